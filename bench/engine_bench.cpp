@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/KickEngine.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double benchRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int voicesRendered = KickEngine::numVoices;
+
+// A heavy but realistic patch: 8 overlapping kicks with sub, click, a 6-point amplitude
+// envelope, drive and both EQ bands working.
+void setUpHeavyPatch (KickEngine& engine)
+{
+    engine.params.poly = true;
+    engine.params.subosc = 0.6f;
+    engine.params.click = 0.5f;
+    engine.params.drive = 0.4f;
+    engine.params.distmode = 2;
+    engine.params.eqltype = 2;
+    engine.params.eqlgain = 4.0f;
+    engine.params.eqlfreq = 120.0f;
+    engine.params.eqrtype = 0;
+    engine.params.eqrgain = -3.0f;
+    engine.params.tdecay = 1500.0f;
+    engine.params.tend = 200.0f;
+    engine.prepare (benchRate);
+
+    const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.2f, 0.8f }, { 0.4f, 1.0f }, { 0.6f, 0.5f }, { 0.8f, 0.7f }, { 1.0f, 0.3f } };
+    engine.setAmpEnvelope (amp, 6);
+}
+
+void startAllVoices (KickEngine& engine)
+{
+    for (int i = 0; i < voicesRendered; ++i)
+        engine.trigger (40 + i);
+}
+
+void BM_EngineRender (benchmark::State& state)
+{
+    // The processor renders with denormals flushed; so does the benchmark.
+    const juce::ScopedNoDenormals noDenormals;
+    KickEngine engine;
+    setUpHeavyPatch (engine);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    startAllVoices (engine);
+    int rendered = 0;
+
+    for (auto _ : state)
+    {
+        // Keep all eight voices in their busiest part: restart them every 0.5 s.
+        if (rendered > static_cast<int> (benchRate / 2))
+        {
+            startAllVoices (engine);
+            rendered = 0;
+        }
+        engine.render (buffer, 0, blockSize);
+        rendered += blockSize;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const double voiceSamples = static_cast<double> (state.iterations()) * blockSize * voicesRendered;
+    state.counters["ns_per_voice_sample"] = benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / benchRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_EngineRender);
+
+// The floor: one double-precision sine per voice and sample, accumulated like a voice.
+void BM_SineFloor (benchmark::State& state)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    double phases[voicesRendered] {};
+    float out[blockSize];
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            double sum = 0.0;
+            for (int v = 0; v < voicesRendered; ++v)
+            {
+                phases[v] += 0.01 + 0.001 * v;
+                if (phases[v] > 6.283185307179586)
+                    phases[v] -= 6.283185307179586;
+                sum += std::sin (phases[v]);
+            }
+            out[i] = static_cast<float> (sum);
+        }
+        benchmark::DoNotOptimize (out);
+        benchmark::ClobberMemory();
+    }
+
+    const double voiceSamples = static_cast<double> (state.iterations()) * blockSize * voicesRendered;
+    state.counters["ns_per_voice_sample"] = benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_SineFloor);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+#include "KickEngine.h"
+
+#include "KickVoice.h"
+
+KickEngine::KickEngine()
+{
+    chain.prepare (sampleRate, params.volume);
+}
+
+void KickEngine::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    chain.prepare (sampleRate, params.volume);
+    for (auto& voice : voices)
+        voice.reset();
+}
+
+void KickEngine::trigger (int note)
+{
+    int chosen = 0;
+
+    if (params.poly && note != hitNote)
+    {
+        chosen = -1;
+        for (int i = 0; i < numVoices && chosen < 0; ++i)
+            if (! voices[static_cast<size_t> (i)].isBusy())
+                chosen = i;
+
+        if (chosen < 0)
+        {
+            // Steal the oldest kick; it is cut at once.
+            chosen = 0;
+            for (int i = 1; i < numVoices; ++i)
+                if (voices[static_cast<size_t> (i)].time > voices[static_cast<size_t> (chosen)].time)
+                    chosen = i;
+        }
+    }
+    else
+    {
+        // One kick at a time: the previous one fades out in voice 1 while voice 0 restarts.
+        for (size_t i = 1; i < voices.size(); ++i)
+            voices[i].reset();
+        if (voices[0].isBusy())
+        {
+            voices[1] = voices[0];
+            voices[1].fading = true;
+        }
+    }
+
+    auto& voice = voices[static_cast<size_t> (chosen)];
+    voice.reset();
+    voice.bodyActive = true;
+    voice.subActive = true;
+    voice.topPos = 0.0;
+    voice.note = note;
+    voice.gain = 1.0f;
+
+    triggerCount.fetch_add (1);
+}
+
+void KickEngine::fadeVoices (int note) noexcept
+{
+    for (auto& voice : voices)
+        if (voice.isBusy() && (note < 0 || voice.note == note))
+            voice.fading = true;
+}
+
+int KickEngine::countBusyVoices() const noexcept
+{
+    int busy = 0;
+    for (const auto& voice : voices)
+        busy += voice.isBusy() ? 1 : 0;
+    return busy;
+}
+
+void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
+{
+    std::shared_ptr<const SampleData> kick, top;
+    {
+        const juce::ScopedLock sl (lock);
+        kick = kickSample;
+        top = topSample;
+        activeAmp = pendingAmp;
+        activePitch = pendingPitch;
+    }
+
+    const VoiceContext context (params, sampleRate, kick.get(), top.get(), activeAmp, activePitch);
+    releaseCoef = context.releaseCoef;
+
+    chain.outputGain.setTargetValue (outputGainForVolume (params.volume));
+    const OutputChainSettings settings (params, sampleRate);
+
+    float* left = buffer.getWritePointer (0, start);
+    float* right = buffer.getWritePointer (1, start);
+    float peak = 0.0f;
+
+    // Voices run one after another over short spans, which keeps each voice's state in
+    // registers; the sums still add up voice by voice in index order for every sample.
+    constexpr int span = 64;
+    float kickSums[span], topSums[span];
+
+    for (int done = 0; done < count; done += span)
+    {
+        const int n = std::min (span, count - done);
+        std::fill (kickSums, kickSums + n, 0.0f);
+        std::fill (topSums, topSums + n, 0.0f);
+
+        for (auto& voice : voices)
+            renderVoiceSpan (voice, context, kickSums, topSums, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float out = processChainSample (chain, settings, kickSums[i], topSums[i]);
+            left[done + i] = out;
+            right[done + i] = out;
+            peak = std::max (peak, std::abs (out));
+        }
+    }
+
+    outputPeak.exchange (peak);
+}
+
+void KickEngine::setKickSample (std::shared_ptr<const SampleData> sample)
+{
+    const juce::ScopedLock sl (lock);
+    kickSample.swap (sample);
+    // The previous sample is released here, when the lock is gone, unless a render holds it.
+}
+
+void KickEngine::setTopSample (std::shared_ptr<const SampleData> sample)
+{
+    const juce::ScopedLock sl (lock);
+    topSample.swap (sample);
+}
+
+std::shared_ptr<const KickEngine::SampleData> KickEngine::getKickSample() const
+{
+    const juce::ScopedLock sl (lock);
+    return kickSample;
+}
+
+std::shared_ptr<const KickEngine::SampleData> KickEngine::getTopSample() const
+{
+    const juce::ScopedLock sl (lock);
+    return topSample;
+}
+
+void KickEngine::setAmpEnvelope (const EnvelopePoint* points, int count)
+{
+    const juce::ScopedLock sl (lock);
+    pendingAmp.assign (points, count);
+}
+
+void KickEngine::setPitchEnvelope (const EnvelopePoint* points, int count)
+{
+    const juce::ScopedLock sl (lock);
+    pendingPitch.assign (points, count);
+}

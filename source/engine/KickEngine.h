@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Envelope.h"
+#include "KickParams.h"
+#include "OutputChain.h"
+
+// The sound engine: eight voices, the two sample layers, the envelopes and the output
+// chain. A plain structure with fixed storage, so rendering never allocates.
+struct KickEngine
+{
+    // A decoded mono sample. Complete before it reaches the engine, never changed after.
+    struct SampleData
+    {
+        juce::AudioBuffer<float> buffer;
+        double sampleRate = 44100.0;
+        float pitchHz = 0.0f;
+        float subHz = 0.0f;
+        juce::String name;
+    };
+
+    struct Voice
+    {
+        bool bodyActive = false;
+        double time = 0.0;
+        double phase = 0.0;
+        double kickPos = 0.0;
+        double subPhase = 0.0;
+        double subTime = 0.0;
+        double topPos = -1.0;
+        bool subActive = false;
+        bool fading = false;
+        int32_t note = -1;
+        float samplePeak = 0.0f;
+        float gain = 1.0f;
+        float fadeGain = 1.0f;
+        float lastNoise = 0.0f;
+        uint32_t noiseSeed = 625341585u;
+
+        bool isBusy() const noexcept { return bodyActive || subActive || topPos >= 0.0; }
+        void reset() noexcept { *this = Voice {}; }
+    };
+
+    static constexpr int numVoices = 8;
+    static constexpr int hitNote = 36;
+
+    KickParams params;
+    double sampleRate = 44100.0;
+    std::array<Voice, numVoices> voices {};
+    float releaseCoef = 0.0f;
+    std::atomic<float> outputPeak { 0.0f };
+    OutputChainState chain;
+    juce::CriticalSection lock;
+    std::shared_ptr<const SampleData> kickSample;
+    std::shared_ptr<const SampleData> topSample;
+    EnvelopeArray pendingAmp, activeAmp, pendingPitch, activePitch;
+    std::atomic<int32_t> triggerCount { 0 };
+
+    KickEngine();
+
+    void prepare (double newSampleRate);
+    void trigger (int note);
+
+    // Renders `count` frames into channels 0 and 1 of `buffer`, starting at `start`.
+    void render (juce::AudioBuffer<float>& buffer, int start, int count);
+
+    // Fades every busy voice, or only those started by `note` when it is not negative.
+    void fadeVoices (int note = -1) noexcept;
+    int countBusyVoices() const noexcept;
+
+    void setKickSample (std::shared_ptr<const SampleData> sample);
+    void setTopSample (std::shared_ptr<const SampleData> sample);
+    std::shared_ptr<const SampleData> getKickSample() const;
+    std::shared_ptr<const SampleData> getTopSample() const;
+
+    // Copy at most the first 32 points; they take effect at the next render call.
+    void setAmpEnvelope (const EnvelopePoint* points, int count);
+    void setPitchEnvelope (const EnvelopePoint* points, int count);
+};

@@ -1,0 +1,235 @@
+#include "KickProcessor.h"
+
+#include "ParameterLayout.h"
+
+namespace
+{
+constexpr int hitIntervalMs = 30;
+constexpr int topTimerMs = 66;
+constexpr juce::uint32 topSettleMs = 120;
+} // namespace
+
+KickProcessor::KickProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    formatManager.registerBasicFormats();
+
+    for (int i = 0; i < numParameters; ++i)
+        rawParameters[static_cast<size_t> (i)] = parameters.getRawParameterValue (parameterId (i));
+
+    parameters.addParameterListener (parameterId (ParamIndex::topidx), this);
+
+    applyStartupPreset();
+
+    topReloadPending = true;
+    startTimer (topTimerMs);
+}
+
+KickProcessor::~KickProcessor()
+{
+    stopTimer();
+    parameters.removeParameterListener (parameterId (ParamIndex::topidx), this);
+}
+
+void KickProcessor::applyStartupPreset()
+{
+    // The factory preset table does not exist yet: until it does, the parameter defaults
+    // are the startup sound.
+}
+
+const juce::String KickProcessor::getName() const
+{
+    return "Ostrada";
+}
+
+void KickProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+}
+
+bool KickProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorParameter* KickProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (parameterId (ParamIndex::bypass));
+}
+
+float KickProcessor::rawValue (int index) const noexcept
+{
+    return rawParameters[static_cast<size_t> (index)]->load();
+}
+
+KickParams KickProcessor::readEngineParams() const noexcept
+{
+    const auto on = [this] (int index) { return rawValue (index) > 0.5f; };
+    const auto choice = [this] (int index) { return static_cast<int32_t> (rawValue (index)); };
+
+    KickParams p;
+    p.fstart = rawValue (ParamIndex::fstart);
+    p.fend = rawValue (ParamIndex::fend);
+    p.tsweep = rawValue (ParamIndex::tsweep);
+    p.vsweep = rawValue (ParamIndex::vsweep);
+    p.tend = rawValue (ParamIndex::tend);
+    p.tdecay = rawValue (ParamIndex::tdecay);
+    p.click = rawValue (ParamIndex::click);
+    p.tone = rawValue (ParamIndex::tone);
+    p.drive = rawValue (ParamIndex::drive);
+    p.distmode = choice (ParamIndex::distmode);
+    p.subamt = rawValue (ParamIndex::subamt);
+    p.toplevel = rawValue (ParamIndex::toplevel);
+    p.subosc = rawValue (ParamIndex::subosc);
+    p.solokick = on (ParamIndex::solokick);
+    p.solotop = on (ParamIndex::solotop);
+    p.eqltype = choice (ParamIndex::eqltype);
+    p.eqrtype = choice (ParamIndex::eqrtype);
+    p.eqlfreq = rawValue (ParamIndex::eqlfreq);
+    p.eqlgain = rawValue (ParamIndex::eqlgain);
+    p.eqlq = rawValue (ParamIndex::eqlq);
+    p.eqrfreq = rawValue (ParamIndex::eqrfreq);
+    p.eqrgain = rawValue (ParamIndex::eqrgain);
+    p.eqrq = rawValue (ParamIndex::eqrq);
+    p.volume = rawValue (ParamIndex::volume);
+    p.poly = on (ParamIndex::poly);
+    return p;
+}
+
+void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+
+    const int numSamples = buffer.getNumSamples();
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+
+    if (rawValue (ParamIndex::bypass) > 0.5f)
+    {
+        // Kicks that were sounding fade out once the bypass is lifted.
+        if (! wasBypassed)
+            engine.fadeVoices();
+        wasBypassed = true;
+        return;
+    }
+
+    wasBypassed = false;
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    engine.params = readEngineParams();
+    const bool midiStop = rawValue (ParamIndex::midistop) > 0.5f;
+
+    int cursor = 0;
+    for (const auto metadata : midi)
+    {
+        const int position = juce::jlimit (0, numSamples, metadata.samplePosition);
+        if (position > cursor)
+        {
+            engine.render (buffer, cursor, position - cursor);
+            cursor = position;
+        }
+
+        const auto message = metadata.getMessage();
+        if (message.isNoteOn())
+            engine.trigger (message.getNoteNumber());
+        else if (message.isNoteOff())
+        {
+            if (midiStop)
+                engine.fadeVoices (message.getNoteNumber());
+        }
+        else if (message.isControllerOfType (120) || message.isControllerOfType (123))
+            engine.fadeVoices();
+    }
+
+    if (cursor < numSamples)
+        engine.render (buffer, cursor, numSamples - cursor);
+}
+
+void KickProcessor::hit()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - lastHitMs < static_cast<juce::uint32> (hitIntervalMs))
+        return;
+
+    lastHitMs = now;
+    keyboardState.noteOn (1, KickEngine::hitNote, 1.0f);
+    keyboardState.noteOff (1, KickEngine::hitNote, 0.0f);
+}
+
+bool KickProcessor::hasKickSample() const
+{
+    return engine.getKickSample() != nullptr;
+}
+
+void KickProcessor::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
+{
+    ampEnvelope = points;
+    engine.setAmpEnvelope (ampEnvelope.getRawDataPointer(), ampEnvelope.size());
+}
+
+void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
+{
+    pitchEnvelope = points;
+    engine.setPitchEnvelope (pitchEnvelope.getRawDataPointer(), pitchEnvelope.size());
+}
+
+juce::AudioProcessorEditor* KickProcessor::createEditor()
+{
+    // The instrument's own editor replaces this generic one.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int KickProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int KickProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void KickProcessor::setCurrentProgram (int) {}
+
+const juce::String KickProcessor::getProgramName (int)
+{
+    return "Init";
+}
+
+void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+void KickProcessor::parameterChanged (const juce::String&, float)
+{
+    // May arrive on the audio thread when a host automates topidx: only note the time.
+    lastTopChangeMs = juce::Time::getMillisecondCounter();
+    topReloadPending = true;
+}
+
+void KickProcessor::timerCallback()
+{
+    if (! topReloadPending)
+        return;
+    // Wait for a burst of changes to settle so that only the final value is loaded.
+    if (juce::Time::getMillisecondCounter() - lastTopChangeMs.load() <= topSettleMs)
+        return;
+
+    topReloadPending = false;
+    if (customTopActive)
+        return;
+
+    // The embedded bank is not built in yet, so every topidx value means no top sample.
+    engine.setTopSample (nullptr);
+}

@@ -1,0 +1,155 @@
+#include "OutputChain.h"
+
+#include <cmath>
+
+Shaper::Shaper (float driveAmount, int distMode) noexcept
+    : drive (driveAmount), mode (distMode), bypassed (driveAmount <= 0.0005f)
+{
+    const float d = drive;
+    switch (mode)
+    {
+        case 0:
+            gain = 9.0f * d + 1.0f;
+            divisor = std::tanh (gain);
+            break;
+        case 1:
+            gain = 9.0f * d + 1.0f;
+            break;
+        case 2:
+            gain = 7.0f * d + 1.0f;
+            offset = std::tanh (0.15f * gain);
+            divisor = std::tanh (1.15f * gain) - offset;
+            break;
+        case 3:
+            gain = 6.0f * d + 1.0f;
+            break;
+        case 4:
+            gain = 2.0f * d + 1.0f;
+            steps = std::pow (2.0f, 10.0f - 8.5f * d);
+            break;
+        default:
+            gain = 1.5f * d + 1.0f;
+            break;
+    }
+}
+
+float Shaper::operator() (float x) const noexcept
+{
+    if (bypassed)
+        return x;
+
+    switch (mode)
+    {
+        case 0:
+            return std::tanh (gain * x) / divisor;
+        case 1:
+            return juce::jlimit (-1.0f, 1.0f, gain * x);
+        case 2:
+            // Deliberately asymmetric: negative input runs down the steep side of the curve.
+            return (std::tanh ((x + 0.15f) * gain) - offset) / divisor;
+        case 3:
+            return std::sin (gain * x * juce::MathConstants<float>::halfPi);
+        case 4:
+            return std::round (juce::jlimit (-1.0f, 1.0f, gain * x) * steps) / steps;
+        default:
+            return juce::jlimit (-1.0f, 1.0f, (std::abs (x) * drive + (1.0f - drive) * x) * gain);
+    }
+}
+
+float shape (float x, float drive, int mode) noexcept
+{
+    return Shaper (drive, mode) (x);
+}
+
+BandCoefficients designBand (int band, int type, float frequency, float gainDb, float q, double sampleRate) noexcept
+{
+    const auto fs = static_cast<float> (sampleRate);
+    const float f = frequency < 20.0f ? 20.0f : std::min (frequency, 0.45f * fs);
+    const float qq = juce::jlimit (0.1f, 10.0f, q);
+    const float omega = juce::MathConstants<float>::twoPi * f / fs;
+    const float c = std::cos (omega);
+    const float s = std::sin (omega);
+    const float A = std::pow (10.0f, gainDb / 40.0f);
+
+    float b0, b1, b2, a0, a1, a2;
+
+    if (type == 2)
+    {
+        const float alpha = s / (2.0f * qq);
+        b0 = 1.0f + alpha * A;
+        b1 = -2.0f * c;
+        b2 = 1.0f - alpha * A;
+        a0 = 1.0f + alpha / A;
+        a1 = -2.0f * c;
+        a2 = 1.0f - alpha / A;
+    }
+    else if (type == 1)
+    {
+        const float alpha = s / (2.0f * qq);
+        if (band == 0)
+        {
+            b0 = b2 = (1.0f + c) / 2.0f;
+            b1 = -(1.0f + c);
+        }
+        else
+        {
+            b0 = b2 = (1.0f - c) / 2.0f;
+            b1 = 1.0f - c;
+        }
+        a0 = 1.0f + alpha;
+        a1 = -2.0f * c;
+        a2 = 1.0f - alpha;
+    }
+    else
+    {
+        const float alpha = (s / 2.0f) * std::sqrt (2.0f);
+        const float beta = 2.0f * std::sqrt (A) * alpha;
+        if (band == 0)
+        {
+            b0 = A * ((A + 1.0f) - (A - 1.0f) * c + beta);
+            b1 = 2.0f * A * ((A - 1.0f) - (A + 1.0f) * c);
+            b2 = A * ((A + 1.0f) - (A - 1.0f) * c - beta);
+            a0 = (A + 1.0f) + (A - 1.0f) * c + beta;
+            a1 = -2.0f * ((A - 1.0f) + (A + 1.0f) * c);
+            a2 = (A + 1.0f) + (A - 1.0f) * c - beta;
+        }
+        else
+        {
+            b0 = A * ((A + 1.0f) + (A - 1.0f) * c + beta);
+            b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c);
+            b2 = A * ((A + 1.0f) + (A - 1.0f) * c - beta);
+            a0 = (A + 1.0f) - (A - 1.0f) * c + beta;
+            a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c);
+            a2 = (A + 1.0f) - (A - 1.0f) * c - beta;
+        }
+    }
+
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+
+float outputGainForVolume (float volumeDb) noexcept
+{
+    return volumeDb <= -100.0f ? 0.0f : 0.9f * std::pow (10.0f, volumeDb / 20.0f);
+}
+
+void OutputChainState::prepare (double sampleRate, float volumeDb) noexcept
+{
+    dcIn = dcOut = toneState = 0.0f;
+    lowX1 = lowX2 = lowY1 = lowY2 = 0.0f;
+    highX1 = highX2 = highY1 = highY2 = 0.0f;
+    outputGain.reset (static_cast<int> (std::floor (0.015 * sampleRate)));
+    outputGain.setCurrentAndTargetValue (outputGainForVolume (volumeDb));
+}
+
+OutputChainSettings::OutputChainSettings (const KickParams& p, double sampleRate) noexcept
+    : dcCoef (1.0f - 125.6f / static_cast<float> (sampleRate)),
+      toneCoef (1.0f - std::exp (-juce::MathConstants<float>::twoPi * juce::jlimit (200.0f, 20000.0f, p.tone)
+                                 / static_cast<float> (sampleRate))),
+      low (designBand (0, p.eqltype, p.eqlfreq, p.eqlgain, p.eqlq, sampleRate)),
+      high (designBand (1, p.eqrtype, p.eqrfreq, p.eqrgain, p.eqrq, sampleRate)),
+      shaper (p.drive, p.distmode),
+      toplevel (p.toplevel),
+      kickAudible (p.solokick || ! p.solotop),
+      topAudible (p.solotop || ! p.solokick)
+{
+}

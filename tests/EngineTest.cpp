@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "KickTestHelpers.h"
+
+using namespace kicktest;
+
+namespace
+{
+struct EngineFixture : testing::Test
+{
+    EngineFixture()
+    {
+        engine.prepare (44100.0);
+        buffer.setSize (2, 256);
+    }
+
+    void renderFrames (int frames)
+    {
+        for (; frames > 0; frames -= 256)
+            engine.render (buffer, 0, std::min (frames, 256));
+    }
+
+    std::vector<int> busyVoices() const
+    {
+        std::vector<int> busy;
+        for (int i = 0; i < KickEngine::numVoices; ++i)
+            if (engine.voices[static_cast<size_t> (i)].isBusy())
+                busy.push_back (i);
+        return busy;
+    }
+
+    KickEngine engine;
+    juce::AudioBuffer<float> buffer;
+};
+} // namespace
+
+TEST_F (EngineFixture, InitialSettingsAreTheParameterDefaults)
+{
+    const KickEngine fresh;
+    EXPECT_EQ (fresh.sampleRate, 44100.0);
+    EXPECT_EQ (fresh.params.fstart, 3000.0f);
+    EXPECT_EQ (fresh.params.tdecay, 100.0f);
+    EXPECT_EQ (fresh.params.eqrfreq, 8000.0f);
+    EXPECT_FALSE (fresh.params.poly);
+    EXPECT_EQ (fresh.countBusyVoices(), 0);
+    EXPECT_EQ (fresh.voices[3].noiseSeed, 625341585u);
+    EXPECT_EQ (fresh.voices[3].topPos, -1.0);
+}
+
+TEST_F (EngineFixture, WithoutPolyThreeNotesLeaveTheNewestAndOneFading)
+{
+    for (int note : { 40, 41, 42 })
+    {
+        engine.trigger (note);
+        renderFrames (441);
+    }
+    EXPECT_EQ (busyVoices(), (std::vector<int> { 0, 1 }));
+    EXPECT_EQ (engine.voices[0].note, 42);
+    EXPECT_FALSE (engine.voices[0].fading);
+    EXPECT_EQ (engine.voices[1].note, 41);
+    EXPECT_TRUE (engine.voices[1].fading);
+    EXPECT_EQ (engine.triggerCount.load(), 3);
+
+    // The fade ends within about 10 ms.
+    renderFrames (600);
+    EXPECT_EQ (busyVoices(), (std::vector<int> { 0 }));
+}
+
+TEST_F (EngineFixture, PolyStealsTheOldestVoiceWithoutAFade)
+{
+    engine.params.poly = true;
+    for (int note = 40; note < 48; ++note)
+    {
+        engine.trigger (note);
+        renderFrames (10);
+    }
+    EXPECT_EQ (busyVoices().size(), 8u);
+
+    engine.trigger (60);
+    EXPECT_EQ (engine.voices[0].note, 60); // voice 0 was the oldest
+    EXPECT_EQ (engine.voices[0].time, 0.0);
+    for (const auto& voice : engine.voices)
+        EXPECT_FALSE (voice.fading);
+
+    renderFrames (10);
+    engine.trigger (61); // now voice 1 is the oldest
+    EXPECT_EQ (engine.voices[1].note, 61);
+}
+
+TEST_F (EngineFixture, PolyUsesTheLowestFreeVoice)
+{
+    engine.params.poly = true;
+    engine.trigger (40);
+    engine.trigger (41);
+    engine.trigger (42);
+    EXPECT_EQ (busyVoices(), (std::vector<int> { 0, 1, 2 }));
+    engine.voices[1].reset();
+    engine.trigger (43);
+    EXPECT_EQ (engine.voices[1].note, 43);
+}
+
+TEST_F (EngineFixture, NoteThirtySixIsMonoEvenWithPoly)
+{
+    engine.params.poly = true;
+    for (int note : { 40, 41, 42 })
+    {
+        engine.trigger (note);
+        renderFrames (20);
+    }
+    engine.trigger (KickEngine::hitNote);
+    EXPECT_EQ (busyVoices(), (std::vector<int> { 0, 1 }));
+    EXPECT_EQ (engine.voices[0].note, KickEngine::hitNote);
+    EXPECT_EQ (engine.voices[1].note, 40);
+    EXPECT_TRUE (engine.voices[1].fading);
+}
+
+TEST_F (EngineFixture, FadingByNoteOnlyTouchesThatNote)
+{
+    engine.params.poly = true;
+    engine.trigger (40);
+    engine.trigger (41);
+    engine.fadeVoices (41);
+    EXPECT_FALSE (engine.voices[0].fading);
+    EXPECT_TRUE (engine.voices[1].fading);
+    engine.fadeVoices();
+    EXPECT_TRUE (engine.voices[0].fading);
+}
+
+TEST_F (EngineFixture, EnvelopeChangesReachTheAudioThreadAtTheNextRender)
+{
+    std::vector<EnvelopePoint> many (40);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = { static_cast<float> (i) / 40.0f, 1.0f };
+
+    engine.setAmpEnvelope (many.data(), static_cast<int> (many.size()));
+    EXPECT_EQ (engine.activeAmp.count, 0);
+    renderFrames (1);
+    EXPECT_EQ (engine.activeAmp.count, 32);
+    EXPECT_EQ (engine.activeAmp.points[31], many[31]);
+
+    engine.setPitchEnvelope (many.data(), 3);
+    renderFrames (1);
+    EXPECT_EQ (engine.activePitch.count, 3);
+}
+
+TEST_F (EngineFixture, PrepareSilencesVoicesButKeepsSamplesAndEnvelopes)
+{
+    auto sample = std::make_shared<KickEngine::SampleData>();
+    sample->buffer.setSize (1, 16);
+    engine.setKickSample (sample);
+    const EnvelopePoint p { 0.5f, 0.5f };
+    engine.setAmpEnvelope (&p, 1);
+    engine.trigger (36);
+    renderFrames (100);
+
+    engine.prepare (48000.0);
+    EXPECT_EQ (engine.countBusyVoices(), 0);
+    EXPECT_EQ (engine.getKickSample(), sample);
+    EXPECT_EQ (engine.pendingAmp.count, 1);
+    EXPECT_EQ (engine.chain.dcOut, 0.0f);
+}
+
+// The same kick rendered in blocks of any size is the same signal.
+class BlockSizes : public testing::TestWithParam<std::tuple<double, int>>
+{
+};
+
+TEST_P (BlockSizes, RenderDoesNotDependOnSegmentation)
+{
+    const auto [rate, blockSize] = GetParam();
+    KickParams p;
+    p.subosc = 0.5f;
+    p.drive = 0.3f;
+    p.eqlgain = 6.0f;
+    p.eqltype = 2;
+    const int frames = framesFor (0.3, rate);
+    const int notePosition = 37;
+
+    const auto reference = render (p, rate, notePosition, frames, 4096);
+    const auto segmented = render (p, rate, notePosition, frames, blockSize);
+    ASSERT_EQ (reference.size(), segmented.size());
+    EXPECT_EQ (reference, segmented);
+    EXPECT_EQ (peak (reference, 0, notePosition), 0.0f);
+    EXPECT_GT (peak (reference), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, BlockSizes,
+                          testing::Combine (testing::Values (44100.0, 48000.0, 96000.0), testing::Values (1, 37, 4096)));

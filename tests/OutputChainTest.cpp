@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "KickTestHelpers.h"
+#include "engine/OutputChain.h"
+
+#include <complex>
+
+using namespace kicktest;
+
+TEST (Shape, NoDriveLeavesEveryModeUntouched)
+{
+    for (int mode = 0; mode < 7; ++mode)
+        for (float drive : { 0.0f, 0.0005f })
+            for (float x : { -1.5f, -0.3f, 0.0f, 0.7f, 2.0f })
+                EXPECT_EQ (shape (x, drive, mode), x) << mode;
+}
+
+TEST (Shape, TransferFunctions)
+{
+    struct Case
+    {
+        int mode;
+        float drive, x, expected, tolerance;
+    };
+    const Case cases[] {
+        // Tube is asymmetric: the negative side runs down the steep part of the curve.
+        { 2, 1.0f, 0.1f, 0.784f, 0.001f },
+        { 2, 1.0f, 0.5f, 1.0f, 0.001f },
+        { 2, 1.0f, 1.0f, 1.0f, 1.0e-6f },
+        { 2, 1.0f, -0.1f, -2.73f, 0.01f },
+        { 2, 1.0f, -0.5f, -10.98f, 0.01f },
+        { 2, 1.0f, -1.0f, -11.02f, 0.01f },
+        { 2, 0.5f, -1.0f, -3.86f, 0.01f },
+        { 2, 0.7f, 0.0f, 0.0f, 1.0e-6f },
+        { 0, 0.5f, 1.0f, 1.0f, 1.0e-6f },
+        { 0, 0.5f, 0.0f, 0.0f, 0.0f },
+        { 0, 1.0f, -0.05f, -std::tanh (0.5f) / std::tanh (10.0f), 1.0e-6f },
+        { 1, 0.5f, 0.1f, 0.55f, 1.0e-6f },
+        { 1, 0.5f, -0.5f, -1.0f, 0.0f },
+        { 3, 1.0f, 1.0f / 7.0f, 1.0f, 1.0e-6f },  // top of the first fold
+        { 3, 1.0f, 2.0f / 7.0f, 0.0f, 1.0e-6f },  // folded back to zero
+        { 4, 1.0f, 0.3f, std::round (0.9f * std::pow (2.0f, 1.5f)) / std::pow (2.0f, 1.5f), 1.0e-6f },
+        { 4, 0.0006f, 0.5f, 0.5f, 0.001f },
+        { 5, 1.0f, -0.4f, 1.0f, 1.0e-6f },        // fully rectified, then clamped
+        { 5, 0.5f, -0.2f, 0.0f, 1.0e-6f },
+        { 9, 0.5f, -0.2f, 0.0f, 1.0e-6f },        // unknown modes rectify
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (shape (c.x, c.drive, c.mode), c.expected, c.tolerance) << "mode " << c.mode << " x " << c.x;
+}
+
+namespace
+{
+void expectSameCoefficients (const BandCoefficients& a, const BandCoefficients& b)
+{
+    EXPECT_EQ (a.b0, b.b0);
+    EXPECT_EQ (a.b1, b.b1);
+    EXPECT_EQ (a.b2, b.b2);
+    EXPECT_EQ (a.a1, b.a1);
+    EXPECT_EQ (a.a2, b.a2);
+}
+
+// Magnitude response of a band at one frequency, in dB.
+float responseDb (const BandCoefficients& c, float hz, double fs)
+{
+    const auto w = juce::MathConstants<double>::twoPi * hz / fs;
+    const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
+    const auto h = (double (c.b0) + double (c.b1) * z1 + double (c.b2) * z2) / (1.0 + double (c.a1) * z1 + double (c.a2) * z2);
+    return static_cast<float> (20.0 * std::log10 (std::abs (h)));
+}
+} // namespace
+
+TEST (DesignBand, ZeroGainShelvesAndPeaksPassTheSignalExactly)
+{
+    for (int band : { 0, 1 })
+        for (int type : { 0, 2 })
+            for (float hz : { 20.0f, 100.0f, 8000.0f })
+            {
+                const auto c = designBand (band, type, hz, 0.0f, 0.71f, 44100.0);
+                EXPECT_EQ (c.b0, 1.0f);
+                EXPECT_EQ (c.b1, c.a1);
+                EXPECT_EQ (c.b2, c.a2);
+            }
+}
+
+TEST (DesignBand, CutFiltersIgnoreGainAndFollowQ)
+{
+    const auto lowCut = designBand (0, 1, 200.0f, 0.0f, 0.71f, 48000.0);
+    expectSameCoefficients (designBand (0, 1, 200.0f, 12.0f, 0.71f, 48000.0), lowCut);
+    EXPECT_NE (designBand (0, 1, 200.0f, 0.0f, 4.0f, 48000.0).a2, lowCut.a2);
+    EXPECT_LT (responseDb (lowCut, 30.0f, 48000.0), -25.0f);
+    EXPECT_NEAR (responseDb (lowCut, 5000.0f, 48000.0), 0.0f, 0.1f);
+
+    const auto highCut = designBand (1, 1, 2000.0f, -18.0f, 0.71f, 48000.0);
+    EXPECT_NEAR (responseDb (highCut, 50.0f, 48000.0), 0.0f, 0.1f);
+    EXPECT_LT (responseDb (highCut, 15000.0f, 48000.0), -30.0f);
+}
+
+TEST (DesignBand, ShelvesAndPeakReachTheirGain)
+{
+    const double fs = 44100.0;
+    EXPECT_NEAR (responseDb (designBand (0, 0, 100.0f, 6.0f, 3.0f, fs), 20.0f, fs), 6.0f, 0.3f);
+    EXPECT_NEAR (responseDb (designBand (0, 0, 100.0f, 6.0f, 3.0f, fs), 5000.0f, fs), 0.0f, 0.1f);
+    EXPECT_NEAR (responseDb (designBand (1, 0, 5000.0f, -9.0f, 0.71f, fs), 18000.0f, fs), -9.0f, 0.5f);
+    EXPECT_NEAR (responseDb (designBand (0, 2, 1000.0f, 12.0f, 2.0f, fs), 1000.0f, fs), 12.0f, 0.01f);
+    // Q has no effect on a shelf.
+    expectSameCoefficients (designBand (1, 0, 5000.0f, -9.0f, 0.71f, fs), designBand (1, 0, 5000.0f, -9.0f, 8.0f, fs));
+}
+
+TEST (DesignBand, FrequencyAndQAreClamped)
+{
+    expectSameCoefficients (designBand (1, 2, 20000.0f, 6.0f, 1.0f, 44100.0), designBand (1, 2, 19845.0f, 6.0f, 1.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 2, 5.0f, 6.0f, 1.0f, 44100.0), designBand (0, 2, 20.0f, 6.0f, 1.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 2, 300.0f, 6.0f, 50.0f, 44100.0), designBand (0, 2, 300.0f, 6.0f, 10.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 2, 300.0f, 6.0f, 0.01f, 44100.0), designBand (0, 2, 300.0f, 6.0f, 0.1f, 44100.0));
+    // Unknown types are shelves.
+    expectSameCoefficients (designBand (0, 7, 300.0f, 6.0f, 1.0f, 44100.0), designBand (0, 0, 300.0f, 6.0f, 1.0f, 44100.0));
+}
+
+TEST (OutputGain, VolumeRangeAndSilence)
+{
+    EXPECT_NEAR (outputGainForVolume (-36.0f), 0.0143f, 0.0001f);
+    EXPECT_NEAR (outputGainForVolume (12.0f), 3.58f, 0.01f);
+    EXPECT_FLOAT_EQ (outputGainForVolume (0.0f), 0.9f);
+    EXPECT_EQ (outputGainForVolume (-100.0f), 0.0f);
+}
+
+TEST (SoftLimiter, NeverPassesFullScale)
+{
+    EXPECT_EQ (softLimit (0.5f), 0.5f);
+    EXPECT_EQ (softLimit (-0.891f), -0.891f);
+    for (float v = 0.0f; v < 1000.0f; v = v * 1.1f + 0.01f)
+    {
+        EXPECT_LE (softLimit (v), 1.0f) << v;
+        EXPECT_GE (softLimit (-v), -1.0f) << v;
+        EXPECT_LE (softLimit (v), v);
+    }
+    EXPECT_GT (softLimit (3.0f), 0.99f);
+}
+
+namespace
+{
+// One sample through a fresh chain with the given settings.
+struct Chain
+{
+    explicit Chain (KickParams p, double rate = 44100.0) : params (p), settings (params, rate) { state.prepare (rate, p.volume); }
+
+    float operator() (float kick, float top) { return processChainSample (state, settings, kick, top); }
+
+    KickParams params;
+    OutputChainSettings settings;
+    OutputChainState state;
+};
+} // namespace
+
+TEST (Chain, SoloSwitchesChooseWhatIsHeard)
+{
+    struct Case
+    {
+        bool solokick, solotop;
+        float expected; // kick impulse 0.5, top 0.25 at toplevel 0.4
+    };
+    const Case cases[] { { false, false, 0.9f * (0.5f * 0.94f + 0.1f) }, { true, false, 0.9f * 0.5f * 0.94f },
+                         { false, true, 0.9f * 0.1f }, { true, true, 0.9f * (0.5f * 0.94f + 0.1f) } };
+    for (const auto& c : cases)
+    {
+        KickParams p;
+        p.solokick = c.solokick;
+        p.solotop = c.solotop;
+        Chain chain (p);
+        EXPECT_NEAR (chain (0.5f, 0.25f), c.expected, 0.005f) << c.solokick << c.solotop;
+    }
+}
+
+TEST (Chain, DcBlockerRemovesOffsetBeforeTheTone)
+{
+    KickParams p;
+    p.tone = 200.0f;
+    Chain chain (p);
+    float out = 0.0f;
+    for (int i = 0; i < 44100; ++i)
+        out = chain (0.5f, 0.0f);
+    EXPECT_NEAR (out, 0.0f, 1.0e-4f);
+}
+
+TEST (Chain, VolumeStepRampsLinearlyOverFifteenMs)
+{
+    const double rate = 48000.0;
+    KickParams p;
+    Chain chain (p, rate);
+    chain.settings.kickAudible = false;
+    chain.params.volume = -6.0f;
+    chain.state.outputGain.setTargetValue (outputGainForVolume (chain.params.volume));
+
+    const int ramp = 720; // 15 ms at 48 kHz
+    const float from = 0.9f, to = outputGainForVolume (-6.0f);
+    for (int i = 1; i <= ramp + 10; ++i)
+    {
+        const float out = chain (0.0f, 1.0f / 0.4f * 0.5f); // constant 0.5 into the gain stage
+        const float expected = i >= ramp ? to : from + (to - from) * static_cast<float> (i) / ramp;
+        ASSERT_NEAR (out, 0.5f * expected, 1.0e-5f) << i;
+    }
+}

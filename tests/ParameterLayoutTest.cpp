@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "engine/KickProcessor.h"
+#include "engine/ParameterLayout.h"
+
+namespace
+{
+struct Expected
+{
+    const char* id;
+    const char* name;
+    float start, end, defaultValue;
+    float centre; // 0: linear
+    float skew;   // as printed in the parameter table (4 decimals)
+};
+
+// Host-visible identity of every parameter, in host order.
+const Expected expected[] {
+    { "fstart", "Start Freq", 20, 12000, 3000, 1500, 0.3315f },
+    { "fend", "End Freq", 20, 200, 45, 60, 0.4608f },
+    { "tsweep", "Sweep Time", 3, 2000, 80, 80, 0.2129f },
+    { "vsweep", "Sweep Curve", 0.05f, 1, 0.21f, 0, 1 },
+    { "tend", "Body", 1, 1000, 25, 60, 0.2450f },
+    { "tdecay", "Decay", 10, 2000, 100, 200, 0.2951f },
+    { "click", "Click", 0, 1, 0.25f, 0, 1 },
+    { "tone", "Tone", 200, 20000, 20000, 4000, 0.4199f },
+    { "drive", "Drive", 0, 1, 0, 0, 1 },
+    { "distmode", "Dist Mode", 0, 5, 0, 0, 1 },
+    { "volume", "Volume", -36, 12, 0, 0, 1 },
+    { "subamt", "Synth/Kick", 0, 1, 1, 0, 1 },
+    { "topidx", "Top Kick", 0, 99, 0, 0, 1 },
+    { "toplevel", "Top Level", 0, 1, 0.4f, 0, 1 },
+    { "subosc", "Sub Osc+", 0, 1, 0, 0, 1 },
+    { "eqltype", "EQ Low Type", 0, 2, 0, 0, 1 },
+    { "eqlfreq", "EQ Low Freq", 20, 20000, 100, 400, 0.1749f },
+    { "eqlgain", "EQ Low Gain", -18, 18, 0, 0, 1 },
+    { "eqlq", "EQ Low Q", 0.2f, 10, 0.71f, 0.71f, 0.2345f },
+    { "eqrtype", "EQ High Type", 0, 2, 0, 0, 1 },
+    { "eqrfreq", "EQ High Freq", 20, 20000, 8000, 2000, 0.2999f },
+    { "eqrgain", "EQ High Gain", -18, 18, 0, 0, 1 },
+    { "eqrq", "EQ High Q", 0.2f, 10, 0.71f, 0.71f, 0.2345f },
+    { "poly", "Polyphony", 0, 1, 0, 0, 1 },
+    { "midistop", "MidiStop", 0, 1, 0, 0, 1 },
+    { "solokick", "Solo Kick", 0, 1, 0, 0, 1 },
+    { "solotop", "Solo Top", 0, 1, 0, 0, 1 },
+    { "bypass", "Bypass", 0, 1, 0, 0, 1 },
+};
+} // namespace
+
+TEST (Parameters, HostSeesTheTwentyEightInOrderWithTheirRangesAndDefaults)
+{
+    KickProcessor processor;
+    const auto& params = processor.getParameterTree();
+    const auto& hostList = processor.getParameters();
+    ASSERT_EQ (hostList.size(), 28);
+
+    for (int i = 0; i < 28; ++i)
+    {
+        const auto& e = expected[i];
+        SCOPED_TRACE (e.id);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (hostList[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), e.id);
+        EXPECT_EQ (p->getName (100), e.name);
+        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (params.getParameter (e.id), p);
+
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, e.start);
+        EXPECT_FLOAT_EQ (range.end, e.end);
+        EXPECT_NEAR (range.skew, e.skew, 0.00006f);
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue, std::abs (e.defaultValue) * 1.0e-6f + 1.0e-6f);
+        if (e.centre != 0.0f)
+        {
+            EXPECT_NEAR (p->convertFrom0to1 (0.5f), e.centre, e.centre * 1.0e-5f);
+        }
+    }
+}
+
+TEST (Parameters, KindsAndChoiceLists)
+{
+    KickProcessor processor;
+    auto& params = processor.getParameterTree();
+
+    auto* dist = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("distmode"));
+    ASSERT_NE (dist, nullptr);
+    EXPECT_EQ (dist->choices, juce::StringArray ({ "Soft Clip", "Hard Clip", "Tube", "Foldback", "Bitcrush", "Rectify" }));
+    EXPECT_EQ (&getDistModeNames(), &getDistModeNames());
+
+    auto* low = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("eqltype"));
+    auto* high = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("eqrtype"));
+    ASSERT_TRUE (low != nullptr && high != nullptr);
+    EXPECT_EQ (low->choices, juce::StringArray ({ "Low Shelf", "Low Cut", "Peak" }));
+    EXPECT_EQ (high->choices, juce::StringArray ({ "High Shelf", "High Cut", "Peak" }));
+
+    EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (params.getParameter ("topidx")), nullptr);
+    for (auto* id : { "poly", "midistop", "solokick", "solotop", "bypass" })
+        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (params.getParameter (id)), nullptr) << id;
+    for (auto* id : { "fstart", "vsweep", "volume", "eqrq" })
+        EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (params.getParameter (id)), nullptr) << id;
+
+    EXPECT_EQ (processor.getBypassParameter(), params.getParameter ("bypass"));
+    EXPECT_EQ (params.state.getType().toString(), "PARAMS");
+}
+
+TEST (Parameters, EngineSnapshotTruncatesChoicesAndThresholdsToggles)
+{
+    KickProcessor processor;
+    auto& params = processor.getParameterTree();
+    *params.getRawParameterValue ("distmode") = 2.9f;
+    *params.getRawParameterValue ("eqrtype") = 1.2f;
+    *params.getRawParameterValue ("poly") = 0.51f;
+    *params.getRawParameterValue ("solotop") = 0.5f;
+    *params.getRawParameterValue ("tdecay") = 321.5f;
+
+    const auto p = processor.readEngineParams();
+    EXPECT_EQ (p.distmode, 2);
+    EXPECT_EQ (p.eqrtype, 1);
+    EXPECT_TRUE (p.poly);
+    EXPECT_FALSE (p.solotop);
+    EXPECT_FLOAT_EQ (p.tdecay, 321.5f);
+}
