@@ -12,7 +12,7 @@ constexpr int voicesRendered = KickEngine::numVoices;
 
 // A heavy but realistic patch: 8 overlapping kicks with sub, click, a 6-point amplitude
 // envelope, drive and both EQ bands working.
-void setUpHeavyPatch (KickEngine& engine)
+void setUpHeavyPatch (KickEngine& engine, float holdMs)
 {
     engine.params.poly = true;
     engine.params.subosc = 0.6f;
@@ -25,7 +25,7 @@ void setUpHeavyPatch (KickEngine& engine)
     engine.params.eqrtype = 0;
     engine.params.eqrgain = -3.0f;
     engine.params.tdecay = 1500.0f;
-    engine.params.tend = 200.0f;
+    engine.params.tend = holdMs;
     engine.prepare (benchRate);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.2f, 0.8f }, { 0.4f, 1.0f }, { 0.6f, 0.5f }, { 0.8f, 0.7f }, { 1.0f, 0.3f } };
@@ -43,7 +43,7 @@ void BM_EngineRender (benchmark::State& state)
     // The processor renders with denormals flushed; so does the benchmark.
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
-    setUpHeavyPatch (engine);
+    setUpHeavyPatch (engine, static_cast<float> (state.range (0)));
     juce::AudioBuffer<float> buffer (2, blockSize);
     startAllVoices (engine);
     int rendered = 0;
@@ -65,7 +65,9 @@ void BM_EngineRender (benchmark::State& state)
     state.counters["ns_per_voice_sample"] = benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / benchRate, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_EngineRender);
+// Argument: the body's hold in ms. With 1 ms every voice is decaying (the costly curves)
+// for almost all of its life.
+BENCHMARK (BM_EngineRender)->Arg (200)->Arg (1);
 
 // The floor: one double-precision sine per voice and sample, accumulated like a voice.
 void BM_SineFloor (benchmark::State& state)

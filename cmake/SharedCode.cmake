@@ -15,6 +15,14 @@ function(ostrada_configure_shared_code target)
 
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/source")
 
+    # The voice evaluates its curves over spans in loops with a few selects. Floating-point
+    # traps are never enabled, so the compiler may compute both sides of a select, which is
+    # what lets those loops vectorise. Results are unchanged (this is not fast-math).
+    if(NOT MSVC)
+        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp" APPEND PROPERTY
+            COMPILE_OPTIONS -fno-trapping-math)
+    endif()
+
     target_compile_definitions(${target} PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KickTestHelpers.h"
+#include "engine/KickVoice.h"
 
 using namespace kicktest;
 
@@ -186,3 +187,90 @@ TEST_P (BlockSizes, RenderDoesNotDependOnSegmentation)
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, BlockSizes,
                           testing::Combine (testing::Values (44100.0, 48000.0, 96000.0), testing::Values (1, 37, 4096)));
+
+namespace
+{
+// A busy scene: overlapping kicks (some fading), both envelopes, a kick sample and a top
+// sample, rendered with events at fixed positions in blocks of the given size.
+Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    KickEngine engine;
+    engine.params.subosc = 0.7f;
+    engine.params.click = 0.8f;
+    engine.params.tend = 5.0f;
+    engine.params.tdecay = 60.0f;
+    engine.params.vsweep = 0.5f;
+    engine.prepare (rate);
+
+    const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.3f, 0.4f }, { 0.6f, 0.9f }, { 1.0f, 0.2f } };
+    const EnvelopePoint pitch[] { { 0.3f, pitchToNorm (400.0f) }, { 0.7f, pitchToNorm (90.0f) } };
+    engine.setAmpEnvelope (amp, 4);
+    engine.setPitchEnvelope (pitch, 2);
+
+    auto top = std::make_shared<KickEngine::SampleData>();
+    top->buffer.setSize (1, 700);
+    for (int i = 0; i < 700; ++i)
+        top->buffer.setSample (0, i, std::sin (0.3f * static_cast<float> (i)) * (1.0f - static_cast<float> (i) / 700.0f));
+    top->sampleRate = 32000.0;
+    engine.setTopSample (top);
+
+    if (withKickSample)
+    {
+        auto kick = std::make_shared<KickEngine::SampleData>();
+        kick->buffer.setSize (1, 3000);
+        for (int i = 0; i < 3000; ++i)
+            kick->buffer.setSample (0, i, std::sin (0.02f * static_cast<float> (i)) * std::exp (-0.002f * static_cast<float> (i)));
+        kick->sampleRate = 22050.0;
+        kick->subHz = 55.0f;
+        engine.setKickSample (kick);
+    }
+
+    struct Event
+    {
+        int position;
+        int note; // < 0: fade everything
+        bool poly;
+    };
+    const Event events[] { { 10, 36, false }, { 900, 40, false }, { 1500, 41, true }, { 1530, 42, true },
+                           { 2100, -1, true }, { 2600, 36, false }, { 7000, 45, true } };
+    const int frames = framesFor (0.5, rate);
+
+    juce::AudioBuffer<float> buffer (2, frames);
+    buffer.clear();
+    size_t next = 0;
+    for (int start = 0; start < frames; start += blockSize)
+    {
+        const int end = std::min (frames, start + blockSize);
+        int cursor = start;
+        while (next < std::size (events) && events[next].position < end)
+        {
+            const auto& e = events[next++];
+            engine.render (buffer, cursor, e.position - cursor);
+            cursor = e.position;
+            engine.params.poly = e.poly;
+            if (e.note < 0)
+                engine.fadeVoices();
+            else
+                engine.trigger (e.note);
+        }
+        engine.render (buffer, cursor, end - cursor);
+    }
+    const float* data = buffer.getReadPointer (0);
+    return Signal (data, data + frames);
+}
+} // namespace
+
+// Rendering sample by sample and in long spans must agree exactly, through fades, voice
+// ends, both envelopes and both sample layers.
+TEST_P (BlockSizes, BusySceneDoesNotDependOnSegmentation)
+{
+    const auto [rate, blockSize] = GetParam();
+    for (bool withKickSample : { false, true })
+    {
+        const auto reference = renderBusyScene (rate, 1, withKickSample);
+        const auto segmented = renderBusyScene (rate, blockSize, withKickSample);
+        EXPECT_EQ (reference, segmented) << "kick sample " << withKickSample;
+        EXPECT_GT (peak (reference), 0.3f);
+    }
+}

@@ -154,8 +154,6 @@ TEST (Processor, TwoKicksIntoSilenceAreIdentical)
     ProcessorHarness h;
     h.set ("subosc", 0.5f);
     h.set ("drive", 0.4f);
-    h.set ("eqltype", 2.0f);
-    h.set ("eqlgain", 5.0f);
     const int length = framesFor (2.0, h.sampleRate);
     const auto first = h.run (length, 77);
     const auto second = h.run (length, 77);

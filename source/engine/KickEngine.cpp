@@ -94,8 +94,8 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
     float* right = buffer.getWritePointer (1, start);
     float peak = 0.0f;
 
-    // Voices run one after another over short spans, which keeps each voice's state in
-    // registers; the sums still add up voice by voice in index order for every sample.
+    // Voices run one after another over short spans; the sums still add up voice by voice
+    // in index order for every sample.
     constexpr int span = 64;
     float kickSums[span], topSums[span];
 
@@ -106,7 +106,8 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
         std::fill (topSums, topSums + n, 0.0f);
 
         for (auto& voice : voices)
-            renderVoiceSpan (voice, context, kickSums, topSums, n);
+            if (voice.isBusy())
+                renderVoiceSpan (voice, context, kickSums, topSums, n);
 
         for (int i = 0; i < n; ++i)
         {

@@ -3,57 +3,140 @@
 #include <algorithm>
 #include <cmath>
 
+// A voice is rendered over short spans, stage by stage: the clocks and phases advance in
+// cheap sequential loops, while the costly curves (decays, sweep, envelope, sines) are
+// evaluated for the whole span in loops without branches that the compiler vectorises.
+// Every sample still follows the per-sample rules exactly, and a span of one sample is
+// the plain per-sample voice.
+
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
-constexpr float ln10 = 2.302585093f;
+constexpr double pi = juce::MathConstants<double>::pi;
+constexpr int maxSpan = 64;
 const float lnPitchSpan = std::log (600.0f);
-
-inline float dbDecay (float sixtyDbUnits) noexcept
-{
-    // 10^(-3 x): 60 dB down per unit.
-    return std::exp (-3.0f * ln10 * sixtyDbUnits);
-}
 
 inline float curveExponent (const KickParams& p) noexcept
 {
     return 1.0f / juce::jlimit (0.05f, 1.0f, p.vsweep);
 }
 
-inline void advancePhase (double& phase, double hz, double dt) noexcept
+float invLogKickLength (const KickParams& p) noexcept
 {
-    phase += twoPi * hz * dt;
-    while (phase > twoPi)
-        phase -= twoPi;
+    return 1.0f / std::log (std::max (p.tend + p.tsweep + p.tdecay, 2.0f));
 }
 
-// Phases stay within 0..2pi, where single precision sine is accurate to a few ulps.
-inline float sinOfPhase (double phase) noexcept { return std::sin (static_cast<float> (phase)); }
-
-float synthBodyStep (KickEngine::Voice& v, const BodyShape& body, float click, double dt,
-                     const EnvelopePoint* pitchPoints, int pointCount) noexcept
+// Clock values at the start of each of n samples, and after the last one.
+inline void clockTimes (double start, double dt, int n, double* times) noexcept
 {
-    const float f = body.pitchAt (v.time, pitchPoints, pointCount);
-    advancePhase (v.phase, f, dt);
-
-    const float a = v.time <= body.hold ? 1.0f : dbDecay (static_cast<float> ((v.time - body.hold) * body.invDecay));
-    float b = sinOfPhase (v.phase) * a;
-
-    if (v.time < 0.003 && click > 0.0f)
+    double t = start;
+    for (int i = 0; i < n; ++i)
     {
-        // First difference of white noise, fading out quadratically over 3 ms.
-        v.noiseSeed = v.noiseSeed * 1664525u + 1013904223u;
-        const float r = static_cast<float> (static_cast<int32_t> (v.noiseSeed)) * (1.0f / 2147483648.0f);
-        const auto fade = static_cast<float> (1.0 - v.time / 0.003);
-        b += fade * fade * (r - v.lastNoise) * 0.7f * click;
-        v.lastNoise = r;
+        times[i] = t;
+        t += dt;
+    }
+    times[n] = t;
+}
+
+// Advances a phase through n samples of the given frequencies. Keeps every phase, and
+// each as phase - pi in single precision, ready for sinOfCentredPhase.
+inline void advancePhases (double phase, const float* hz, double dt, int n, double* phases, float* centred) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        phase += twoPi * hz[i] * dt;
+        while (phase > twoPi)
+            phase -= twoPi;
+        phases[i] = phase;
+        centred[i] = static_cast<float> (phase - pi);
+    }
+}
+
+inline void sines (const float* centred, int n, float* out) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = fastmath::sinOfCentredPhase (centred[i]);
+}
+
+// decay(t) for n clock values (increasing). Most spans lie wholly inside the hold.
+inline void decayValues (const DecayCurve& decay, const double* times, int n, float* out) noexcept
+{
+    if (times[n - 1] <= decay.hold)
+        std::fill (out, out + n, 1.0f);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = decay (times[i]);
+}
+
+// The synthesized body for up to n samples. Returns how many samples it sounded: n, or
+// fewer when it ended inside the span.
+int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt, const EnvelopePoint* pitchPoints,
+                   int pointCount, int n, const double* times, float* out) noexcept
+{
+    double phases[maxSpan];
+    float hz[maxSpan], centred[maxSpan], level[maxSpan], scaled[maxSpan];
+
+    if (times[0] >= body.sweep)
+    {
+        std::fill (hz, hz + n, body.fend);
+    }
+    else if (pointCount <= 0)
+    {
+        for (int i = 0; i < n; ++i)
+            hz[i] = body.curvePitchAt (times[i]);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            hz[i] = body.pitchAt (times[i], pitchPoints, pointCount);
     }
 
-    v.time += dt;
-    if (v.time > body.hold && a < 0.0001f)
-        v.bodyActive = false;
+    advancePhases (v.phase, hz, dt, n, phases, centred);
 
-    return b;
+    if (times[n - 1] <= body.hold)
+    {
+        std::fill (level, level + n, 1.0f);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            scaled[i] = static_cast<float> ((times[i] - body.hold) * body.invDecay);
+        for (int i = 0; i < n; ++i)
+            level[i] = times[i] <= body.hold ? 1.0f : dbDecay (scaled[i]);
+    }
+
+    sines (centred, n, out);
+    for (int i = 0; i < n; ++i)
+        out[i] *= level[i];
+
+    // The body ends once past the hold and 80 dB down.
+    int sounding = n;
+    for (int i = 0; i < n; ++i)
+    {
+        if (times[i + 1] > body.hold && level[i] < 0.0001f)
+        {
+            sounding = i + 1;
+            v.bodyActive = false;
+            break;
+        }
+    }
+
+    // Click: the first difference of white noise, fading out quadratically over 3 ms.
+    if (click > 0.0f)
+    {
+        for (int i = 0; i < sounding && times[i] < 0.003; ++i)
+        {
+            v.noiseSeed = v.noiseSeed * 1664525u + 1013904223u;
+            const float r = static_cast<float> (static_cast<int32_t> (v.noiseSeed)) * (1.0f / 2147483648.0f);
+            const auto fade = static_cast<float> (1.0 - times[i] / 0.003);
+            out[i] += fade * fade * (r - v.lastNoise) * 0.7f * click;
+            v.lastNoise = r;
+        }
+    }
+
+    v.time = times[sounding];
+    v.phase = phases[sounding - 1];
+    return sounding;
 }
 
 inline float interpolate (const float* data, double pos) noexcept
@@ -63,34 +146,217 @@ inline float interpolate (const float* data, double pos) noexcept
     return data[i] + frac * (data[i + 1] - data[i]);
 }
 
-float ampGainFromPoints (double seconds, float invLogLength, const EnvelopePoint* points, int count) noexcept
+// The kick sample under the shaped decay, for up to n samples. Returns how many samples
+// it sounded.
+int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const double* times, float* out) noexcept
 {
-    if (count <= 0)
-        return 1.0f;
+    const auto& kick = *c.kickSample;
+    const int length = kick.buffer.getNumSamples();
+    const float* data = kick.buffer.getReadPointer (0);
 
-    const float ms = static_cast<float> (seconds * 1000.0);
-    const float x = juce::jlimit (0.0f, 1.0f, std::log (std::max (ms, 1.0f)) * invLogLength);
+    float decay[maxSpan];
+    decayValues (c.decay, times, n, decay);
 
-    if (x <= points[0].x)
-        return points[0].y;
-    if (x >= points[count - 1].x)
-        return points[count - 1].y;
-
-    for (int i = 1; i < count; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        if (points[i].x >= x)
+        float s = 0.0f;
+        if (v.kickPos < length - 1)
         {
-            const auto& p = points[i - 1];
-            const auto& q = points[i];
-            return p.y + (x - p.x) / std::max (q.x - p.x, 0.000001f) * (q.y - p.y);
+            s = interpolate (data, v.kickPos);
+            v.kickPos += c.kickStep;
+        }
+        out[i] = s * decay[i];
+        v.samplePeak = std::max (v.samplePeak * c.peakCoef, std::abs (out[i]));
+
+        // The peak follower keeps the body alive until its output has stayed low a while.
+        if ((v.kickPos >= length - 1 || decay[i] < 0.0001f) && v.samplePeak < 0.0001f)
+        {
+            v.bodyActive = false;
+            v.time = times[i + 1];
+            return i + 1;
         }
     }
-    return points[count - 1].y;
+    v.time = times[n];
+    return n;
 }
 
-float invLogKickLength (const KickParams& p) noexcept
+// The sub oscillator for up to n samples. Returns how many samples it sounded.
+int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noexcept
 {
-    return 1.0f / std::log (std::max (p.tend + p.tsweep + p.tdecay, 2.0f));
+    const auto& p = c.params;
+    const float hz = (c.kickSample != nullptr && c.kickSample->subHz > 0.0f) ? c.kickSample->subHz : p.fend;
+
+    double times[maxSpan + 1], phases[maxSpan];
+    float freq[maxSpan], centred[maxSpan], decay[maxSpan];
+    clockTimes (v.subTime, c.dt, n, times);
+    decayValues (c.decay, times, n, decay);
+    std::fill (freq, freq + n, hz);
+    advancePhases (v.subPhase, freq, c.dt, n, phases, centred);
+    sines (centred, n, out);
+    for (int i = 0; i < n; ++i)
+        out[i] *= decay[i];
+
+    const double end = (p.tdecay + p.tend) * 0.001;
+    for (int i = 0; i < n; ++i)
+    {
+        if (times[i + 1] > end && decay[i] < 0.0001f)
+        {
+            v.subActive = false;
+            v.subTime = times[i + 1];
+            v.subPhase = phases[i];
+            return i + 1;
+        }
+    }
+    v.subTime = times[n];
+    v.subPhase = phases[n - 1];
+    return n;
+}
+} // namespace
+
+namespace
+{
+// Amplitude-envelope gains for n values of the body clock.
+void ampGains (const VoiceContext& c, const double* times, int n, float* out) noexcept
+{
+    const int count = c.amp.count;
+    if (count <= 0)
+    {
+        std::fill (out, out + n, 1.0f);
+        return;
+    }
+
+    float x[maxSpan];
+    for (int i = 0; i < n; ++i)
+        x[i] = std::max (static_cast<float> (times[i] * 1000.0), 1.0f);
+    for (int i = 0; i < n; ++i)
+        x[i] = juce::jlimit (0.0f, 1.0f, fastmath::log (x[i]) * c.invLogLength);
+
+    // Interpolate on the first point at or after x. The clock only moves forward, so the
+    // search carries on from the previous sample's segment.
+    const auto* points = c.amp.points.data();
+    const auto& first = points[0];
+    const auto& last = points[count - 1];
+    int k = 1;
+    for (int i = 0; i < n; ++i)
+    {
+        if (x[i] <= first.x)
+        {
+            out[i] = first.y;
+            continue;
+        }
+        if (x[i] >= last.x)
+        {
+            out[i] = last.y;
+            continue;
+        }
+        if (points[k - 1].x >= x[i])
+            k = 1;
+        while (points[k].x < x[i])
+            ++k;
+        const auto& a = points[k - 1];
+        const auto& b = points[k];
+        out[i] = a.y + (x[i] - a.x) / std::max (b.x - a.x, 0.000001f) * (b.y - a.y);
+    }
+}
+
+// One span of at most maxSpan samples of a busy voice.
+void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSums, float* topSums, int n) noexcept
+{
+    const auto& p = c.params;
+
+    // How many samples the voice lives through, and its fade factor for each.
+    float fade[maxSpan];
+    int live = n;
+    if (v.fading)
+    {
+        float g = v.fadeGain;
+        for (int i = 0; i < n; ++i)
+        {
+            g *= c.releaseCoef;
+            if (g < 0.001f)
+            {
+                live = i;
+                break;
+            }
+            fade[i] = g;
+        }
+    }
+    else
+    {
+        std::fill (fade, fade + n, 1.0f);
+    }
+
+    // The body clock at each sample; it stops when the body ends, and the envelope keeps
+    // reading it after that.
+    double times[maxSpan + 1];
+    float body[maxSpan];
+    int bodySamples = 0;
+    if (v.bodyActive && live > 0)
+    {
+        clockTimes (v.time, c.dt, live, times);
+        bodySamples = c.kickSample != nullptr ? sampleBodySpan (v, c, live, times, body)
+                                              : synthBodySpan (v, c.body, p.click, c.dt, c.pitch.points.data(),
+                                                               c.pitch.count, live, times, body);
+    }
+    else
+    {
+        times[0] = v.time;
+    }
+
+    float sub[maxSpan];
+    int subSamples = 0, subBusy = 0;
+    if (v.subActive && live > 0)
+    {
+        subBusy = 1;
+        if (p.subosc > 0.001f)
+            subSamples = subBusy = subSpan (v, c, live, sub);
+        else
+            v.subActive = false;
+    }
+
+    float top[maxSpan];
+    int topSamples = 0, topBusy = 0;
+    if (v.topPos >= 0.0 && live > 0)
+    {
+        const auto* sample = c.topSample;
+        const int length = sample != nullptr ? sample->buffer.getNumSamples() : 0;
+        const float* data = sample != nullptr ? sample->buffer.getReadPointer (0) : nullptr;
+        for (; topSamples < live; ++topSamples)
+        {
+            if (data == nullptr || v.topPos >= length - 1)
+            {
+                v.topPos = -1.0;
+                break;
+            }
+            top[topSamples] = interpolate (data, v.topPos);
+            v.topPos += c.topStep;
+        }
+        topBusy = std::min (topSamples + 1, live);
+    }
+
+    // The samples this voice was busy for; past them it is free and renders nothing.
+    const bool stillBusy = v.isBusy();
+    const int processed = stillBusy ? live : std::max ({ bodySamples, subBusy, topBusy });
+
+    for (int i = bodySamples + 1; i < processed; ++i)
+        times[i] = times[bodySamples];
+    float amp[maxSpan];
+    ampGains (c, times, std::max (processed, 0), amp);
+
+    for (int i = 0; i < bodySamples; ++i)
+        kickSums[i] += body[i] * v.gain * p.subamt * amp[i] * fade[i];
+    for (int i = 0; i < subSamples; ++i)
+        kickSums[i] += sub[i] * p.subosc * 0.9f * v.gain * amp[i] * fade[i];
+    for (int i = 0; i < topSamples; ++i)
+        topSums[i] += top[i] * v.gain * fade[i];
+
+    if (v.fading)
+    {
+        if (stillBusy && live < n)
+            v.reset(); // faded out: the voice stops at sample `live`
+        else if (processed > 0)
+            v.fadeGain = fade[processed - 1];
+    }
 }
 } // namespace
 
@@ -101,14 +367,6 @@ DecayCurve::DecayCurve (const KickParams& p) noexcept
 {
 }
 
-float DecayCurve::operator() (double t) const noexcept
-{
-    if (t <= hold)
-        return 1.0f;
-    const float e = std::pow (static_cast<float> ((t - hold) * invDecay), invCurve);
-    return dbDecay (std::min (e, 12.0f));
-}
-
 BodyShape::BodyShape (const KickParams& p) noexcept
     : sweep (p.tsweep * 0.001),
       invSweep (1.0 / sweep),
@@ -116,37 +374,10 @@ BodyShape::BodyShape (const KickParams& p) noexcept
       invDecay (1.0 / std::max (static_cast<double> (p.tdecay * 0.001f), 0.001)),
       invCurve (curveExponent (p)),
       fstart (p.fstart),
-      fend (p.fend)
+      fend (p.fend),
+      normStart (pitchToNorm (p.fstart)),
+      normEnd (pitchToNorm (p.fend))
 {
-}
-
-float BodyShape::pitchAt (double t, const EnvelopePoint* points, int count) const noexcept
-{
-    if (t >= sweep)
-        return fend;
-
-    const double u = t * invSweep;
-
-    if (count <= 0)
-        return fend + (fstart - fend) * std::pow (static_cast<float> (1.0 - u), invCurve);
-
-    float x0 = 0.0f, y0 = pitchToNorm (fstart);
-    float x1 = 1.0f, y1 = pitchToNorm (fend);
-    const auto uf = static_cast<float> (u);
-
-    for (int i = 0; i < count; ++i)
-    {
-        if (points[i].x >= uf)
-        {
-            x1 = points[i].x;
-            y1 = points[i].y;
-            break;
-        }
-        x0 = points[i].x;
-        y0 = points[i].y;
-    }
-
-    return normToPitch (y0 + (y1 - y0) * (uf - x0) / std::max (x1 - x0, 0.000001f));
 }
 
 VoiceContext::VoiceContext (const KickParams& p, double rate, const KickEngine::SampleData* kick,
@@ -176,7 +407,7 @@ float pitchToNorm (float hz) noexcept
 
 float normToPitch (float norm) noexcept
 {
-    return 20.0f * std::exp (juce::jlimit (0.0f, 1.0f, norm) * lnPitchSpan);
+    return 20.0f * fastmath::exp (juce::jlimit (0.0f, 1.0f, norm) * lnPitchSpan);
 }
 
 float shapedDecay (double seconds, const KickParams& params) noexcept
@@ -189,106 +420,36 @@ float synthBody (KickEngine::Voice& voice, const KickParams& params, double samp
 {
     if (! voice.bodyActive)
         return 0.0f;
-    return synthBodyStep (voice, BodyShape (params), params.click, 1.0 / sampleRate, pitchPoints, pointCount) * voice.gain;
+    float out = 0.0f;
+    const double dt = 1.0 / sampleRate;
+    double times[2];
+    clockTimes (voice.time, dt, 1, times);
+    synthBodySpan (voice, BodyShape (params), params.click, dt, pitchPoints, pointCount, 1, times, &out);
+    return out * voice.gain;
 }
 
 float ampEnvelopeGain (double seconds, const KickParams& params, const EnvelopePoint* points, int pointCount) noexcept
 {
-    return ampGainFromPoints (seconds, invLogKickLength (params), points, pointCount);
+    EnvelopeArray envelope;
+    envelope.assign (points, pointCount);
+    const EnvelopeArray none;
+    const VoiceContext context (params, 44100.0, nullptr, nullptr, envelope, none);
+    float gain = 1.0f;
+    ampGains (context, &seconds, 1, &gain);
+    return gain;
 }
 
-namespace
+void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums,
+                      int count) noexcept
 {
-forcedinline void renderVoiceSample (KickEngine::Voice& v, const VoiceContext& c, float& kickSum, float& topSum) noexcept
-{
-    const KickParams& p = c.params;
-    const double dt = c.dt;
-
-    float fade = 1.0f;
-    if (v.fading)
-    {
-        v.fadeGain *= c.releaseCoef;
-        if (v.fadeGain < 0.001f)
-        {
-            v.reset();
-            return;
-        }
-        fade = v.fadeGain;
-    }
-
-    const float amp = ampGainFromPoints (v.time, c.invLogLength, c.amp.points.data(), c.amp.count);
-
-    if (v.bodyActive)
-    {
-        float b;
-        if (const auto* kick = c.kickSample)
-        {
-            const int length = kick->buffer.getNumSamples();
-            float s = 0.0f;
-            if (v.kickPos < length - 1)
-            {
-                s = interpolate (kick->buffer.getReadPointer (0), v.kickPos);
-                v.kickPos += c.kickStep;
-            }
-            const float e = c.decay (v.time);
-            v.time += dt;
-            b = s * e;
-            v.samplePeak = std::max (v.samplePeak * c.peakCoef, std::abs (b));
-            if ((v.kickPos >= length - 1 || e < 0.0001f) && v.samplePeak < 0.0001f)
-                v.bodyActive = false;
-        }
-        else
-        {
-            b = synthBodyStep (v, c.body, p.click, dt, c.pitch.points.data(), c.pitch.count);
-        }
-        kickSum += b * v.gain * p.subamt * amp * fade;
-    }
-
-    if (v.subActive)
-    {
-        if (p.subosc > 0.001f)
-        {
-            const float hz = (c.kickSample != nullptr && c.kickSample->subHz > 0.0f) ? c.kickSample->subHz : p.fend;
-            advancePhase (v.subPhase, hz, dt);
-            const float e = c.decay (v.subTime);
-            kickSum += sinOfPhase (v.subPhase) * e * p.subosc * 0.9f * v.gain * amp * fade;
-            v.subTime += dt;
-            if (v.subTime > (p.tdecay + p.tend) * 0.001 && e < 0.0001f)
-                v.subActive = false;
-        }
-        else
-        {
-            v.subActive = false;
-        }
-    }
-
-    if (v.topPos >= 0.0)
-    {
-        const auto* top = c.topSample;
-        if (top == nullptr || v.topPos >= top->buffer.getNumSamples() - 1)
-        {
-            v.topPos = -1.0;
-        }
-        else
-        {
-            topSum += interpolate (top->buffer.getReadPointer (0), v.topPos) * v.gain * fade;
-            v.topPos += c.topStep;
-        }
-    }
+    // A local copy cannot alias the sums, so the compiler keeps its state in registers.
+    auto v = voice;
+    for (int done = 0; done < count && v.isBusy(); done += maxSpan)
+        renderShortSpan (v, context, kickSums + done, topSums + done, std::min (maxSpan, count - done));
+    voice = v;
 }
-
-} // namespace
 
 void renderVoice (KickEngine::Voice& voice, const VoiceContext& context, float& kickSum, float& topSum) noexcept
 {
-    renderVoiceSample (voice, context, kickSum, topSum);
-}
-
-void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums, int count) noexcept
-{
-    // A local copy cannot alias the sums, so its state stays in registers across the span.
-    auto v = voice;
-    for (int i = 0; i < count && v.isBusy(); ++i)
-        renderVoiceSample (v, context, kickSums[i], topSums[i]);
-    voice = v;
+    renderShortSpan (voice, context, &kickSum, &topSum, 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastMath.h"
 #include "KickEngine.h"
 
 // Log pitch scale from 20 Hz to 12000 Hz, shared by the pitch envelope and its graph.
@@ -18,6 +19,12 @@ float synthBody (KickEngine::Voice& voice, const KickParams& params, double samp
 // Gain of the amplitude envelope at `seconds` since the trigger (1 for an empty list).
 float ampEnvelopeGain (double seconds, const KickParams& params, const EnvelopePoint* points, int pointCount) noexcept;
 
+// 10^(-3 x): 60 dB down per unit of x.
+inline float dbDecay (float sixtyDbUnits) noexcept
+{
+    return fastmath::exp (-3.0f * 2.302585093f * sixtyDbUnits);
+}
+
 // shapedDecay with its constants worked out once.
 struct DecayCurve
 {
@@ -26,7 +33,14 @@ struct DecayCurve
     float invCurve;
 
     explicit DecayCurve (const KickParams& params) noexcept;
-    float operator() (double seconds) const noexcept;
+
+    float operator() (double t) const noexcept
+    {
+        // Written without branches so that loops over it vectorise; pow gives 0 up to the hold.
+        const auto scaled = static_cast<float> ((t - hold) * invDecay);
+        const float e = fastmath::pow (scaled, invCurve);
+        return scaled <= 0.0f ? 1.0f : dbDecay (std::min (e, 12.0f));
+    }
 };
 
 // The synthesized body's pitch sweep and hold/decay, with its constants worked out once.
@@ -39,9 +53,45 @@ struct BodyShape
     float invCurve;
     float fstart;
     float fend;
+    float normStart; // pitchToNorm (fstart), the implied first pitch point
+    float normEnd;   // pitchToNorm (fend), the implied last one
 
     explicit BodyShape (const KickParams& params) noexcept;
-    float pitchAt (double seconds, const EnvelopePoint* points, int count) const noexcept;
+
+    // Pitch of the sweep without pitch points: fstart bending down to fend by vsweep.
+    float curvePitchAt (double t) const noexcept
+    {
+        const auto remaining = static_cast<float> (1.0 - t * invSweep);
+        const float swept = fend + (fstart - fend) * fastmath::pow (remaining, invCurve);
+        return t >= sweep ? fend : swept;
+    }
+
+    // Pitch of the sweep at t seconds, through the pitch points when there are any.
+    float pitchAt (double t, const EnvelopePoint* points, int count) const noexcept
+    {
+        if (t >= sweep || count <= 0)
+            return curvePitchAt (t);
+
+        const double u = t * invSweep;
+
+        float x0 = 0.0f, y0 = normStart;
+        float x1 = 1.0f, y1 = normEnd;
+        const auto uf = static_cast<float> (u);
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (points[i].x >= uf)
+            {
+                x1 = points[i].x;
+                y1 = points[i].y;
+                break;
+            }
+            x0 = points[i].x;
+            y0 = points[i].y;
+        }
+
+        return normToPitch (y0 + (y1 - y0) * (uf - x0) / std::max (x1 - x0, 0.000001f));
+    }
 };
 
 // What one render call fixes for every voice and sample it renders.
@@ -72,3 +122,4 @@ void renderVoice (KickEngine::Voice& voice, const VoiceContext& context, float& 
 
 // renderVoice for `count` samples, adding into kickSums[i] and topSums[i], until the voice ends.
 void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums, int count) noexcept;
+
