@@ -34,6 +34,7 @@ function(ostrada_configure_shared_code target)
 
     target_link_libraries(${target}
         PRIVATE
+            OstradaBinaryData
             juce::juce_audio_utils
             juce::juce_audio_processors
             juce::juce_audio_formats

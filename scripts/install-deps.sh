@@ -11,7 +11,7 @@ packages=(
   libcurl4-gnutls-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core lame
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "KickProcessor.h"
 
 #include "ParameterLayout.h"
+#include "SampleLoading.h"
+#include "TopBank.h"
 
 namespace
 {
@@ -163,6 +165,70 @@ bool KickProcessor::hasKickSample() const
     return engine.getKickSample() != nullptr;
 }
 
+bool KickProcessor::loadKickSample (const juce::File& file)
+{
+    auto sample = loadSampleFile (formatManager, file);
+    if (sample == nullptr)
+        return false;
+
+    sample->pitchHz = estimatePitch (*sample, sample->sampleRate);
+    sample->subHz = subFrequencyFor (sample->pitchHz);
+    kickSamplePath = file.getFullPathName();
+    engine.setKickSample (std::move (sample));
+    return true;
+}
+
+void KickProcessor::clearKickSample()
+{
+    engine.setKickSample (nullptr);
+    kickSamplePath.clear();
+}
+
+bool KickProcessor::loadCustomTop (const juce::File& file)
+{
+    auto sample = loadSampleFile (formatManager, file);
+    if (sample == nullptr)
+        return false;
+
+    customTopActive = true;
+    customTopPath = file.getFullPathName();
+    engine.setTopSample (std::move (sample));
+    return true;
+}
+
+void KickProcessor::selectBankTop (int bankIndex)
+{
+    customTopActive = false;
+    customTopPath.clear();
+    engine.setTopSample (loadBankTopSample (bankIndex));
+    setTopIndexNotifyingHost (bankIndex + 1);
+}
+
+void KickProcessor::clearTop()
+{
+    customTopActive = false;
+    customTopPath.clear();
+    engine.setTopSample (nullptr);
+    setTopIndexNotifyingHost (0);
+}
+
+void KickProcessor::setTopIndexNotifyingHost (int topIndex)
+{
+    auto* parameter = parameters.getParameter (parameterId (ParamIndex::topidx));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (topIndex)));
+}
+
+juce::String KickProcessor::getTopName() const
+{
+    if (customTopActive)
+        if (const auto top = engine.getTopSample())
+            return top->name + " *";
+
+    const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
+    const auto& names = getTopBankNames();
+    return index <= 0 || index > names.size() ? juce::String ("Off") : names[index - 1];
+}
+
 void KickProcessor::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
 {
     ampEnvelope = points;
@@ -228,8 +294,8 @@ void KickProcessor::timerCallback()
 
     topReloadPending = false;
     if (customTopActive)
-        return;
+        return; // a file of the user's is never replaced by the bank
 
-    // The embedded bank is not built in yet, so every topidx value means no top sample.
-    engine.setTopSample (nullptr);
+    const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
+    engine.setTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
 }

@@ -51,6 +51,18 @@ public:
     void hit();
     bool hasKickSample() const;
 
+    // Sample layers. Loading decodes on the calling thread and returns false, changing
+    // nothing, when the file cannot be used.
+    bool loadKickSample (const juce::File& file);
+    void clearKickSample();
+    bool loadCustomTop (const juce::File& file);
+    void selectBankTop (int bankIndex);
+    void clearTop();
+    juce::String getTopName() const;
+    const juce::String& getKickSamplePath() const noexcept { return kickSamplePath; }
+    const juce::String& getCustomTopPath() const noexcept { return customTopPath; }
+    bool isCustomTopActive() const noexcept { return customTopActive; }
+
     void setAmpEnvelope (const juce::Array<EnvelopePoint>& points);
     void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
     const juce::Array<EnvelopePoint>& getAmpEnvelope() const noexcept { return ampEnvelope; }
@@ -73,6 +85,7 @@ public:
 private:
     float rawValue (int index) const noexcept;
     void applyStartupPreset();
+    void setTopIndexNotifyingHost (int topIndex);
 
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "KickTestHelpers.h"
+#include "SampleFiles.h"
+
+#include <thread>
+
+using namespace kicktest;
+using namespace samplefiles;
+
+namespace
+{
+struct SampleLayers : testing::Test
+{
+    SampleLayers()
+    {
+        kickFile = temp.file ("Deep Kick.old.wav");
+        write (kickFile, 44100.0, 2, 22050, decayingSine (120.0, 44100.0));
+        topFile = temp.file ("snap.aiff");
+        write (topFile, 48000.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
+    }
+
+    void settleTopReload()
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (130));
+        h.processor.timerCallback();
+    }
+
+    TempFolder temp;
+    juce::File kickFile, topFile;
+    ProcessorHarness h;
+};
+} // namespace
+
+TEST_F (SampleLayers, KickSampleReplacesTheBodyAndTunesTheSub)
+{
+    ASSERT_TRUE (h.processor.loadKickSample (kickFile));
+    EXPECT_TRUE (h.processor.hasKickSample());
+    EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
+    const auto sample = h.processor.getEngine().getKickSample();
+    ASSERT_NE (sample, nullptr);
+    EXPECT_EQ (sample->name, "Deep Kick.old");
+    EXPECT_NEAR (sample->pitchHz, 120.0f, 2.0f);
+    EXPECT_NEAR (sample->subHz, 60.0f, 1.0f);
+
+    // Only the sub oscillator sounds with the body turned down: at the sample's sub pitch.
+    h.set ("subamt", 0.0f);
+    h.set ("subosc", 1.0f);
+    h.set ("tend", 500.0f);
+    const auto out = h.run (framesFor (0.4, h.sampleRate), 0);
+    EXPECT_NEAR (zeroCrossingPitch (out, h.sampleRate, framesFor (0.05, h.sampleRate), framesFor (0.4, h.sampleRate)),
+                 sample->subHz, 0.5);
+
+    h.processor.clearKickSample();
+    EXPECT_FALSE (h.processor.hasKickSample());
+    EXPECT_TRUE (h.processor.getKickSamplePath().isEmpty());
+}
+
+TEST_F (SampleLayers, FailedLoadsChangeNothing)
+{
+    ASSERT_TRUE (h.processor.loadKickSample (kickFile));
+    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
+    const auto kick = h.processor.getEngine().getKickSample();
+    const auto top = h.processor.getEngine().getTopSample();
+
+    const auto junk = temp.file ("junk.wav");
+    junk.replaceWithText ("RIFF but not really");
+    for (const auto& bad : { junk, temp.file ("missing.flac"), temp.folder })
+    {
+        EXPECT_FALSE (h.processor.loadKickSample (bad));
+        EXPECT_FALSE (h.processor.loadCustomTop (bad));
+    }
+    EXPECT_EQ (h.processor.getEngine().getKickSample(), kick);
+    EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
+    EXPECT_EQ (h.processor.getCustomTopPath(), topFile.getFullPathName());
+    EXPECT_TRUE (h.processor.isCustomTopActive());
+}
+
+TEST_F (SampleLayers, TopFollowsTopIdxOnceItSettles)
+{
+    EXPECT_EQ (h.processor.getTopName(), "Off");
+    for (int index : { 5, 9, 3 }) // a burst: only the last value is loaded
+    {
+        h.set ("topidx", static_cast<float> (index));
+        h.processor.timerCallback();
+        EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+    }
+    settleTopReload();
+    const auto top = h.processor.getEngine().getTopSample();
+    ASSERT_NE (top, nullptr);
+    EXPECT_EQ (top->name, "Top 10");
+    EXPECT_EQ (h.processor.getTopName(), "Top 10");
+
+    h.processor.timerCallback(); // nothing pending: the same sample stays
+    EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+
+    for (float beyondBank : { 68.0f, 99.0f, 0.0f })
+    {
+        h.set ("topidx", beyondBank);
+        settleTopReload();
+        EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+        EXPECT_EQ (h.processor.getTopName(), "Off");
+    }
+}
+
+TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
+{
+    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
+    EXPECT_EQ (h.processor.getTopName(), "snap *");
+    const auto custom = h.processor.getEngine().getTopSample();
+
+    h.set ("topidx", 12.0f);
+    settleTopReload();
+    EXPECT_EQ (h.processor.getEngine().getTopSample(), custom);
+    EXPECT_EQ (h.processor.getTopName(), "snap *");
+
+    h.processor.selectBankTop (2);
+    EXPECT_FALSE (h.processor.isCustomTopActive());
+    EXPECT_TRUE (h.processor.getCustomTopPath().isEmpty());
+    EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 3.0f);
+    EXPECT_EQ (h.processor.getTopName(), "Top 10");
+    ASSERT_NE (h.processor.getEngine().getTopSample(), nullptr);
+    EXPECT_EQ (h.processor.getEngine().getTopSample()->name, "Top 10");
+
+    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
+    h.processor.clearTop();
+    EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+    EXPECT_EQ (h.processor.getTopName(), "Off");
+    EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 0.0f);
+
+    h.processor.selectBankTop (67); // outside the bank: no top
+    EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+}
+
+TEST_F (SampleLayers, TopLayerPlaysOverTheKickAtItsLevel)
+{
+    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
+    h.set ("solotop", 1.0f);
+    h.set ("toplevel", 0.5f);
+    const auto out = h.run (2048, 0);
+    // 0.95 (normalised) x 0.5 (level) x 0.9 (output gain), until the top's square pulse ends.
+    EXPECT_NEAR (out[100], 0.95f * 0.5f * 0.9f, 0.01f);
+    EXPECT_LT (std::abs (out[1500]), 0.01f);
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "SampleFiles.h"
+#include "engine/SampleLoading.h"
+
+using namespace samplefiles;
+
+namespace
+{
+struct SampleLoading : testing::Test
+{
+    SampleLoading() { formats.registerBasicFormats(); }
+
+    std::shared_ptr<KickEngine::SampleData> load (const juce::File& file) { return loadSampleFile (formats, file); }
+
+    juce::AudioFormatManager formats;
+    TempFolder temp;
+};
+
+float peakOf (const KickEngine::SampleData& s)
+{
+    return s.buffer.getMagnitude (0, 0, s.buffer.getNumSamples());
+}
+} // namespace
+
+TEST_F (SampleLoading, EveryFormatLoadsAsANormalisedMonoKick)
+{
+    for (const char* name : { "kick.wav", "kick.aiff", "kick.flac", "kick.ogg", "kick.mp3" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = temp.file (name);
+        ASSERT_TRUE (write (file, 44100.0, 2, 22050, decayingSine (60.0, 44100.0)));
+
+        const auto sample = load (file);
+        ASSERT_NE (sample, nullptr);
+        EXPECT_EQ (sample->buffer.getNumChannels(), 1);
+        EXPECT_EQ (sample->sampleRate, 44100.0);
+        EXPECT_NEAR (peakOf (*sample), 0.95f, 1.0e-5f);
+        EXPECT_EQ (sample->name, "kick");
+        EXPECT_NEAR (estimatePitch (*sample, sample->sampleRate), 60.0f, 1.5f);
+        EXPECT_EQ (sample->pitchHz, 0.0f);
+    }
+}
+
+TEST_F (SampleLoading, ChannelsAreAveraged)
+{
+    const auto equal = temp.file ("equal.wav");
+    ASSERT_TRUE (write (equal, 48000.0, 2, 4800, decayingSine (100.0, 48000.0), 32));
+    const auto single = temp.file ("single.wav");
+    ASSERT_TRUE (write (single, 48000.0, 1, 4800, decayingSine (100.0, 48000.0), 32));
+    const auto a = load (equal), b = load (single);
+    ASSERT_TRUE (a != nullptr && b != nullptr);
+    ASSERT_EQ (a->buffer.getNumSamples(), b->buffer.getNumSamples());
+    for (int i = 0; i < a->buffer.getNumSamples(); i += 37)
+        EXPECT_FLOAT_EQ (a->buffer.getSample (0, i), b->buffer.getSample (0, i));
+
+    // Channels that cancel load as silence, neither trimmed nor normalised.
+    const auto cancelling = temp.file ("cancel.wav");
+    ASSERT_TRUE (write (cancelling, 48000.0, 2, 4800, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.5f) * (i > 100 ? 1.0f : 0.0f); }, 32));
+    const auto silent = load (cancelling);
+    ASSERT_NE (silent, nullptr);
+    EXPECT_EQ (silent->buffer.getNumSamples(), 4800);
+    EXPECT_EQ (peakOf (*silent), 0.0f);
+}
+
+TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
+{
+    const auto file = temp.file ("late.wav");
+    ASSERT_TRUE (write (file, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.0f : 0.5f; }, 32));
+    const auto sample = load (file);
+    ASSERT_NE (sample, nullptr);
+    EXPECT_EQ (sample->buffer.getNumSamples(), 5000 - 968);
+    const float* data = sample->buffer.getReadPointer (0);
+    EXPECT_EQ (data[0], 0.0f);
+    EXPECT_EQ (data[31], 0.0f);
+    EXPECT_FLOAT_EQ (data[32], 0.95f);
+
+    const auto fade = temp.file ("fade.wav");
+    ASSERT_TRUE (write (fade, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.001f : 0.5f; }, 32));
+    const auto faded = load (fade);
+    ASSERT_NE (faded, nullptr);
+    for (int j = 0; j < 16; ++j)
+        EXPECT_FLOAT_EQ (faded->buffer.getSample (0, j), 0.0019f * static_cast<float> (j) / 16.0f) << j;
+    EXPECT_FLOAT_EQ (faded->buffer.getSample (0, 16), 0.0019f);
+
+    // An onset at frame 20 keeps the file's start.
+    const auto early = temp.file ("early.wav");
+    ASSERT_TRUE (write (early, 44100.0, 1, 5000, [] (int, int i) { return i < 20 ? 0.0f : 0.5f; }, 32));
+    const auto kept = load (early);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->buffer.getNumSamples(), 5000);
+}
+
+TEST_F (SampleLoading, AtMostTenSecondsAreRead)
+{
+    const auto file = temp.file ("long.flac");
+    ASSERT_TRUE (write (file, 48000.0, 1, 12 * 48000, decayingSine (50.0, 48000.0, 20.0)));
+    const auto sample = load (file);
+    ASSERT_NE (sample, nullptr);
+    EXPECT_EQ (sample->buffer.getNumSamples(), 480000);
+}
+
+TEST_F (SampleLoading, NameKeepsEverythingBeforeTheLastDot)
+{
+    EXPECT_EQ (sampleNameFor (temp.file ("Deep Kick.old.wav")), "Deep Kick.old");
+    EXPECT_EQ (sampleNameFor (temp.file (".hidden")), ".hidden");
+    EXPECT_EQ (sampleNameFor (temp.folder.getChildFile ("dir.v2").getChildFile ("kick")), "kick");
+}
+
+namespace
+{
+// A 16-bit mono PCM WAV header followed by `payload` bytes of audio.
+juce::MemoryBlock wavBytes (juce::uint32 rate, juce::uint16 channels, juce::uint32 claimedDataBytes, int payload)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (static_cast<int> (36 + static_cast<juce::uint32> (payload)));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (static_cast<short> (channels));
+    out.writeInt (static_cast<int> (rate));
+    out.writeInt (static_cast<int> (rate * 2u * channels));
+    out.writeShort (static_cast<short> (2 * channels));
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (static_cast<int> (claimedDataBytes));
+    for (int i = 0; i < payload; ++i)
+        out.writeByte (static_cast<char> (i * 7));
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (SampleLoading, UnusableFilesAreRefused)
+{
+    const auto text = temp.file ("notes.wav");
+    text.replaceWithText ("this is not audio");
+    const auto tiny = temp.file ("tiny.wav");
+    ASSERT_TRUE (write (tiny, 44100.0, 1, 7, [] (int, int) { return 0.5f; }));
+    const auto truncated = temp.file ("truncated.wav");
+    truncated.replaceWithData (wavBytes (44100, 1, 0, 0).getData(), 30);
+    const auto zeroRate = temp.file ("zero-rate.wav");
+    const auto zeroRateBytes = wavBytes (0, 1, 2000, 2000);
+    zeroRate.replaceWithData (zeroRateBytes.getData(), zeroRateBytes.getSize());
+    const auto absurdRate = temp.file ("absurd-rate.wav");
+    const auto absurdRateBytes = wavBytes (0x7fffffff, 1, 0x7ffffff0, 2000);
+    absurdRate.replaceWithData (absurdRateBytes.getData(), absurdRateBytes.getSize());
+
+    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, temp.folder })
+        EXPECT_EQ (load (file), nullptr) << file.getFileName();
+}
+
+TEST_F (SampleLoading, AHeaderClaimingHugeLengthReadsAtMostTenSeconds)
+{
+    const auto file = temp.file ("liar.wav");
+    const auto bytes = wavBytes (8000, 1, 0xfffffff0u, 4000);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    const auto sample = load (file);
+    if (sample != nullptr)
+    {
+        EXPECT_LE (sample->buffer.getNumSamples(), 80000);
+    }
+}
+
+TEST (PitchEstimate, FindsTheFundamentalAndTunesTheSub)
+{
+    struct Case
+    {
+        double hz;
+        float sub;
+    };
+    for (const auto& c : { Case { 55.0, 55.0f }, Case { 120.0, 60.0f }, Case { 240.0, 60.0f } })
+    {
+        KickEngine::SampleData s;
+        const double rate = 44100.0;
+        s.buffer = makeAudio (1, 22050, decayingSine (c.hz, rate, 0.4));
+        const float pitch = estimatePitch (s, rate);
+        EXPECT_NEAR (pitch, c.hz, c.hz * 0.02) << c.hz;
+        EXPECT_NEAR (subFrequencyFor (pitch), c.sub, c.sub * 0.02f) << c.hz;
+    }
+}
+
+TEST (PitchEstimate, NoClearPitchGivesZero)
+{
+    KickEngine::SampleData silent;
+    silent.buffer.setSize (1, 20000);
+    silent.buffer.clear();
+    EXPECT_EQ (estimatePitch (silent, 44100.0), 0.0f);
+
+    KickEngine::SampleData shortClick;
+    shortClick.buffer = makeAudio (1, 200, [] (int, int i) { return i == 0 ? 1.0f : 0.0f; });
+    EXPECT_EQ (estimatePitch (shortClick, 44100.0), 0.0f);
+
+    juce::Random random (42);
+    KickEngine::SampleData noise;
+    noise.buffer = makeAudio (1, 20000, [&] (int, int) { return random.nextFloat() * 2.0f - 1.0f; });
+    EXPECT_EQ (estimatePitch (noise, 44100.0), 0.0f);
+    EXPECT_EQ (subFrequencyFor (0.0f), 0.0f);
+}
