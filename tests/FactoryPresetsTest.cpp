@@ -1,4 +1,5 @@
 #include "presets/FactoryPresets.h"
+#include "presets/PresetNavigation.h"
 
 #include <gtest/gtest.h>
 

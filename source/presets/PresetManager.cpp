@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "PresetNavigation.h"
 #include "UserPresetFiles.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "FactoryPresets.h"
+#include "Preset.h"
 
 // User presets are one XML file each in "Ostrada/User Presets" of the user's documents
 // folder, shared by every instance of both deliverables.
