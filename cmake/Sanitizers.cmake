@@ -6,8 +6,23 @@ set(OSTRADA_SANITIZE "" CACHE STRING "Sanitizers to build with (e.g. thread, or 
 if(OSTRADA_SANITIZE)
     set(sanitize_flags -fsanitize=${OSTRADA_SANITIZE} -fno-omit-frame-pointer -g)
     if(OSTRADA_SANITIZE MATCHES "undefined")
-        list(APPEND sanitize_flags -fno-sanitize-recover=undefined)
+        # Reports stop the run; shift-base stays recoverable so that its one JUCE-internal
+        # report can be suppressed by name (tests/sanitizers/ubsan.supp).
+        list(APPEND sanitize_flags -fno-sanitize-recover=undefined -fsanitize-recover=shift-base)
     endif()
     add_compile_options(${sanitize_flags})
     add_link_options(-fsanitize=${OSTRADA_SANITIZE})
 endif()
+
+# A plug-in module finds the sanitizer runtime in the host process that loads it, so in a
+# sanitizer build its link must leave those symbols open (JUCE links modules with
+# --no-undefined).
+function(ostrada_allow_sanitizer_runtime_in_modules)
+    if(OSTRADA_SANITIZE)
+        foreach(target IN LISTS ARGN)
+            if(TARGET ${target})
+                target_link_options(${target} PRIVATE -Wl,-z,undefs)
+            endif()
+        endforeach()
+    endif()
+endfunction()

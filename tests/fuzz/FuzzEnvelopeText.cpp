@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the envelope parser: every point it returns is finite, and
 // writing the points out and reading them again gives the same text.
+#include "FuzzTarget.h"
 #include "presets/EnvelopeText.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the sample loader as a file of each readable format. The first
 // byte picks the extension, the rest is the file.
+#include "FuzzTarget.h"
 #include "engine/SampleLoading.h"
 
 #include <cstddef>
@@ -9,12 +10,9 @@ namespace
 {
 juce::AudioFormatManager& formats()
 {
-    static juce::AudioFormatManager manager = []
-    {
-        juce::AudioFormatManager m;
-        m.registerBasicFormats();
-        return m;
-    }();
+    static juce::AudioFormatManager manager;
+    static const bool registered = [] { manager.registerBasicFormats(); return true; }();
+    (void) registered;
     return manager;
 }
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the user preset reader as a file in the user preset folder of a
 // private home, then lists the folder as a new instance would.
+#include "FuzzTarget.h"
 #include "presets/PresetManager.h"
 #include "presets/UserPresetFiles.h"
 #include "presets/FactoryPresets.h"
