@@ -3,10 +3,14 @@
 namespace
 {
 // JUCE draws no glyphs at all for a family that is not installed, so a missing Windows
-// typeface is replaced by an installed one of the same kind.
-juce::String installedOr (const char* wanted, const juce::String& fallback)
+// typeface is replaced by the installed family that JUCE picks for the same kind of text.
+juce::String installedOr (const char* wanted, const juce::String& placeholder)
 {
-    return juce::Font::findAllTypefaceNames().contains (wanted, true) ? juce::String (wanted) : fallback;
+    if (juce::Font::findAllTypefaceNames().contains (wanted, true))
+        return wanted;
+    const juce::Font standIn (placeholder, 12.0f, juce::Font::plain);
+    const auto typeface = standIn.getTypefacePtr();
+    return typeface != nullptr ? typeface->getName() : placeholder;
 }
 
 const juce::String& uiTypefaceName()
@@ -24,10 +28,19 @@ const juce::String& monoTypefaceName()
 juce::Font makeFont (const juce::String& typeface, float height, int styleFlags)
 {
 #if JUCE_MAJOR_VERSION >= 8
-    return juce::Font (juce::FontOptions (typeface, height, styleFlags));
+    juce::Font font (juce::FontOptions (typeface, height, styleFlags));
 #else
-    return juce::Font (typeface, height, styleFlags);
+    juce::Font font (typeface, height, styleFlags);
 #endif
+    // Stand-in families such as DejaVu name their slanted faces "Oblique", not "Italic".
+    if ((styleFlags & juce::Font::italic) != 0)
+    {
+        const auto styles = juce::Font::findAllTypefaceStyles (typeface);
+        const auto oblique = font.getTypefaceStyle().replace ("Italic", "Oblique");
+        if (! styles.contains (font.getTypefaceStyle()) && styles.contains (oblique))
+            font.setTypefaceStyle (oblique);
+    }
+    return font;
 }
 } // namespace
 
