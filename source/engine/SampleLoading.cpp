@@ -56,6 +56,10 @@ std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager
         juce::jmin (reader->lengthInSamples, static_cast<juce::int64> (reader->sampleRate * maxFileSeconds)));
 
     auto sample = readMonoSample (*reader, frames);
+    // A float file can hold NaN or infinity, which would poison every kick that plays it.
+    auto* data = sample->buffer.getWritePointer (0);
+    for (int i = 0; i < frames; ++i)
+        data[i] = std::isfinite (data[i]) ? data[i] : 0.0f;
     trimLeadingSilence (*sample);
     normalisePeak (sample->buffer);
     sample->name = sampleNameFor (file);
