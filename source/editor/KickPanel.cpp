@@ -172,6 +172,12 @@ void KickPanel::addControl (juce::Slider& slider, const char* paramId, juce::Sli
     slider.addMouseListener (this, false);
 }
 
+void KickPanel::setControlImagesCached (bool cached)
+{
+    for (auto& slider : sliders)
+        slider.setBufferedToImage (cached);
+}
+
 void KickPanel::takeFocus()
 {
     if (isShowing())

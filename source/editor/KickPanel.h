@@ -45,6 +45,11 @@ public:
     void openValueEditor (const juce::String& paramId, juce::Rectangle<int> area);
     void closeValueEditor (bool commit);
 
+    // Knobs and faders keep their drawing in images (their glow is costly and changes only
+    // with their value). Only worth it where those images land on whole device pixels: at
+    // other scales they would be resampled, so the editor turns this off there.
+    void setControlImagesCached (bool cached);
+
     // Called when the size control is pressed.
     std::function<void()> onSizeClicked;
 

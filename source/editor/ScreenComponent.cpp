@@ -267,12 +267,54 @@ void ScreenComponent::paint (juce::Graphics& g)
     g.setColour (palette::ink);
     g.drawRect (getLocalBounds(), 1);
 
+    paintPresetBar (g);
     paintReadouts (g, p);
     paintSourceBoxes (g, kick.get());
     paintSoloSwitches (g);
     paintGraph (g, p, kick.get());
-    paintDistortionBox (g, p);
+    paintCategoryAndDistortion (g, p);
     paintValueCells (g, p, sampleMode);
+    paintFooter (g);
+}
+
+void ScreenComponent::setCategoryFilter (int category)
+{
+    categoryFilter = category;
+    repaint();
+}
+
+void ScreenComponent::paintPresetBar (juce::Graphics& g)
+{
+    // A factory preset whose name is kept is marked: saving it makes a new user preset.
+    g.setColour (palette::ink);
+    g.fillRect (presetNameArea);
+    g.setColour (palette::screenLight);
+    g.setFont (monoFont (14.0f, juce::Font::bold));
+    text (g, " " + processor.getPresetDisplayName() + (processor.isPresetNameTaken() ? " *" : ""), presetNameArea,
+          juce::Justification::centredLeft);
+
+    g.setColour (palette::ink);
+    g.fillRect (saveArea);
+    g.setColour (palette::screenLight);
+    g.setFont (monoFont (11.0f, juce::Font::bold));
+    text (g, "save", saveArea, juce::Justification::centred);
+
+    g.setColour (palette::ink);
+    g.drawRect (categoryFilterArea, 1);
+    g.setFont (monoFont (12.0f, juce::Font::plain));
+    const auto filter = categoryFilter < 0 ? juce::String ("All") : PresetManager::getCategoryName (categoryFilter);
+    text (g, filter, categoryFilterArea.reduced (4, 0), juce::Justification::centredLeft);
+
+    for (const auto* area : { &prevArea, &nextArea })
+    {
+        g.drawRect (*area, 1);
+        const auto c = area->toFloat().getCentre();
+        const float direction = area == &prevArea ? -1.0f : 1.0f;
+        juce::Path arrow;
+        arrow.addTriangle (c.x - 2.4f * direction, c.y - 4.0f, c.x - 2.4f * direction, c.y + 4.0f,
+                           c.x + 3.2f * direction, c.y);
+        g.fillPath (arrow);
+    }
 }
 
 void ScreenComponent::paintReadouts (juce::Graphics& g, const KickParams& p)
@@ -402,8 +444,13 @@ void ScreenComponent::paintPitchCurve (juce::Graphics& g, const KickParams& p)
     }
 }
 
-void ScreenComponent::paintDistortionBox (juce::Graphics& g, const KickParams& p)
+void ScreenComponent::paintCategoryAndDistortion (juce::Graphics& g, const KickParams& p)
 {
+    // The current preset's own category, whatever the arrows' filter.
+    const auto& presets = processor.getPresetManager();
+    paintInfoBox (g, "Category", PresetManager::getCategoryName (presets.getPreset (presets.getCurrentIndex()).category),
+                  categoryBox);
+
     const auto& modes = getDistModeNames();
     const auto mode = p.distmode >= 0 && p.distmode < modes.size() ? modes[p.distmode] : juce::String();
     paintInfoBox (g, "Distortion", mode, distortionBox);
@@ -422,4 +469,16 @@ void ScreenComponent::paintValueCells (juce::Graphics& g, const KickParams& p, b
     };
     for (const auto& cell : cells)
         paintCell (g, cell);
+}
+
+void ScreenComponent::paintFooter (juce::Graphics& g)
+{
+    const auto& presets = processor.getPresetManager();
+    g.setColour (palette::ink);
+    g.setFont (monoFont (11.0f, juce::Font::plain));
+    text (g, juce::String (presets.getCurrentIndex() + 1).paddedLeft ('0', 3) + " / " + juce::String (presets.getNumPresets()),
+          { 10, 416, 200, 12 }, juce::Justification::centredLeft);
+
+    g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (153)));
+    text (g, "ostrada kicks", { 190, 416, 200, 12 }, juce::Justification::centredRight);
 }

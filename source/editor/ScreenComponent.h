@@ -41,17 +41,23 @@ public:
     // Where the top layer's source is shown; files dropped here load as the top sample.
     juce::Rectangle<int> getTopBox() const noexcept { return topBox; }
 
+    // The category the preset arrows step within; -1 for all presets.
+    int getCategoryFilter() const noexcept { return categoryFilter; }
+    void setCategoryFilter (int category);
+
 private:
     void timerCallback() override;
     SoundValues readSoundValues() const;
 
+    void paintPresetBar (juce::Graphics& g);
     void paintReadouts (juce::Graphics& g, const KickParams& p);
     void paintSourceBoxes (juce::Graphics& g, const KickEngine::SampleData* kick);
     void paintSoloSwitches (juce::Graphics& g);
     void paintGraph (juce::Graphics& g, const KickParams& p, const KickEngine::SampleData* kick);
     void paintPitchCurve (juce::Graphics& g, const KickParams& p);
-    void paintDistortionBox (juce::Graphics& g, const KickParams& p);
+    void paintCategoryAndDistortion (juce::Graphics& g, const KickParams& p);
     void paintValueCells (juce::Graphics& g, const KickParams& p, bool sampleMode);
+    void paintFooter (juce::Graphics& g);
 
     KickProcessor& processor;
 
@@ -65,6 +71,8 @@ private:
 
     std::vector<float> kickMin, kickMax, topMin, topMax;
     float previewSpanMs = 0.0f;
+
+    int categoryFilter = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenComponent)
 };

@@ -1,5 +1,6 @@
 #include "WaveformPreview.h"
 
+#include "engine/FastMath.h"
 #include "engine/KickParamsFromValues.h"
 #include "engine/KickVoice.h"
 #include "engine/OutputChain.h"
@@ -10,26 +11,37 @@ namespace
 {
 constexpr double previewRate = 44100.0;
 
+// Column c of M samples over N columns takes the samples k with k * N / M = c. Samples
+// come in order, so the next column's first sample is tracked instead of dividing each time.
 struct Columns
 {
     Columns (std::vector<float>& minArray, std::vector<float>& maxArray, int count, juce::int64 samples)
-        : mins (minArray), maxs (maxArray), columns (std::max (count, 0)), total (samples)
+        : mins (minArray), maxs (maxArray), columns (std::max (count, 0)), total (std::max<juce::int64> (samples, 1))
     {
         mins.assign (static_cast<size_t> (columns), 0.0f);
         maxs.assign (static_cast<size_t> (columns), 0.0f);
+        nextStart = columns > 0 ? firstSampleOf (1) : 0;
     }
 
+    // Sample indices must not decrease from one call to the next.
     void add (juce::int64 index, float value) noexcept
     {
-        const auto c = static_cast<size_t> (juce::jlimit<juce::int64> (0, columns - 1, index * columns / total));
+        while (index >= nextStart && column < columns - 1)
+            nextStart = firstSampleOf (++column + 1);
+        const auto c = static_cast<size_t> (column);
         mins[c] = std::min (mins[c], value);
         maxs[c] = std::max (maxs[c], value);
     }
+
+    // The smallest k with k * columns / total >= c: ceil (c * total / columns).
+    juce::int64 firstSampleOf (juce::int64 c) const noexcept { return (c * total + columns - 1) / columns; }
 
     std::vector<float>& mins;
     std::vector<float>& maxs;
     int columns;
     juce::int64 total;
+    int column = 0;
+    juce::int64 nextStart = 0;
 };
 } // namespace
 
@@ -56,8 +68,11 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
     KickEngine::Voice voice;
     voice.bodyActive = true;
     double subPhase = 0.0;
+    double time = 0.0; // the voice's clock; it runs on for the sub after the body ends
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
     const double dt = 1.0 / previewRate;
+    const DecayCurve subDecay (block); // shapedDecay with its constants worked out once
+    const bool withSub = block.subosc > 0.001f;
 
     // With both solo switches off and no top sum, the chain's mix passes the kick as it is.
     KickParams chainParams = block;
@@ -65,23 +80,42 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
     const OutputChainSettings chain (chainParams, previewRate);
     OutputChainState state;
 
-    for (juce::int64 i = 0; i < samples; ++i)
+    // Worked out block by block, stage by stage, so that the curves run in loops the
+    // compiler vectorises; every sample gets the values the per-sample rules give it.
+    constexpr int blockSize = 256;
+    float body[blockSize], sub[blockSize], decay[blockSize], centred[blockSize];
+    double times[blockSize];
+    for (juce::int64 start = 0; start < samples; start += blockSize)
     {
-        float b = 0.0f;
-        if (voice.bodyActive)
-            b = synthBody (voice, block, previewRate, pitchPoints, pointCount);
-        else
-            voice.time += dt; // the body has ended, the sub's clock runs on
+        const auto n = static_cast<int> (std::min<juce::int64> (blockSize, samples - start));
+        std::fill (body, body + n, 0.0f);
+        synthBodySamples (voice, block, previewRate, pitchPoints, pointCount, body, n);
 
-        if (block.subosc > 0.001f)
+        if (withSub)
         {
-            subPhase += block.fend * twoPi / previewRate;
-            while (subPhase > twoPi)
-                subPhase -= twoPi;
-            b += static_cast<float> (std::sin (subPhase)) * shapedDecay (voice.time, block) * block.subosc * 0.9f;
+            // The sub oscillator's clock is the voice's, read after each body sample.
+            for (int i = 0; i < n; ++i)
+            {
+                time += dt;
+                times[i] = time;
+                subPhase += block.fend * twoPi / previewRate;
+                while (subPhase > twoPi)
+                    subPhase -= twoPi;
+                centred[i] = static_cast<float> (subPhase - juce::MathConstants<double>::pi);
+            }
+            if (times[n - 1] <= subDecay.hold)
+                std::fill (decay, decay + n, 1.0f);
+            else
+                for (int i = 0; i < n; ++i)
+                    decay[i] = subDecay (times[i]);
+            for (int i = 0; i < n; ++i)
+                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block.subosc * 0.9f;
+            for (int i = 0; i < n; ++i)
+                body[i] += sub[i];
         }
 
-        out.add (i, processChainBeforeGain (state, chain, b, 0.0f));
+        for (int i = 0; i < n; ++i)
+            out.add (start + i, processChainBeforeGain (state, chain, body[i], 0.0f));
     }
     return span;
 }

@@ -29,6 +29,22 @@ inline void pumpMessages (int ms)
             juce::Thread::sleep (1);
 }
 
+// Runs the message loop until the condition holds or `timeoutMs` pass; returns the condition.
+// Timers are late on a busy machine, so tests wait for what a timer does, not for a time.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
 inline void setParameter (KickProcessor& processor, const char* id, float plainValue)
 {
     auto* parameter = processor.getParameterTree().getParameter (id);

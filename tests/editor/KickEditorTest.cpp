@@ -148,7 +148,7 @@ TEST (KickEditor, TheSizeControlOpensTheScaleMenuAtItsPlaceInEveryScale)
         ASSERT_FLOAT_EQ (open.editor->getScale(), current);
         open.click (open.panel(), { 25.0f, 25.0f });
         open.release (open.panel(), { 25.0f, 25.0f });
-        pumpMessages (60);
+        pumpUntil ([] { return visibleMenuWindow() != nullptr; });
 
         auto* menu = visibleMenuWindow();
         ASSERT_NE (menu, nullptr) << current;
@@ -162,17 +162,14 @@ TEST (KickEditor, TheSizeControlOpensTheScaleMenuAtItsPlaceInEveryScale)
         for (int i = 0; i < choice; ++i)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (60);
-        EXPECT_EQ (open.editor->getWidth(), expectedWidth) << current;
+        EXPECT_TRUE (pumpUntil ([&] { return open.editor->getWidth() == expectedWidth; })) << current;
     }
 
     // Dismissed without a choice: nothing changes.
     open.click (open.panel(), { 25.0f, 25.0f });
-    pumpMessages (60);
-    ASSERT_NE (visibleMenuWindow(), nullptr);
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
     visibleMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (60);
-    EXPECT_EQ (visibleMenuWindow(), nullptr);
+    EXPECT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
     EXPECT_EQ (open.editor->getWidth(), 532);
 }
 
@@ -360,7 +357,7 @@ TEST (KickEditor, SweepKnobsRestWhileAKickSamplePlays)
     EXPECT_GT (litBody.getBrightness(), 0.85f);
 
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    pumpMessages (40);
+    EXPECT_TRUE (pumpUntil ([&] { return ! open.find ("fstart").isEnabled(); }));
     for (const auto* id : { "fstart", "fend", "tsweep" })
     {
         EXPECT_FALSE (open.find (id).isEnabled()) << id;
@@ -370,7 +367,7 @@ TEST (KickEditor, SweepKnobsRestWhileAKickSamplePlays)
     EXPECT_GT (knobBody ("tend").getBrightness(), 0.85f);
 
     open.processor.clearKickSample();
-    pumpMessages (40);
+    EXPECT_TRUE (pumpUntil ([&] { return open.find ("fstart").isEnabled(); }));
     for (const auto* id : { "fstart", "fend", "tsweep" })
         EXPECT_TRUE (open.find (id).isEnabled()) << id;
 }
@@ -387,7 +384,6 @@ TEST (KickEditor, TheMeterLightsOneSegmentPerFourAndAHalfDecibels)
     for (const auto& c : cases)
     {
         open.processor.getEngine().outputPeak = c.peak;
-        pumpMessages (40);
         const auto image = snapshot (open.panel());
         int lit = 0;
         for (int i = 0; i < 11; ++i)
@@ -408,14 +404,12 @@ TEST (KickEditor, TheDrumPlaysAKickAndFlashesOncePerNewTrigger)
 
     open.click (drum, { 37.0f, 37.0f });
     EXPECT_EQ (triggersAfterOneBlock (open.processor), 1);
-    pumpMessages (20);
-    EXPECT_GT (drum.getFlash(), 0.5f);
+    EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() > 0.5f; }));
 
     // Flashing draws a glow around the head; at rest there is none.
     const auto glowAt = [&drum] { return snapshot (drum).getPixelAt (37, 11).getGreen(); };
     EXPECT_GT (glowAt(), 20);
-    pumpMessages (900);
-    EXPECT_LT (drum.getFlash(), 0.004f);
+    EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() < 0.004f; }));
     EXPECT_EQ (glowAt(), 0);
 
     // Two kicks within one tick make a single flash; a new count restarts it.
@@ -424,9 +418,8 @@ TEST (KickEditor, TheDrumPlaysAKickAndFlashesOncePerNewTrigger)
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 100);
     juce::AudioBuffer<float> buffer (2, 512);
     open.processor.processBlock (buffer, midi);
-    pumpMessages (20);
+    EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() > 0.5f; }));
     const float first = drum.getFlash();
-    EXPECT_GT (first, 0.5f);
-    pumpMessages (40);
-    EXPECT_LT (drum.getFlash(), first);
+    EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() < first; }));
+    EXPECT_EQ (open.processor.getTriggerCount(), 3);
 }

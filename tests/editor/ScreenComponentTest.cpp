@@ -1,6 +1,7 @@
 #include "EditorTestHelpers.h"
 #include "PaintedText.h"
 #include "SampleFiles.h"
+#include "TemporaryHome.h"
 
 #include "editor/NoteNames.h"
 #include "editor/Palette.h"
@@ -128,7 +129,6 @@ TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
     EXPECT_LT (darkest (before, fstartValue), 0.2f);
 
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    pumpMessages (50);
     const auto pitch = open.processor.getEngine().getKickSample()->pitchHz;
     ASSERT_GT (pitch, 0.0f);
 
@@ -165,10 +165,9 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     setParameter (open.processor, "tsweep", 50.0f);
     setParameter (open.processor, "tend", 40.0f);
     setParameter (open.processor, "tdecay", 300.0f);
-    pumpMessages (50);
     const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend")
                        + parameterValue (open.processor, "tdecay") + 8.0f;
-    EXPECT_FLOAT_EQ (screen.getPreviewSpanMs(), span);
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
     const auto kick = screen.getKickMax();
 
     // The same state renders the same preview; a new top layer shows in the top arrays.
@@ -176,14 +175,15 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     EXPECT_EQ (screen.getKickMax(), kick);
     EXPECT_EQ (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
     open.processor.selectBankTop (3);
-    pumpMessages (50);
-    EXPECT_GT (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
     EXPECT_TRUE (paints (paintedRuns (screen), open.processor.getTopName()));
 
-    // The kick fills the graph in ink where it is loud.
+    // The kick fills the graph in ink above and below the centre line where it is loud.
     const auto image = snapshot (screen);
-    const int loudColumn = juce::roundToInt (screen.timeToX (20.0f));
-    EXPECT_LT (image.getPixelAt (loudColumn, 126 + 124 / 2 - 20).getBrightness(), 0.3f);
+    const juce::Rectangle<int> loud (juce::roundToInt (screen.timeToX (5.0f)), 126 + 62 - 20,
+                                     juce::roundToInt (screen.timeToX (40.0f) - screen.timeToX (5.0f)), 1);
+    EXPECT_LT (darkest (image, loud), 0.1f);
+    EXPECT_LT (darkest (image, loud.withY (126 + 62 + 20)), 0.1f);
 }
 
 TEST (ScreenComponent, SoloSwitchesLightWithTheirParameters)
@@ -198,4 +198,32 @@ TEST (ScreenComponent, SoloSwitchesLightWithTheirParameters)
     EXPECT_EQ (at (374, 84), palette::screenLight);
     setParameter (open.processor, "solotop", 1.0f);
     EXPECT_EQ (at (374, 84), palette::accent);
+}
+
+TEST (ScreenComponent, ShowsThePresetItsCategoryAndItsPlaceInTheList)
+{
+    TemporaryHome home;
+    OpenEditor open;
+    auto& screen = screenOf (open);
+
+    auto runs = paintedRuns (screen);
+    for (const auto* text : { "Acid Cellar *", "save", "All", "Category", "Techno", "001 / 577", "ostrada kicks" })
+        EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
+
+    // The filter box shows the arrows' filter; the category box the current preset's own.
+    open.processor.selectPreset (6);
+    screen.setCategoryFilter (4);
+    runs = paintedRuns (screen);
+    EXPECT_TRUE (paints (runs, "007 / 577"));
+    EXPECT_TRUE (paints (runs, "Hardstyle"));
+    EXPECT_TRUE (paints (runs, "House"));
+    EXPECT_TRUE (paints (runs, open.processor.getPresetManager().getPresetName (6) + " *"));
+
+    // The current user preset's name carries no mark.
+    open.processor.setPendingPresetName ("My Kick");
+    open.processor.saveCurrentAsUserPreset();
+    runs = paintedRuns (screen);
+    EXPECT_TRUE (runs.contains ("MyKick")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "578 / 578"));
+    EXPECT_TRUE (paints (runs, "User"));
 }

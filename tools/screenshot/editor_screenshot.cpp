@@ -1,8 +1,9 @@
 // Writes PNG screenshots of the editor, as a host would show it, at chosen sizes.
 //
-//   ostrada_screenshot --out <folder> [--scale <percent>]... [--kick]
+//   ostrada_screenshot --out <folder> [--preset <number or name>] [--scale <percent>]... [--kick]
 //
 // Each scale (70, 100, 150 or 200; default 100 and 200) gives <folder>/ostrada-<percent>.png.
+// --preset chooses a preset by its number in the list (1 is the first) or by its name;
 // --kick plays one kick first, so the level meter and the drum show it.
 
 #include "editor/KickEditor.h"
@@ -37,8 +38,20 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int usage()
 {
-    std::cerr << "usage: ostrada_screenshot --out <folder> [--scale <70|100|150|200>]... [--kick]\n";
+    std::cerr << "usage: ostrada_screenshot --out <folder> [--preset <number or name>] "
+                 "[--scale <70|100|150|200>]... [--kick]\n";
     return 2;
+}
+
+// The list index of a preset given by its number (from 1) or its exact name; -1 if none.
+int findPreset (const PresetManager& presets, const juce::String& wanted)
+{
+    if (wanted.containsOnly ("0123456789") && wanted.isNotEmpty())
+    {
+        const int index = wanted.getIntValue() - 1;
+        return index >= 0 && index < presets.getNumPresets() ? index : -1;
+    }
+    return presets.findPresetIndex (wanted);
 }
 } // namespace
 
@@ -46,6 +59,7 @@ int main (int argc, char** argv)
 {
     juce::File folder;
     juce::Array<int> scales;
+    juce::String preset;
     bool kick = false;
 
     for (int i = 1; i < argc; ++i)
@@ -55,6 +69,8 @@ int main (int argc, char** argv)
             folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--scale" && i + 1 < argc)
             scales.add (juce::String (argv[++i]).getIntValue());
+        else if (arg == "--preset" && i + 1 < argc)
+            preset = juce::String::fromUTF8 (argv[++i]);
         else if (arg == "--kick")
             kick = true;
         else
@@ -80,6 +96,22 @@ int main (int argc, char** argv)
     KickProcessor processor;
     processor.setRateAndBufferSizeDetails (44100.0, 512);
     processor.prepareToPlay (44100.0, 512);
+
+    if (preset.isNotEmpty())
+    {
+        const int index = findPreset (processor.getPresetManager(), preset);
+        if (index < 0)
+        {
+            std::cerr << "no preset " << preset << "\n";
+            return 1;
+        }
+        processor.selectPreset (index);
+
+        // The processor loads the preset's top sample from its timer once topidx has settled;
+        // without a running message loop here, give it that moment and call it once.
+        juce::Thread::sleep (200);
+        processor.timerCallback();
+    }
 
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     auto* editor = dynamic_cast<KickEditor*> (created.get());
