@@ -6,16 +6,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <ctime>
+
 // The editor's work on the message thread, as multiples of the screen's 33 ms refresh.
 namespace
 {
 constexpr double refreshPeriodSeconds = 0.033;
 
-void reportRefreshPeriods (benchmark::State& state)
+// Processor time per iteration as a fraction of the refresh period (processor time, like
+// the CPU column: on a busy machine the wall clock also counts the time spent waiting).
+struct RefreshPeriods
 {
-    state.counters["refresh_periods"] = benchmark::Counter (static_cast<double> (state.iterations()) / refreshPeriodSeconds,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+    explicit RefreshPeriods (benchmark::State& s) : state (s) {}
+    ~RefreshPeriods()
+    {
+        const double seconds = static_cast<double> (std::clock() - start) / CLOCKS_PER_SEC;
+        const auto iterations = static_cast<double> (std::max<benchmark::IterationCount> (state.iterations(), 1));
+        state.counters["refresh_periods"] = seconds / iterations / refreshPeriodSeconds;
+    }
+
+    benchmark::State& state;
+    std::clock_t start = std::clock();
+};
 
 void setPlain (KickProcessor& processor, const char* id, float value)
 {
@@ -42,6 +54,7 @@ void BM_RebuildPreviewLargestSpan (benchmark::State& state)
     ScreenComponent screen (processor);
     screen.setBounds (0, 0, 400, 436);
 
+    const RefreshPeriods periods (state);
     for (auto _ : state)
     {
         screen.rebuildPreview();
@@ -49,7 +62,6 @@ void BM_RebuildPreviewLargestSpan (benchmark::State& state)
     }
     if (screen.getPreviewSpanMs() != 5008.0f)
         state.SkipWithError ("the preview did not cover the largest span");
-    reportRefreshPeriods (state);
 }
 BENCHMARK (BM_RebuildPreviewLargestSpan)->Unit (benchmark::kMillisecond);
 
@@ -68,9 +80,9 @@ void BM_ScreenFullPaint (benchmark::State& state)
     screen.setBounds (0, 0, 400, 436);
     juce::Image image (juce::Image::ARGB, 400, 436, true);
 
+    const RefreshPeriods periods (state);
     for (auto _ : state)
         paintInto (screen, image);
-    reportRefreshPeriods (state);
 }
 BENCHMARK (BM_ScreenFullPaint)->Unit (benchmark::kMillisecond);
 
@@ -83,9 +95,9 @@ void BM_EditorFullPaint (benchmark::State& state)
     editor.setScale (static_cast<float> (state.range (0)) / 100.0f);
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
 
+    const RefreshPeriods periods (state);
     for (auto _ : state)
         paintInto (editor, image);
-    reportRefreshPeriods (state);
 }
 BENCHMARK (BM_EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 } // namespace

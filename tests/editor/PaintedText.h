@@ -6,7 +6,9 @@
 #include <vector>
 
 // The text a component paints, read back from the glyphs it draws: a software renderer that
-// also notes every glyph, its font and its place. JUCE 7 draws text one glyph at a time.
+// also notes every glyph, its font and its place. JUCE 7 draws text one glyph at a time
+// through drawGlyph; JUCE 8 passes runs of glyphs to drawGlyphs instead, which a port of
+// this recorder would override.
 namespace paintedtext
 {
 class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
