@@ -2,7 +2,7 @@
 
 #include "engine/KickProcessor.h"
 
-KickEditor::KickEditor (KickProcessor& p) : juce::AudioProcessorEditor (p), kickProcessor (p), panel (p)
+KickEditor::KickEditor (KickProcessor& p) : juce::AudioProcessorEditor (p), kickProcessor (p), panel (kickProcessor)
 {
     setLookAndFeel (&look);
     addAndMakeVisible (panel);
@@ -32,7 +32,9 @@ void KickEditor::resized()
 
 void KickEditor::showScaleMenu()
 {
+    // Popup menus are windows of their own and would otherwise take JUCE's default look.
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&look);
     for (const int percent : { 70, 100, 150, 200 })
         menu.addItem (percent, juce::String (percent) + " %", true, percent == juce::roundToInt (scale * 100.0f));
 

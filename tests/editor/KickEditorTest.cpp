@@ -152,6 +152,7 @@ TEST (KickEditor, TheSizeControlOpensTheScaleMenuAtItsPlaceInEveryScale)
 
         auto* menu = visibleMenuWindow();
         ASSERT_NE (menu, nullptr) << current;
+        EXPECT_NE (dynamic_cast<OSTLookAndFeel*> (&menu->getLookAndFeel()), nullptr); // in the editor's colours
         const auto control = open.editor->getScreenPosition() + juce::Point<int> (juce::roundToInt (20 * current),
                                                                                   juce::roundToInt (26 * current));
         const auto menuBounds = menu->getScreenBounds();
