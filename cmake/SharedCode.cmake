@@ -19,7 +19,8 @@ function(ostrada_configure_shared_code target)
     # traps are never enabled, so the compiler may compute both sides of a select, which is
     # what lets those loops vectorise. Results are unchanged (this is not fast-math).
     if(NOT MSVC)
-        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp" APPEND PROPERTY
+        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp"
+                            "${PROJECT_SOURCE_DIR}/source/editor/WaveformPreview.cpp" APPEND PROPERTY
             COMPILE_OPTIONS -fno-trapping-math)
         # Hosts recall factory presets by index, so their generated float values must be
         # bit-identical in every build. GCC fuses a * b + c into one rounding by default,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // One point of an editable envelope. Amplitude points: x is normalised logarithmic time,

@@ -1,5 +1,7 @@
 #include "KickProcessor.h"
 
+#include "KickParamsFromValues.h"
+#include "editor/KickEditor.h"
 #include "ParameterLayout.h"
 #include "SampleLoading.h"
 #include "TopBank.h"
@@ -71,36 +73,10 @@ float KickProcessor::rawValue (int index) const noexcept
 
 KickParams KickProcessor::readEngineParams() const noexcept
 {
-    const auto on = [this] (int index) { return rawValue (index) > 0.5f; };
-    const auto choice = [this] (int index) { return static_cast<int32_t> (rawValue (index)); };
-
-    KickParams p;
-    p.fstart = rawValue (ParamIndex::fstart);
-    p.fend = rawValue (ParamIndex::fend);
-    p.tsweep = rawValue (ParamIndex::tsweep);
-    p.vsweep = rawValue (ParamIndex::vsweep);
-    p.tend = rawValue (ParamIndex::tend);
-    p.tdecay = rawValue (ParamIndex::tdecay);
-    p.click = rawValue (ParamIndex::click);
-    p.tone = rawValue (ParamIndex::tone);
-    p.drive = rawValue (ParamIndex::drive);
-    p.distmode = choice (ParamIndex::distmode);
-    p.subamt = rawValue (ParamIndex::subamt);
-    p.toplevel = rawValue (ParamIndex::toplevel);
-    p.subosc = rawValue (ParamIndex::subosc);
-    p.solokick = on (ParamIndex::solokick);
-    p.solotop = on (ParamIndex::solotop);
-    p.eqltype = choice (ParamIndex::eqltype);
-    p.eqrtype = choice (ParamIndex::eqrtype);
-    p.eqlfreq = rawValue (ParamIndex::eqlfreq);
-    p.eqlgain = rawValue (ParamIndex::eqlgain);
-    p.eqlq = rawValue (ParamIndex::eqlq);
-    p.eqrfreq = rawValue (ParamIndex::eqrfreq);
-    p.eqrgain = rawValue (ParamIndex::eqrgain);
-    p.eqrq = rawValue (ParamIndex::eqrq);
-    p.volume = rawValue (ParamIndex::volume);
-    p.poly = on (ParamIndex::poly);
-    return p;
+    std::array<float, numParameters> values {};
+    for (int i = 0; i < numParameters; ++i)
+        values[static_cast<size_t> (i)] = rawValue (i);
+    return kickParamsFromValues (values);
 }
 
 void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -251,8 +227,7 @@ void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
 
 juce::AudioProcessorEditor* KickProcessor::createEditor()
 {
-    // The instrument's own editor replaces this generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KickEditor (*this);
 }
 
 void KickProcessor::dropSamplesAfterPresetChange()

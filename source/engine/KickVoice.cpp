@@ -418,14 +418,28 @@ float shapedDecay (double seconds, const KickParams& params) noexcept
 float synthBody (KickEngine::Voice& voice, const KickParams& params, double sampleRate,
                  const EnvelopePoint* pitchPoints, int pointCount) noexcept
 {
-    if (! voice.bodyActive)
-        return 0.0f;
     float out = 0.0f;
+    synthBodySamples (voice, params, sampleRate, pitchPoints, pointCount, &out, 1);
+    return out;
+}
+
+int synthBodySamples (KickEngine::Voice& voice, const KickParams& params, double sampleRate,
+                      const EnvelopePoint* pitchPoints, int pointCount, float* out, int count) noexcept
+{
+    const BodyShape body (params);
     const double dt = 1.0 / sampleRate;
-    double times[2];
-    clockTimes (voice.time, dt, 1, times);
-    synthBodySpan (voice, BodyShape (params), params.click, dt, pitchPoints, pointCount, 1, times, &out);
-    return out * voice.gain;
+    int done = 0;
+    while (done < count && voice.bodyActive)
+    {
+        const int n = std::min (maxSpan, count - done);
+        double times[maxSpan + 1];
+        clockTimes (voice.time, dt, n, times);
+        const int sounded = synthBodySpan (voice, body, params.click, dt, pitchPoints, pointCount, n, times, out + done);
+        for (int i = done; i < done + sounded; ++i)
+            out[i] *= voice.gain;
+        done += sounded;
+    }
+    return done;
 }
 
 float ampEnvelopeGain (double seconds, const KickParams& params, const EnvelopePoint* points, int pointCount) noexcept

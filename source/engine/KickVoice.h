@@ -16,6 +16,12 @@ float shapedDecay (double seconds, const KickParams& params) noexcept;
 float synthBody (KickEngine::Voice& voice, const KickParams& params, double sampleRate,
                  const EnvelopePoint* pitchPoints, int pointCount) noexcept;
 
+// synthBody for up to `count` consecutive samples into out[0 ... count - 1], with the same
+// values, worked out span by span. Returns how many samples the body sounded; it stops
+// early when the body ends, leaving the rest of `out` untouched.
+int synthBodySamples (KickEngine::Voice& voice, const KickParams& params, double sampleRate,
+                      const EnvelopePoint* pitchPoints, int pointCount, float* out, int count) noexcept;
+
 // Gain of the amplitude envelope at `seconds` since the trigger (1 for an empty list).
 float ampEnvelopeGain (double seconds, const KickParams& params, const EnvelopePoint* points, int pointCount) noexcept;
 

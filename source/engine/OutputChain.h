@@ -76,8 +76,10 @@ struct OutputChainSettings
     OutputChainSettings (const KickParams& params, double sampleRate) noexcept;
 };
 
-// One sample through drive, DC blocker, tone, solo/mix, both bands, output gain and limiter.
-inline float processChainSample (OutputChainState& s, const OutputChainSettings& c, float kickSum, float topSum) noexcept
+// One sample through drive, DC blocker, tone, solo/mix and both bands: everything before the
+// output gain. The editor's waveform preview stops here.
+inline float processChainBeforeGain (OutputChainState& s, const OutputChainSettings& c, float kickSum,
+                                     float topSum) noexcept
 {
     const float d = c.shaper (kickSum);
 
@@ -101,5 +103,13 @@ inline float processChainSample (OutputChainState& s, const OutputChainSettings&
     s.highY2 = s.highY1;
     s.highY1 = w;
 
+    return w;
+}
+
+// One sample through the whole chain: drive, DC blocker, tone, solo/mix, both bands, output
+// gain and limiter.
+inline float processChainSample (OutputChainState& s, const OutputChainSettings& c, float kickSum, float topSum) noexcept
+{
+    const float w = processChainBeforeGain (s, c, kickSum, topSum);
     return softLimit (s.outputGain.getNextValue() * w);
 }

@@ -1,0 +1,114 @@
+#include <benchmark/benchmark.h>
+
+#include "editor/KickEditor.h"
+#include "editor/ScreenComponent.h"
+#include "engine/KickProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <ctime>
+
+// The editor's work on the message thread, as multiples of the screen's 33 ms refresh.
+namespace
+{
+constexpr double refreshPeriodSeconds = 0.033;
+
+// Processor time per iteration as a fraction of the refresh period (processor time, like
+// the CPU column: on a busy machine the wall clock also counts the time spent waiting).
+struct RefreshPeriods
+{
+    explicit RefreshPeriods (benchmark::State& s) : state (s) {}
+    ~RefreshPeriods()
+    {
+        const double seconds = static_cast<double> (std::clock() - start) / CLOCKS_PER_SEC;
+        const auto iterations = static_cast<double> (std::max<benchmark::IterationCount> (state.iterations(), 1));
+        state.counters["refresh_periods"] = seconds / iterations / refreshPeriodSeconds;
+    }
+
+    benchmark::State& state;
+    std::clock_t start = std::clock();
+};
+
+void setPlain (KickProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// The longest kick the preview renders: 5.1 s of audio with sub, drive and both bands.
+void setUpLongestKick (KickProcessor& processor)
+{
+    setPlain (processor, "tsweep", 2000.0f);
+    setPlain (processor, "tend", 1000.0f);
+    setPlain (processor, "tdecay", 2000.0f);
+    setPlain (processor, "subosc", 0.5f);
+    setPlain (processor, "drive", 0.4f);
+    setPlain (processor, "eqltype", 2.0f);
+    setPlain (processor, "eqlgain", 4.0f);
+}
+
+void BM_RebuildPreviewLargestSpan (benchmark::State& state)
+{
+    KickProcessor processor;
+    setUpLongestKick (processor);
+    ScreenComponent screen (processor);
+    screen.setBounds (0, 0, 400, 436);
+
+    const RefreshPeriods periods (state);
+    for (auto _ : state)
+    {
+        screen.rebuildPreview();
+        benchmark::DoNotOptimize (screen.getKickMax().data());
+    }
+    if (screen.getPreviewSpanMs() != 5008.0f)
+        state.SkipWithError ("the preview did not cover the largest span");
+}
+BENCHMARK (BM_RebuildPreviewLargestSpan)->Unit (benchmark::kMillisecond);
+
+// One full paint into an image of the component's size, as a repaint of it costs.
+void paintInto (juce::Component& component, juce::Image& image)
+{
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+}
+
+void BM_ScreenFullPaint (benchmark::State& state)
+{
+    KickProcessor processor;
+    setUpLongestKick (processor);
+    ScreenComponent screen (processor);
+    screen.setBounds (0, 0, 400, 436);
+    juce::Image image (juce::Image::ARGB, 400, 436, true);
+
+    const RefreshPeriods periods (state);
+    for (auto _ : state)
+        paintInto (screen, image);
+}
+BENCHMARK (BM_ScreenFullPaint)->Unit (benchmark::kMillisecond);
+
+// The whole window at a chosen scale (percent): panel, knobs, meter, screen and drum.
+void BM_EditorFullPaint (benchmark::State& state)
+{
+    KickProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto& editor = dynamic_cast<KickEditor&> (*created);
+    editor.setScale (static_cast<float> (state.range (0)) / 100.0f);
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+    const RefreshPeriods periods (state);
+    for (auto _ : state)
+        paintInto (editor, image);
+}
+BENCHMARK (BM_EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class KickProcessor;
+
+// The drum in the lower right of the panel: a press plays a kick, and every kick the
+// processor plays, from MIDI or from the editor, makes it flash and bulge for a moment.
+class DrumIcon : public juce::Component,
+                 private juce::Timer
+{
+public:
+    explicit DrumIcon (KickProcessor& processor);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    float getFlash() const noexcept { return flash; }
+
+private:
+    void timerCallback() override;
+
+    KickProcessor& processor;
+    juce::int32 lastTriggerCount = 0;
+    float flash = 0.0f;
+    bool wasActive = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumIcon)
+};

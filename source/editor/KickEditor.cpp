@@ -1,0 +1,51 @@
+#include "KickEditor.h"
+
+#include "engine/KickProcessor.h"
+
+KickEditor::KickEditor (KickProcessor& p) : juce::AudioProcessorEditor (p), kickProcessor (p), panel (kickProcessor)
+{
+    setLookAndFeel (&look);
+    addAndMakeVisible (panel);
+    panel.onSizeClicked = [this] { showScaleMenu(); };
+    setScale (1.0f);
+}
+
+KickEditor::~KickEditor()
+{
+    setLookAndFeel (nullptr);
+}
+
+void KickEditor::setScale (float newScale)
+{
+    scale = newScale;
+    setSize (juce::roundToInt (KickPanel::designWidth * scale), juce::roundToInt (KickPanel::designHeight * scale));
+}
+
+void KickEditor::resized()
+{
+    // The panel always lays itself out at the design size and is magnified as a whole.
+    const float k = static_cast<float> (getWidth()) / static_cast<float> (KickPanel::designWidth);
+    panel.setTransform (juce::AffineTransform::scale (k, k));
+    panel.setBounds (0, 0, KickPanel::designWidth, KickPanel::designHeight);
+    panel.setControlImagesCached (k == 1.0f || k == 2.0f);
+}
+
+void KickEditor::showScaleMenu()
+{
+    // Popup menus are windows of their own and would otherwise take JUCE's default look.
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&look);
+    for (const int percent : { 70, 100, 150, 200 })
+        menu.addItem (percent, juce::String (percent) + " %", true, percent == juce::roundToInt (scale * 100.0f));
+
+    // Opens at the size control, whatever the current scale.
+    const juce::Rectangle<int> target (juce::roundToInt (20.0f * scale), juce::roundToInt (26.0f * scale), 6, 6);
+    const auto options = juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (target));
+
+    menu.showMenuAsync (options,
+                        [safe = juce::Component::SafePointer<KickEditor> (this)] (int result)
+                        {
+                            if (result > 0 && safe != nullptr)
+                                safe->setScale (static_cast<float> (result) / 100.0f);
+                        });
+}

@@ -1,0 +1,371 @@
+#include "KickPanel.h"
+
+#include "Fonts.h"
+#include "LevelMeter.h"
+#include "Palette.h"
+#include "ValueEntry.h"
+#include "engine/KickProcessor.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+// A knob or fader: its parameter, its place and its caption.
+struct Control
+{
+    const char* paramId;
+    Rect bounds;
+    const char* caption;
+    Rect captionArea;
+    juce::Justification justification;
+    float captionHeight;
+};
+
+// In the order the captions are drawn.
+const Control controls[] {
+    { "drive", { 616, 32, 84, 84 }, "drive", { 618, 104, 80, 14 }, juce::Justification::centred, 12.0f },
+    { "volume", { 623, 112, 70, 70 }, "volume", { 618, 172, 80, 14 }, juce::Justification::centred, 12.0f },
+    { "tone", { 628, 196, 64, 124 }, "tone", { 694, 250, 60, 16 }, juce::Justification::centredLeft, 13.0f },
+    { "click", { 53, 216, 64, 116 }, "click", { 12, 258, 64, 16 }, juce::Justification::centredRight, 13.0f },
+    { "subamt", { 36, 78, 66, 66 }, "synth/kick", { 19, 134, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "toplevel", { 90, 78, 66, 66 }, "top", { 73, 134, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "subosc", { 90, 136, 66, 66 }, "sub osc+", { 73, 192, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "fstart", { 55, 338, 84, 84 }, "start", { 47, 412, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "fend", { 62, 414, 70, 70 }, "end", { 47, 474, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "tsweep", { 62, 480, 70, 70 }, "sweep", { 47, 540, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "tend", { 616, 338, 84, 84 }, "body", { 608, 412, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "tdecay", { 623, 414, 70, 70 }, "decay", { 608, 474, 100, 14 }, juce::Justification::centred, 12.0f },
+    { "vsweep", { 623, 480, 70, 70 }, "curve", { 608, 540, 100, 14 }, juce::Justification::centred, 12.0f },
+};
+
+const Control& controlFor (const juce::String& paramId)
+{
+    for (const auto& control : controls)
+        if (paramId == control.paramId)
+            return control;
+    jassertfalse;
+    return controls[0];
+}
+
+// The parameter of each slider, in the order of KickPanel's slider array.
+const char* const sliderParamId[] { "fstart", "fend",   "tsweep",   "tend",   "tdecay", "vsweep", "drive",
+                                    "volume", "subamt", "toplevel", "subosc", "click",  "tone" };
+
+const Rect screenBounds { 180, 54, 400, 436 };
+const Rect drumBounds { 544, 488, 74, 80 };
+const Rect eqBounds { 285, 498, 250, 90 };
+
+const juce::Colour panelGround { 0xff0f0f0e };
+const juce::Colour knobBody { 0xffe9e9e5 };
+const juce::Colour knobPointer { 0xff000000 };
+
+const juce::Image& logo()
+{
+    static const juce::Image image = juce::ImageCache::getFromMemory (BinaryData::icon_png, BinaryData::icon_pngSize);
+    return image;
+}
+
+void drawArrow (juce::Graphics& g, float x1, float y1, float x2, float y2)
+{
+    juce::Path arrow;
+    arrow.addArrow ({ x1, y1, x2, y2 }, 1.6f, 7.0f, 6.0f);
+    g.fillPath (arrow);
+}
+} // namespace
+
+KickPanel::KickPanel (KickProcessor& p)
+    : processor (p), screen (p), envelopePane (p), drumIcon (p), eqGraph (p)
+{
+    setWantsKeyboardFocus (true);
+
+    for (auto index : { driveSlider, volumeSlider, subamtSlider, toplevelSlider, suboscSlider, fstartSlider,
+                        fendSlider, tsweepSlider, tendSlider, tdecaySlider, vsweepSlider })
+    {
+        auto& knob = sliders[static_cast<size_t> (index)];
+        knob.setColour (juce::Slider::rotarySliderFillColourId, knobBody);
+        knob.setColour (juce::Slider::thumbColourId, knobPointer);
+        addControl (knob, sliderParamId[index], juce::Slider::RotaryHorizontalVerticalDrag);
+    }
+    for (auto index : { clickSlider, toneSlider })
+        addControl (sliders[static_cast<size_t> (index)], sliderParamId[index], juce::Slider::LinearVertical);
+
+    screen.setComponentID ("screen");
+    envelopePane.setComponentID ("envelopePane");
+    drumIcon.setComponentID ("drumIcon");
+    eqGraph.setComponentID ("eqGraph");
+    addAndMakeVisible (screen);
+    addChildComponent (envelopePane);
+    addAndMakeVisible (drumIcon);
+    addAndMakeVisible (eqGraph);
+
+    for (auto* tab : { &mainButton, &envButton })
+    {
+        tab->setComponentID (tab->getName());
+        tab->setClickingTogglesState (true);
+        tab->setRadioGroupId (100);
+        addAndMakeVisible (*tab);
+    }
+    mainButton.setToggleState (true, juce::dontSendNotification);
+    mainButton.onClick = [this]
+    {
+        envelopePane.setVisible (false);
+        takeFocus();
+    };
+    envButton.onClick = [this]
+    {
+        envelopePane.refresh();
+        envelopePane.setVisible (true);
+    };
+
+    auto& tree = processor.getParameterTree();
+    for (auto* toggle : { &polyButton, &midiStopButton })
+    {
+        toggle->setComponentID (toggle->getName());
+        toggle->setClickingTogglesState (true);
+        addAndMakeVisible (*toggle);
+    }
+    polyAttachment = std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("poly"), polyButton);
+    midiStopAttachment =
+        std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("midistop"), midiStopButton);
+
+    startTimer (16);
+
+    // Keys play kicks as soon as the window is up.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<KickPanel> (this)]
+        {
+            if (safe != nullptr)
+                safe->takeFocus();
+        });
+
+    setSize (designWidth, designHeight);
+}
+
+KickPanel::~KickPanel()
+{
+    // An open field must not report its focus loss to a panel that is going away.
+    if (valueEditor != nullptr)
+    {
+        valueEditor->onFocusLost = nullptr;
+        valueEditor.reset();
+    }
+}
+
+void KickPanel::addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style)
+{
+    slider.setSliderStyle (style);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setWantsKeyboardFocus (false);
+    slider.setComponentID (paramId);
+    addAndMakeVisible (slider);
+
+    sliderAttachments.push_back (
+        std::make_unique<juce::SliderParameterAttachment> (*processor.getParameterTree().getParameter (paramId), slider));
+    sliderParamIds[&slider] = paramId;
+
+    // A double-click types a value instead of snapping back to the default.
+    slider.setDoubleClickReturnValue (false, 0.0);
+
+    // The panel hears presses and double-clicks on the slider itself, not on its children.
+    slider.addMouseListener (this, false);
+}
+
+void KickPanel::setControlImagesCached (bool cached)
+{
+    for (auto& slider : sliders)
+        slider.setBufferedToImage (cached);
+}
+
+void KickPanel::takeFocus()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void KickPanel::resized()
+{
+    for (size_t i = 0; i < sliders.size(); ++i)
+        sliders[i].setBounds (controlFor (sliderParamId[i]).bounds);
+
+    screen.setBounds (screenBounds);
+    envelopePane.setBounds (screenBounds);
+    drumIcon.setBounds (drumBounds);
+    eqGraph.setBounds (eqBounds);
+    mainButton.setBounds (26, 54, 40, 18);
+    envButton.setBounds (68, 54, 40, 18);
+    polyButton.setBounds (26, 560, 54, 20);
+    midiStopButton.setBounds (86, 560, 54, 20);
+}
+
+void KickPanel::timerCallback()
+{
+    // A kick sample has no pitch sweep: its knobs rest until the sample is cleared.
+    const bool sampleMode = processor.hasKickSample();
+    if (sampleMode != lastSampleMode)
+    {
+        lastSampleMode = sampleMode;
+        for (auto index : { fstartSlider, fendSlider, tsweepSlider })
+            sliders[static_cast<size_t> (index)].setEnabled (! sampleMode);
+        repaint();
+    }
+
+    repaint (levelMeterArea.getIntersection (getLocalBounds()));
+}
+
+bool KickPanel::keyPressed (const juce::KeyPress&)
+{
+    // The hit's own rate limit keeps key repeat from flooding.
+    processor.hit();
+    return true;
+}
+
+void KickPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && sizeArea.contains (e.getPosition()) && onSizeClicked != nullptr)
+    {
+        onSizeClicked();
+        return;
+    }
+
+    // Keys keep playing kicks after a knob was turned.
+    takeFocus();
+}
+
+void KickPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto found = sliderParamIds.find (e.eventComponent);
+    if (found == sliderParamIds.end())
+        return;
+
+    const auto b = found->first->getBounds();
+    openValueEditor (found->second, { b.getX() + b.getWidth() / 2 - 33, b.getBottom() - 30, 66, 20 });
+}
+
+void KickPanel::openValueEditor (const juce::String& paramId, juce::Rectangle<int> area)
+{
+    closeValueEditor (false);
+
+    valueEditorParamId = paramId;
+    const bool percent = isPercentParameter (paramId);
+    valueEditor = makeValueEditor (monoFont (13.0f, juce::Font::bold), palette::menuGround, palette::accent,
+                                   palette::outline);
+    valueEditor->setJustification (juce::Justification::centred);
+
+    const float value = processor.getParameterTree().getRawParameterValue (paramId)->load();
+    valueEditor->setText (formatParameterValue (paramId, value, percent), false);
+
+    addAndMakeVisible (*valueEditor);
+    const int w = std::min (area.getWidth(), designWidth);
+    const int h = std::min (area.getHeight(), designHeight);
+    valueEditor->setBounds (juce::jlimit (0, std::max (0, designWidth - w), area.getX()),
+                            juce::jlimit (0, std::max (0, designHeight - h), area.getY()), w, h);
+
+    valueEditor->onReturnKey = [this] { closeValueEditor (true); };
+    valueEditor->onEscapeKey = [this] { closeValueEditor (false); };
+    valueEditor->onFocusLost = [this] { closeValueEditor (true); };
+    if (valueEditor->isShowing())
+        valueEditor->grabKeyboardFocus();
+}
+
+void KickPanel::closeValueEditor (bool commit)
+{
+    if (valueEditor == nullptr)
+        return;
+
+    // Called from the field's own callbacks, so the field is deleted later, not here.
+    std::shared_ptr<juce::TextEditor> field (std::move (valueEditor));
+    const auto text = field->getText();
+    field->onReturnKey = nullptr;
+    field->onEscapeKey = nullptr;
+    field->onFocusLost = nullptr;
+    removeChildComponent (field.get());
+    juce::MessageManager::callAsync ([field] {});
+
+    if (commit && valueEditorParamId.isNotEmpty())
+        setParameterFromText (processor.getParameterTree(), valueEditorParamId, text,
+                              isPercentParameter (valueEditorParamId));
+
+    valueEditorParamId.clear();
+    takeFocus();
+}
+
+bool KickPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    // The editor's own exported kick, on its way out, must not come back in.
+    if (processor.dragOutActive.load())
+        return false;
+
+    for (const auto& file : files)
+        for (const auto* extension : { ".wav", ".aif", ".aiff", ".flac", ".ogg", ".mp3" })
+            if (file.endsWithIgnoreCase (extension))
+                return true;
+    return false;
+}
+
+void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (files.isEmpty())
+        return;
+
+    const juce::File file (files[0]);
+    if (screen.getTopBox().translated (screen.getX(), screen.getY()).contains (x, y))
+        processor.loadCustomTop (file);
+    else
+        processor.loadKickSample (file);
+}
+
+void KickPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (panelGround);
+
+    g.setColour (palette::plate);
+    g.fillRoundedRectangle (14.0f, 14.0f, 732.0f, 608.0f, 10.0f);
+    g.setColour (palette::outline);
+    g.drawRoundedRectangle (14.5f, 14.5f, 731.0f, 607.0f, 10.0f, 1.4f);
+
+    // The size control: a small down-pointing triangle and its caption.
+    const auto s = sizeArea.toFloat();
+    juce::Path triangle;
+    triangle.addTriangle (s.getX(), s.getY() + 1.0f, s.getRight(), s.getY() + 1.0f, s.getX() + s.getWidth() / 2.0f,
+                          s.getBottom() - 1.0f);
+    g.setColour (palette::accent.withAlpha (0.85f));
+    g.fillPath (triangle);
+    g.setColour (palette::caption);
+    g.setFont (uiFont (9.0f, juce::Font::plain));
+    g.drawText ("size", Rect (sizeArea.getRight() + 3, sizeArea.getY() - 1, 34, 14).toFloat(),
+                juce::Justification::centredLeft, true);
+
+    g.setColour (palette::well);
+    g.fillRoundedRectangle (172.0f, 46.0f, 416.0f, 452.0f, 8.0f);
+    g.setColour (palette::outline);
+    g.drawRoundedRectangle (172.5f, 46.5f, 415.0f, 451.0f, 8.0f, 1.0f);
+
+    paintLevelMeter (g, processor.getOutputPeak());
+
+    g.setColour (palette::caption);
+    g.setFont (uiFont (11.0f, juce::Font::bold));
+    g.drawText ("db", Rect (596, 175, 32, 12).toFloat(), juce::Justification::centred, true);
+    for (const auto& control : controls)
+    {
+        g.setFont (uiFont (control.captionHeight, juce::Font::plain));
+        g.drawText (control.caption, control.captionArea.toFloat(), control.justification, true);
+    }
+
+    if (logo().isValid())
+        g.drawImage (logo(), Rect (150, 500, 128, 82).toFloat(), juce::RectanglePlacement::centred);
+
+    g.setColour (palette::accent.withAlpha (0.9f));
+    g.setFont (uiFont (13.0f, juce::Font::bold | juce::Font::italic));
+    g.drawText ("hit it!", Rect (549, 576, 64, 13).toFloat(), juce::Justification::centred, true);
+    drawArrow (g, 581.0f, 573.0f, 581.0f, 556.0f);
+    g.setFont (uiFont (12.0f, juce::Font::bold | juce::Font::italic));
+    g.drawText ("drag", Rect (104, 220, 68, 13).toFloat(), juce::Justification::centred, true);
+    g.drawText ("waveform", Rect (104, 233, 68, 13).toFloat(), juce::Justification::centred, true);
+    drawArrow (g, 150.0f, 254.0f, 125.0f, 262.0f);
+
+    g.setColour (palette::caption);
+    g.setFont (uiFont (12.0f, juce::Font::bold));
+    g.drawText ("equalizer", eqBounds.withY (592).withHeight (16).toFloat(), juce::Justification::centred, true);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "DrumIcon.h"
+#include "EnvelopePane.h"
+#include "EqGraph.h"
+#include "ScreenComponent.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class KickProcessor;
+
+// The editor's content, laid out at its design size of 760 x 636: knobs and faders, the
+// screen or the envelope page, the drum, the EQ graph, the level meter and the captions.
+// It takes dropped audio files, types exact values into a knob on double-click and plays
+// a kick on any key.
+class KickPanel : public juce::Component,
+                  public juce::FileDragAndDropTarget,
+                  private juce::Timer
+{
+public:
+    explicit KickPanel (KickProcessor& processor);
+    ~KickPanel() override;
+
+    static constexpr int designWidth = 760;
+    static constexpr int designHeight = 636;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // The inline field that types an exact value into one parameter; opening a second one
+    // closes the first without committing it.
+    void openValueEditor (const juce::String& paramId, juce::Rectangle<int> area);
+    void closeValueEditor (bool commit);
+
+    // Knobs and faders keep their drawing in images (their glow is costly and changes only
+    // with their value). Only worth it where those images land on whole device pixels: at
+    // other scales they would be resampled, so the editor turns this off there.
+    void setControlImagesCached (bool cached);
+
+    // Called when the size control is pressed.
+    std::function<void()> onSizeClicked;
+
+private:
+    enum SliderIndex
+    {
+        fstartSlider, fendSlider, tsweepSlider, tendSlider, tdecaySlider, vsweepSlider, driveSlider, volumeSlider,
+        subamtSlider, toplevelSlider, suboscSlider, clickSlider, toneSlider, numSliders
+    };
+
+    void timerCallback() override;
+    void addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style);
+    void takeFocus();
+
+    KickProcessor& processor;
+    ScreenComponent screen;
+    EnvelopePane envelopePane;
+    DrumIcon drumIcon;
+    EqGraph eqGraph;
+    juce::TextButton mainButton { "main" }, envButton { "env" }, polyButton { "poly" }, midiStopButton { "m.stop" };
+    std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment;
+    std::array<juce::Slider, numSliders> sliders;
+    bool lastSampleMode = false;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
+    std::map<juce::Component*, juce::String> sliderParamIds;
+    std::unique_ptr<juce::TextEditor> valueEditor;
+    juce::String valueEditorParamId; // empty while no field is open
+    juce::Rectangle<int> sizeArea { 18, 20, 14, 12 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickPanel)
+};

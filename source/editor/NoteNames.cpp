@@ -1,0 +1,46 @@
+#include "NoteNames.h"
+
+#include <cmath>
+
+namespace
+{
+double midiPosition (float hz) noexcept
+{
+    return 12.0 * std::log2 (static_cast<double> (hz) / 440.0) + 69.0;
+}
+
+// The default floating-point rounding mode rounds halves to even.
+int roundHalfEven (double v) noexcept
+{
+    return static_cast<int> (std::nearbyint (v));
+}
+} // namespace
+
+int nearestMidiNote (float hz) noexcept
+{
+    return roundHalfEven (midiPosition (hz));
+}
+
+juce::String midiNoteName (int note)
+{
+    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const int pitchClass = ((note % 12) + 12) % 12;
+    return juce::String (names[pitchClass]) + juce::String (note / 12 - 1);
+}
+
+juce::String formatNoteName (float hz)
+{
+    if (! (hz > 0.0f))
+        return "--";
+
+    const double v = midiPosition (hz);
+    const int note = roundHalfEven (v);
+    const int cents = roundHalfEven ((v - note) * 100.0);
+
+    auto text = midiNoteName (note);
+    if (cents > 0)
+        text << " +" << cents << "c";
+    else if (cents < 0)
+        text << " " << cents << "c";
+    return text;
+}

@@ -1,0 +1,484 @@
+#include "ScreenComponent.h"
+
+#include "Fonts.h"
+#include "NoteNames.h"
+#include "Palette.h"
+#include "engine/KickProcessor.h"
+#include "engine/KickVoice.h"
+#include "engine/ParameterLayout.h"
+
+#include <cmath>
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+void text (juce::Graphics& g, const juce::String& s, Rect area, juce::Justification justification)
+{
+    g.drawText (s, area.toFloat(), justification, true);
+}
+
+juce::String integerText (float v)
+{
+    return juce::String (static_cast<int> (v));
+}
+
+juce::String decimalText (float v, int places)
+{
+    return juce::String (static_cast<double> (v), places);
+}
+
+// A label with its value on one line, underlined.
+void paintReadout (juce::Graphics& g, const char* label, const juce::String& value, Rect area)
+{
+    g.setColour (palette::ink);
+    g.setFont (monoFont (12.0f, juce::Font::plain));
+    text (g, label, area, juce::Justification::centredLeft);
+    g.setFont (monoFont (12.0f, juce::Font::bold));
+    text (g, value, area, juce::Justification::centredRight);
+    g.fillRect (area.getX(), area.getBottom() + 1, area.getWidth(), 1);
+}
+
+// A titled box: the title above an inner area that is checkered and outlined.
+void paintBoxFrame (juce::Graphics& g, const char* title, Rect box, const juce::Font& titleFont, int innerOffset)
+{
+    g.setColour (palette::ink);
+    g.setFont (titleFont);
+    text (g, title, box.withHeight (innerOffset - 1), juce::Justification::topLeft);
+
+    const Rect inner (box.getX(), box.getY() + innerOffset, box.getWidth(), std::max (box.getHeight() - innerOffset, 0));
+    g.fillCheckerBoard (inner.toFloat(), 2.0f, 2.0f, palette::accentDim.withAlpha (static_cast<juce::uint8> (140)),
+                        juce::Colours::transparentBlack);
+    g.setColour (palette::ink);
+    g.drawRect (inner, 1);
+}
+
+// The source boxes: a small title, the value a little in from the edges.
+void paintSourceBox (juce::Graphics& g, const char* title, const juce::String& value, Rect box)
+{
+    paintBoxFrame (g, title, box, monoFont (9.0f, juce::Font::bold), 12);
+    g.setFont (monoFont (13.0f, juce::Font::bold));
+    text (g, " " + value,
+          Rect (box.getX() + 2, box.getY() + 12, std::max (box.getWidth() - 4, 0), std::max (box.getHeight() - 12, 0)),
+          juce::Justification::centredLeft);
+}
+
+// The category and distortion boxes: a larger title and value.
+void paintInfoBox (juce::Graphics& g, const char* title, const juce::String& value, Rect box)
+{
+    paintBoxFrame (g, title, box, monoFont (10.0f, juce::Font::plain), 14);
+    g.setFont (monoFont (18.0f, juce::Font::bold));
+    text (g, " " + value, Rect (box.getX(), box.getY() + 14, box.getWidth(), std::max (box.getHeight() - 14, 0)),
+          juce::Justification::centredLeft);
+}
+
+struct Cell
+{
+    const char* label;
+    Rect area;
+    juce::String value;
+    const char* unit;
+    juce::String note;
+    bool dimmed;
+};
+
+void paintCell (juce::Graphics& g, const Cell& cell)
+{
+    const auto& a = cell.area;
+    g.setColour (cell.dimmed ? palette::ink.withAlpha (static_cast<juce::uint8> (89)) : palette::ink);
+
+    g.setFont (monoFont (10.0f, juce::Font::plain));
+    text (g, cell.label, a.withHeight (13), juce::Justification::topLeft);
+
+    g.setFont (monoFont (19.0f, juce::Font::bold));
+    text (g, cell.value, Rect (a.getX(), a.getY() + 12, a.getWidth(), std::max (a.getHeight() - 12, 0)),
+          juce::Justification::centredLeft);
+
+    // The unit follows the value at the fixed pitch of its characters.
+    const int p = static_cast<int> (std::nearbyint (cell.value.length() * 10.5));
+    g.setFont (monoFont (10.0f, juce::Font::plain));
+    text (g, cell.unit,
+          Rect (a.getX() + p + 4, a.getY() + 14, std::max (a.getWidth() - p - 4, 0), std::max (a.getHeight() - 14, 0)),
+          juce::Justification::centredLeft);
+
+    if (cell.note.isNotEmpty())
+    {
+        g.setFont (monoFont (11.0f, juce::Font::bold));
+        text (g, cell.note,
+              Rect (a.getX() + 2, a.getY() + 12, std::max (a.getWidth() - 4, 0), std::max (a.getHeight() - 12, 0)),
+              juce::Justification::centredRight);
+    }
+
+    g.fillRect (a.getX(), a.getBottom() + 2, a.getWidth(), 1);
+}
+
+// The outline of min/max columns: right along the maxima, back along the minima.
+juce::Path wavePath (const std::vector<float>& mins, const std::vector<float>& maxs, float xLeft, float spanWidth,
+                     float yTop, float yBottom, float cy, float halfHeight)
+{
+    juce::Path path;
+    const auto n = static_cast<int> (std::min (mins.size(), maxs.size()));
+    if (n <= 1)
+        return path;
+
+    const auto point = [&] (int i, float v)
+    {
+        return juce::Point<float> (xLeft + static_cast<float> (i) / static_cast<float> (n - 1) * spanWidth,
+                                   juce::jlimit (yTop, yBottom, cy - v * halfHeight));
+    };
+
+    path.preallocateSpace (3 * 2 * n + 8);
+    path.startNewSubPath (point (0, maxs[0]));
+    for (int i = 1; i < n; ++i)
+        path.lineTo (point (i, maxs[static_cast<size_t> (i)]));
+    for (int i = n - 1; i >= 0; --i)
+        path.lineTo (point (i, mins[static_cast<size_t> (i)]));
+    path.closeSubPath();
+    return path;
+}
+
+// "A1 55Hz", "C#8 4.4kHz": the note without cents and a short frequency.
+juce::String handleLabel (float hz)
+{
+    const auto frequency = hz >= 1000.0f ? decimalText (hz / 1000.0f, 1) + "k" : integerText (hz);
+    return midiNoteName (nearestMidiNote (hz)) + " " + frequency + "Hz";
+}
+} // namespace
+
+ScreenComponent::ScreenComponent (KickProcessor& p) : processor (p)
+{
+    kickMin.reserve (previewColumns);
+    kickMax.reserve (previewColumns);
+    topMin.reserve (previewColumns);
+    topMax.reserve (previewColumns);
+
+    setOpaque (true);
+    resized();
+    startTimer (33);
+    rebuildPreview();
+}
+
+ScreenComponent::~ScreenComponent() = default;
+
+void ScreenComponent::resized()
+{
+    // Fixed places, whatever the component's size.
+    presetNameArea = { 10, 10, 168, 22 };
+    saveArea = { 182, 10, 40, 22 };
+    categoryFilterArea = { 226, 10, 116, 22 };
+    prevArea = { 346, 10, 20, 22 };
+    nextArea = { 368, 10, 22, 22 };
+    kickBox = { 10, 82, 186, 38 };
+    topBox = { 204, 82, 186, 38 };
+    soloKickArea = { 178, 82, 16, 11 };
+    soloTopArea = { 372, 82, 16, 11 };
+    graphArea = { 10, 126, 380, 124 };
+    categoryBox = { 10, 258, 186, 44 };
+    distortionBox = { 204, 258, 186, 44 };
+}
+
+SoundValues ScreenComponent::readSoundValues() const
+{
+    SoundValues values {};
+    auto& tree = processor.getParameterTree();
+    for (int i = 0; i < numSoundParameters; ++i)
+        values[static_cast<size_t> (i)] = tree.getRawParameterValue (parameterId (i))->load();
+    return values;
+}
+
+void ScreenComponent::timerCallback()
+{
+    const auto values = readSoundValues();
+    const auto kick = processor.getEngine().getKickSample();
+    const auto top = processor.getEngine().getTopSample();
+
+    bool changed = ! snapshotValid || kick.get() != lastKickSample || top.get() != lastTopSample;
+    for (size_t i = 0; i < values.size() && ! changed; ++i)
+        changed = ! (values[i] == lastParams[i]); // a NaN never compares equal
+
+    // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change.
+    if (changed)
+    {
+        lastParams = values;
+        lastKickSample = kick.get();
+        lastTopSample = top.get();
+        snapshotValid = true;
+        rebuildPreview();
+    }
+    repaint();
+}
+
+void ScreenComponent::rebuildPreview()
+{
+    const auto block = previewParamsFrom (readSoundValues());
+    const auto& engine = processor.getEngine();
+    const auto top = engine.getTopSample();
+    const auto kick = engine.getKickSample();
+
+    renderTopPreview (top.get(), block.toplevel, topMin, topMax, previewColumns);
+
+    if (kick != nullptr)
+    {
+        previewSpanMs = renderKickSamplePreview (*kick, block, kickMin, kickMax, previewColumns);
+    }
+    else
+    {
+        const auto& pitch = processor.getPitchEnvelope();
+        previewSpanMs = renderSynthPreview (block, kickMin, kickMax, previewColumns, pitch.getRawDataPointer(),
+                                            pitch.size());
+    }
+}
+
+float ScreenComponent::timeToX (float ms) const noexcept
+{
+    const float c = previewSpanMs > 0.0f ? juce::jlimit (0.0f, 1.0f, ms / previewSpanMs) : 0.0f;
+    return static_cast<float> (graphArea.getX() + 1) + c * static_cast<float> (graphArea.getWidth() - 2);
+}
+
+float ScreenComponent::xToTime (float x) const noexcept
+{
+    const float fraction = (x - static_cast<float> (graphArea.getX() + 1)) / static_cast<float> (graphArea.getWidth() - 2);
+    return juce::jlimit (0.0f, std::max (previewSpanMs, 0.0f), fraction * previewSpanMs);
+}
+
+// The graph's pitch axis is the engine's log pitch scale, 20 Hz at the bottom line.
+float ScreenComponent::freqToY (float hz) const noexcept
+{
+    const auto bottom = static_cast<float> (graphArea.getBottom() - 3);
+    const auto top = static_cast<float> (graphArea.getY() + 3);
+    return bottom - pitchToNorm (hz) * (bottom - top);
+}
+
+float ScreenComponent::yToFreq (float y) const noexcept
+{
+    const auto bottom = static_cast<float> (graphArea.getBottom() - 3);
+    const auto top = static_cast<float> (graphArea.getY() + 3);
+    return normToPitch (juce::jlimit (0.0f, 1.0f, (bottom - y) / (bottom - top)));
+}
+
+void ScreenComponent::paint (juce::Graphics& g)
+{
+    const auto values = readSoundValues();
+    const auto p = previewParamsFrom (values);
+    const auto kick = processor.getEngine().getKickSample(); // held for the whole paint
+    const bool sampleMode = kick != nullptr;
+
+    g.fillAll (palette::screenLight);
+    g.setColour (palette::ink);
+    g.drawRect (getLocalBounds(), 1);
+
+    paintPresetBar (g);
+    paintReadouts (g, p);
+    paintSourceBoxes (g, kick.get());
+    paintSoloSwitches (g);
+    paintGraph (g, p, kick.get());
+    paintCategoryAndDistortion (g, p);
+    paintValueCells (g, p, sampleMode);
+    paintFooter (g);
+}
+
+void ScreenComponent::setCategoryFilter (int category)
+{
+    categoryFilter = category;
+    repaint();
+}
+
+void ScreenComponent::paintPresetBar (juce::Graphics& g)
+{
+    // A factory preset whose name is kept is marked: saving it makes a new user preset.
+    g.setColour (palette::ink);
+    g.fillRect (presetNameArea);
+    g.setColour (palette::screenLight);
+    g.setFont (monoFont (14.0f, juce::Font::bold));
+    text (g, " " + processor.getPresetDisplayName() + (processor.isPresetNameTaken() ? " *" : ""), presetNameArea,
+          juce::Justification::centredLeft);
+
+    g.setColour (palette::ink);
+    g.fillRect (saveArea);
+    g.setColour (palette::screenLight);
+    g.setFont (monoFont (11.0f, juce::Font::bold));
+    text (g, "save", saveArea, juce::Justification::centred);
+
+    g.setColour (palette::ink);
+    g.drawRect (categoryFilterArea, 1);
+    g.setFont (monoFont (12.0f, juce::Font::plain));
+    const auto filter = categoryFilter < 0 ? juce::String ("All") : PresetManager::getCategoryName (categoryFilter);
+    text (g, filter, categoryFilterArea.reduced (4, 0), juce::Justification::centredLeft);
+
+    for (const auto* area : { &prevArea, &nextArea })
+    {
+        g.drawRect (*area, 1);
+        const auto c = area->toFloat().getCentre();
+        const float direction = area == &prevArea ? -1.0f : 1.0f;
+        juce::Path arrow;
+        arrow.addTriangle (c.x - 2.4f * direction, c.y - 4.0f, c.x - 2.4f * direction, c.y + 4.0f,
+                           c.x + 3.2f * direction, c.y);
+        g.fillPath (arrow);
+    }
+}
+
+void ScreenComponent::paintReadouts (juce::Graphics& g, const KickParams& p)
+{
+    paintReadout (g, "Drive", integerText (p.drive * 100.0f) + " %", { 10, 38, 186, 16 });
+    paintReadout (g, "Click", integerText (p.click * 100.0f) + " %", { 204, 38, 186, 16 });
+    paintReadout (g, "Length", decimalText (previewSpanMs, 1) + " ms", { 10, 58, 186, 16 });
+    paintReadout (g, "Output", decimalText (p.volume, 1) + " dB", { 204, 58, 186, 16 });
+}
+
+void ScreenComponent::paintSourceBoxes (juce::Graphics& g, const KickEngine::SampleData* kick)
+{
+    paintSourceBox (g, "KICK", kick != nullptr ? kick->name : juce::String ("Synth"), kickBox);
+    paintSourceBox (g, "TOP", processor.getTopName(), topBox);
+}
+
+void ScreenComponent::paintSoloSwitches (juce::Graphics& g)
+{
+    auto& tree = processor.getParameterTree();
+    const std::pair<Rect, const char*> switches[] { { soloKickArea, "solokick" }, { soloTopArea, "solotop" } };
+    for (const auto& [area, id] : switches)
+    {
+        g.setColour (tree.getRawParameterValue (id)->load() > 0.5f ? palette::accent : palette::screenLight);
+        g.fillRect (area);
+        g.setColour (palette::ink);
+        g.drawRect (area, 1);
+        g.setFont (monoFont (9.0f, juce::Font::bold));
+        text (g, "S", area, juce::Justification::centred);
+    }
+}
+
+void ScreenComponent::paintGraph (juce::Graphics& g, const KickParams& p, const KickEngine::SampleData* kick)
+{
+    const int L = graphArea.getX(), T = graphArea.getY(), W = graphArea.getWidth(), H = graphArea.getHeight();
+
+    g.setColour (palette::ink);
+    g.drawRect (graphArea, 1);
+
+    g.setColour (palette::accentDim);
+    for (int x = L + 3; x < L + W - 3; x += 5)
+        g.fillRect (x, T + H / 2, 2, 1);
+
+    const auto xLeft = static_cast<float> (L + 1);
+    const auto spanWidth = static_cast<float> (W - 2);
+    const auto yTop = static_cast<float> (T + 1);
+    const auto yBottom = static_cast<float> (T + H - 1);
+    const auto cy = static_cast<float> (T + H / 2);
+    const auto halfHeight = static_cast<float> (H - 6) * 0.5f;
+
+    if (! topMax.empty())
+    {
+        g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (71)));
+        g.fillPath (wavePath (topMin, topMax, xLeft, spanWidth, yTop, yBottom, cy, halfHeight));
+    }
+    g.setColour (palette::ink);
+    g.fillPath (wavePath (kickMin, kickMax, xLeft, spanWidth, yTop, yBottom, cy, halfHeight));
+
+    const Rect labels (L + 6, T + 4, std::max (W - 12, 0), std::max (H - 8, 0));
+    g.setFont (monoFont (10.0f, juce::Font::bold));
+    text (g, decimalText (previewSpanMs, 1) + " ms", labels, juce::Justification::topRight);
+
+    if (kick != nullptr)
+    {
+        // A kick sample has no sweep to edit: only its estimated root is shown.
+        const float hz = kick->pitchHz;
+        const auto root = hz > 0.0f ? "root " + formatNoteName (hz) + "  " + decimalText (hz, 1) + " Hz"
+                                    : juce::String ("root --");
+        text (g, root, labels, juce::Justification::topLeft);
+        return;
+    }
+
+    paintPitchCurve (g, p);
+}
+
+void ScreenComponent::paintPitchCurve (juce::Graphics& g, const KickParams& p)
+{
+    const int L = graphArea.getX(), T = graphArea.getY(), W = graphArea.getWidth(), H = graphArea.getHeight();
+
+    struct Handle
+    {
+        juce::Point<float> position;
+        float hz;
+    };
+
+    const auto& list = processor.getPitchEnvelope();
+    std::vector<Handle> handles;
+    handles.reserve (static_cast<size_t> (list.size() + 2));
+    handles.push_back ({ { timeToX (0.0f), freqToY (p.fstart) }, p.fstart });
+    for (const auto& point : list)
+    {
+        const float hz = normToPitch (point.y);
+        handles.push_back ({ { timeToX (p.tsweep * point.x), freqToY (hz) }, hz });
+    }
+    handles.push_back ({ { timeToX (p.tsweep), freqToY (p.fend) }, p.fend });
+
+    juce::Path curve;
+    curve.startNewSubPath (handles.front().position);
+    for (size_t i = 1; i < handles.size(); ++i)
+        curve.lineTo (handles[i].position);
+    curve.lineTo (static_cast<float> (L + W - 1), freqToY (p.fend));
+    g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (140)));
+    g.strokePath (curve, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    for (const auto& handle : handles)
+    {
+        const auto c = handle.position;
+        g.setColour (palette::ink);
+        g.fillEllipse (c.x - 4.0f, c.y - 4.0f, 8.0f, 8.0f);
+        g.setColour (palette::screenLight);
+        g.fillEllipse (c.x - 1.7f, c.y - 1.7f, 3.4f, 3.4f);
+    }
+
+    // Labels beside the start and the end, on the side facing the middle of the graph.
+    g.setFont (monoFont (10.0f, juce::Font::bold));
+    for (const auto* handle : { &handles.front(), &handles.back() })
+    {
+        const auto label = handleLabel (handle->hz);
+        const int w = (label.length() + 1) * 6;
+        const auto px = static_cast<int> (handle->position.x);
+        const int left = static_cast<float> (L + W / 2) > handle->position.x ? px + 6 : px - w - 6;
+        const int top = juce::jlimit (T + 1, T + H - 15, static_cast<int> (handle->position.y) - 6);
+        const Rect area (left, top, w, 13);
+        g.setColour (palette::ink);
+        g.fillRect (area);
+        g.setColour (palette::screenLight);
+        text (g, label, area, juce::Justification::centred);
+    }
+}
+
+void ScreenComponent::paintCategoryAndDistortion (juce::Graphics& g, const KickParams& p)
+{
+    // The current preset's own category, whatever the arrows' filter.
+    const auto& presets = processor.getPresetManager();
+    paintInfoBox (g, "Category", PresetManager::getCategoryName (presets.getPreset (presets.getCurrentIndex()).category),
+                  categoryBox);
+
+    const auto& modes = getDistModeNames();
+    const auto mode = p.distmode >= 0 && p.distmode < modes.size() ? modes[p.distmode] : juce::String();
+    paintInfoBox (g, "Distortion", mode, distortionBox);
+}
+
+void ScreenComponent::paintValueCells (juce::Graphics& g, const KickParams& p, bool sampleMode)
+{
+    // The sweep's cells have no effect on a kick sample.
+    const Cell cells[] {
+        { "fStart", { 10, 308, 186, 36 }, integerText (p.fstart), "Hz", formatNoteName (p.fstart), sampleMode },
+        { "fEnd", { 204, 308, 186, 36 }, decimalText (p.fend, 1), "Hz", formatNoteName (p.fend), sampleMode },
+        { "Sweep", { 10, 348, 186, 30 }, integerText (p.tsweep), "ms", {}, sampleMode },
+        { "Body", { 204, 348, 186, 30 }, integerText (p.tend), "ms", {}, false },
+        { "Decay", { 10, 382, 186, 30 }, integerText (p.tdecay), "ms", {}, false },
+        { "Curve", { 204, 382, 186, 30 }, decimalText (p.vsweep, 2), "", {}, false },
+    };
+    for (const auto& cell : cells)
+        paintCell (g, cell);
+}
+
+void ScreenComponent::paintFooter (juce::Graphics& g)
+{
+    const auto& presets = processor.getPresetManager();
+    g.setColour (palette::ink);
+    g.setFont (monoFont (11.0f, juce::Font::plain));
+    text (g, juce::String (presets.getCurrentIndex() + 1).paddedLeft ('0', 3) + " / " + juce::String (presets.getNumPresets()),
+          { 10, 416, 200, 12 }, juce::Justification::centredLeft);
+
+    g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (153)));
+    text (g, "ostrada kicks", { 190, 416, 200, 12 }, juce::Justification::centredRight);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "WaveformPreview.h"
+
+#include <memory>
+#include <vector>
+
+class KickProcessor;
+
+// The lit display in the middle of the main panel: preset, values, kick and top sources,
+// distortion mode, and a graph of the kick's waveform with its pitch sweep over it.
+class ScreenComponent : public juce::Component,
+                        private juce::Timer
+{
+public:
+    explicit ScreenComponent (KickProcessor& processor);
+    ~ScreenComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Renders the kick and top previews from the current parameters and samples.
+    void rebuildPreview();
+
+    // The graph's maps between time (ms) or frequency (Hz) and screen position.
+    float timeToX (float ms) const noexcept;
+    float xToTime (float x) const noexcept;
+    float freqToY (float hz) const noexcept;
+    float yToFreq (float y) const noexcept;
+
+    static constexpr int previewColumns = 720;
+
+    float getPreviewSpanMs() const noexcept { return previewSpanMs; }
+    const std::vector<float>& getKickMin() const noexcept { return kickMin; }
+    const std::vector<float>& getKickMax() const noexcept { return kickMax; }
+    const std::vector<float>& getTopMin() const noexcept { return topMin; }
+    const std::vector<float>& getTopMax() const noexcept { return topMax; }
+
+    // Where the top layer's source is shown; files dropped here load as the top sample.
+    juce::Rectangle<int> getTopBox() const noexcept { return topBox; }
+
+    // The category the preset arrows step within; -1 for all presets.
+    int getCategoryFilter() const noexcept { return categoryFilter; }
+    void setCategoryFilter (int category);
+
+private:
+    void timerCallback() override;
+    SoundValues readSoundValues() const;
+
+    void paintPresetBar (juce::Graphics& g);
+    void paintReadouts (juce::Graphics& g, const KickParams& p);
+    void paintSourceBoxes (juce::Graphics& g, const KickEngine::SampleData* kick);
+    void paintSoloSwitches (juce::Graphics& g);
+    void paintGraph (juce::Graphics& g, const KickParams& p, const KickEngine::SampleData* kick);
+    void paintPitchCurve (juce::Graphics& g, const KickParams& p);
+    void paintCategoryAndDistortion (juce::Graphics& g, const KickParams& p);
+    void paintValueCells (juce::Graphics& g, const KickParams& p, bool sampleMode);
+    void paintFooter (juce::Graphics& g);
+
+    KickProcessor& processor;
+
+    juce::Rectangle<int> presetNameArea, saveArea, categoryFilterArea, prevArea, nextArea;
+    juce::Rectangle<int> kickBox, topBox, soloKickArea, soloTopArea, graphArea, categoryBox, distortionBox;
+
+    SoundValues lastParams {};
+    const void* lastKickSample = nullptr;
+    const void* lastTopSample = nullptr;
+    bool snapshotValid = false;
+
+    std::vector<float> kickMin, kickMax, topMin, topMax;
+    float previewSpanMs = 0.0f;
+
+    int categoryFilter = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenComponent)
+};

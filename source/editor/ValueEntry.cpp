@@ -1,0 +1,57 @@
+#include "ValueEntry.h"
+
+#include <cmath>
+
+std::unique_ptr<juce::TextEditor> makeValueEditor (const juce::Font& font, juce::Colour background,
+                                                   juce::Colour foreground, juce::Colour outline)
+{
+    auto editor = std::make_unique<juce::TextEditor> (juce::String(), static_cast<juce::juce_wchar> (0));
+    editor->setFont (font);
+    editor->setJustification (juce::Justification::centredLeft);
+    editor->setColour (juce::TextEditor::backgroundColourId, background);
+    editor->setColour (juce::TextEditor::textColourId, foreground);
+    editor->setColour (juce::TextEditor::highlightColourId, foreground);
+    editor->setColour (juce::TextEditor::highlightedTextColourId, background);
+    editor->setColour (juce::CaretComponent::caretColourId, foreground);
+    editor->setColour (juce::TextEditor::outlineColourId, outline);
+    editor->setColour (juce::TextEditor::focusedOutlineColourId, outline);
+    editor->setInputRestrictions (8, "0123456789.-");
+    editor->setSelectAllWhenFocused (true);
+    return editor;
+}
+
+bool isPercentParameter (const juce::String& paramId)
+{
+    return paramId == "drive" || paramId == "click" || paramId == "subamt" || paramId == "toplevel";
+}
+
+juce::String formatParameterValue (const juce::String& paramId, float value, bool isPercent)
+{
+    if (isPercent)
+        return juce::String (static_cast<int> (std::roundf (value * 100.0f)));
+    if (paramId == "vsweep")
+        return juce::String (static_cast<double> (value), 2);
+    if (paramId == "fend" || paramId == "volume")
+        return juce::String (static_cast<double> (value), 1);
+    return juce::String (static_cast<int> (std::roundf (value)));
+}
+
+void setParameterFromText (juce::AudioProcessorValueTreeState& parameters, const juce::String& paramId,
+                           const juce::String& text, bool isPercent)
+{
+    if (text.trim().isEmpty())
+        return;
+
+    auto v = static_cast<float> (text.getDoubleValue());
+    if (isPercent)
+        v *= 0.01f;
+
+    auto* parameter = parameters.getParameter (paramId);
+    if (parameter == nullptr)
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (v)));
+    parameter->endChangeGesture();
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "editor/KickEditor.h"
+#include "editor/KickPanel.h"
+#include "engine/KickProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace juce
+{
+// JUCE's own message pump on Linux; runs one pending message, or returns false when none.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+// Driving the real editor: windows on the (virtual) display, the real message loop, and
+// input delivered through the window's peer the way the windowing system delivers it.
+namespace editortest
+{
+// Runs the message loop for `ms` milliseconds: timers, posted calls and window events.
+inline void pumpMessages (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// Runs the message loop until the condition holds or `timeoutMs` pass; returns the condition.
+// Timers are late on a busy machine, so tests wait for what a timer does, not for a time.
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+inline void setParameter (KickProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+inline float parameterValue (KickProcessor& processor, const char* id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+// A processor with its editor open in a window.
+struct OpenEditor
+{
+    OpenEditor()
+    {
+        processor.setRateAndBufferSizeDetails (44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+        editor.reset (dynamic_cast<KickEditor*> (processor.createEditor()));
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (80);
+    }
+
+    ~OpenEditor()
+    {
+        editor.reset();
+        pumpMessages (10);
+    }
+
+    KickPanel& panel() const { return *dynamic_cast<KickPanel*> (editor->getChildComponent (0)); }
+
+    template <typename ComponentType = juce::Component>
+    ComponentType& find (const juce::String& componentId) const
+    {
+        auto* found = dynamic_cast<ComponentType*> (panel().findChildWithID (componentId));
+        if (found == nullptr)
+            throw std::runtime_error (("no component " + componentId).toStdString());
+        return *found;
+    }
+
+    juce::ComponentPeer& peer() const { return *editor->getPeer(); }
+
+    // Mouse input at a point of `target`, through the window.
+    void mouse (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons) const
+    {
+        const auto inPeer = peer().globalToLocal (target.localPointToGlobal (local));
+        eventTime += 20;
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 eventTime);
+    }
+
+    void press (juce::Component& target, juce::Point<float> local,
+                juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier) const
+    {
+        mouse (target, local, {});
+        mouse (target, local, button);
+    }
+
+    void release (juce::Component& target, juce::Point<float> local) const { mouse (target, local, {}); }
+
+    void click (juce::Component& target, juce::Point<float> local,
+                juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier) const
+    {
+        press (target, local, button);
+        release (target, local);
+    }
+
+    void doubleClick (juce::Component& target, juce::Point<float> local) const
+    {
+        click (target, local);
+        click (target, local);
+    }
+
+    bool key (const juce::KeyPress& k) const { return peer().handleKeyPress (k); }
+
+    void type (const juce::String& text) const
+    {
+        for (auto c : text)
+            key (juce::KeyPress (static_cast<int> (c), {}, c));
+    }
+
+    KickProcessor processor;
+    std::unique_ptr<KickEditor> editor;
+    mutable juce::int64 eventTime = juce::Time::currentTimeMillis();
+};
+
+// What a component draws, at its own size.
+inline juce::Image snapshot (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+}
+
+inline float brightness (juce::Colour c)
+{
+    return c.getBrightness();
+}
+} // namespace editortest

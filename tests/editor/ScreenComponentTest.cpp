@@ -1,0 +1,229 @@
+#include "EditorTestHelpers.h"
+#include "PaintedText.h"
+#include "SampleFiles.h"
+#include "TemporaryHome.h"
+
+#include "editor/NoteNames.h"
+#include "editor/Palette.h"
+#include "editor/ScreenComponent.h"
+#include "engine/KickVoice.h"
+
+using namespace editortest;
+using paintedtext::paintedRuns;
+using paintedtext::paints;
+
+namespace
+{
+ScreenComponent& screenOf (const OpenEditor& open)
+{
+    return open.find<ScreenComponent> ("screen");
+}
+
+// The darkest pixel of an area: ink where text or lines are drawn at full strength.
+float darkest (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float lowest = 1.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            lowest = std::min (lowest, image.getPixelAt (x, y).getBrightness());
+    return lowest;
+}
+
+juce::File writeSineKick (const samplefiles::TempFolder& folder, const char* name, double hz, int frames)
+{
+    const auto file = folder.file (name);
+    samplefiles::write (file, 44100.0, 1, frames,
+                        [hz] (int, int i)
+                        {
+                            const double t = i / 44100.0;
+                            return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t)
+                                                       * std::exp (-t * 4.0));
+                        });
+    return file;
+}
+} // namespace
+
+TEST (ScreenComponent, ShowsValuesWithTheirUnitsAndNotes)
+{
+    OpenEditor open;
+    setParameter (open.processor, "fstart", 440.0f);
+    setParameter (open.processor, "fend", 45.0f);
+    setParameter (open.processor, "tsweep", 80.0f);
+    setParameter (open.processor, "tend", 30.0f);
+    setParameter (open.processor, "tdecay", 250.0f);
+    setParameter (open.processor, "vsweep", 0.5f);
+    setParameter (open.processor, "volume", -3.0f);
+    setParameter (open.processor, "distmode", 3.0f);
+    pumpMessages (50);
+
+    const auto runs = paintedRuns (screenOf (open));
+    for (const auto* text : { "fStart", "A4", "Hz", "fEnd", "45.0", "F#1 -47c", "Sweep", "80", "ms", "Body", "30",
+                              "Decay", "250", "Curve", "0.50", "Output -3.0 dB", "Distortion", "Foldback", "KICK",
+                              "Synth", "TOP", "Off" })
+        EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
+
+    // The integer values are the parameter's raw value truncated.
+    const auto fstart = parameterValue (open.processor, "fstart");
+    EXPECT_TRUE (runs.contains (juce::String (static_cast<int> (fstart)))) << fstart;
+    EXPECT_TRUE (paints (runs, "Length " + juce::String (screenOf (open).getPreviewSpanMs(), 1) + " ms"));
+}
+
+TEST (ScreenComponent, ReadoutsTruncateTheSinglePrecisionPercentage)
+{
+    OpenEditor open;
+    for (const auto& [drive, shown] : { std::pair { 0.53f, "Drive 52 %" }, std::pair { 0.29f, "Drive 29 %" } })
+    {
+        setParameter (open.processor, "drive", drive);
+        setParameter (open.processor, "click", drive);
+        const auto runs = paintedRuns (screenOf (open));
+        EXPECT_TRUE (paints (runs, shown)) << shown << " in " << runs.joinIntoString ("|");
+        EXPECT_TRUE (paints (runs, juce::String (shown).replace ("Drive", "Click")));
+    }
+}
+
+TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
+{
+    OpenEditor open;
+    setParameter (open.processor, "fstart", 4400.0f);
+    setParameter (open.processor, "fend", 55.0f);
+    setParameter (open.processor, "tsweep", 100.0f);
+    juce::Array<EnvelopePoint> points;
+    points.add ({ 0.5f, pitchToNorm (400.0f) });
+    points.add ({ 5.0f, pitchToNorm (100.0f) }); // far beyond the span: drawn at the right edge
+    open.processor.setPitchEnvelope (points);
+    pumpMessages (50);
+
+    auto& screen = screenOf (open);
+    const auto runs = paintedRuns (screen);
+    EXPECT_TRUE (paints (runs, "C#8 4.4kHz")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "A1 55Hz")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, juce::String (screen.getPreviewSpanMs(), 1) + " ms"));
+
+    // Each handle: an ink ring around a lit dot.
+    const auto image = snapshot (screen);
+    const auto handleAt = [&] (float ms, float hz)
+    {
+        const auto x = juce::roundToInt (screen.timeToX (ms));
+        const auto y = juce::roundToInt (screen.freqToY (hz));
+        return std::pair { image.getPixelAt (x, y), image.getPixelAt (x - 3, y) };
+    };
+    for (const auto& [ms, hz] : { std::pair { 0.0f, 4400.0f }, std::pair { 50.0f, 400.0f },
+                                  std::pair { 100.0f, 55.0f }, std::pair { 1.0e6f, 100.0f } })
+    {
+        const auto [centre, ring] = handleAt (ms, hz);
+        EXPECT_GT (centre.getBrightness(), 0.7f) << ms;
+        EXPECT_LT (ring.getBrightness(), 0.2f) << ms;
+    }
+    EXPECT_FLOAT_EQ (screen.timeToX (1.0e6f), 10.0f + 1.0f + 378.0f);
+}
+
+TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
+{
+    samplefiles::TempFolder folder;
+    const auto file = writeSineKick (folder, "Deep Boom.wav", 55.0, 22050);
+
+    OpenEditor open;
+    auto& screen = screenOf (open);
+    const auto before = snapshot (screen);
+    const juce::Rectangle<int> fstartValue (10, 320, 100, 24), bodyValue (204, 360, 60, 18);
+    EXPECT_LT (darkest (before, fstartValue), 0.2f);
+
+    ASSERT_TRUE (open.processor.loadKickSample (file));
+    const auto pitch = open.processor.getEngine().getKickSample()->pitchHz;
+    ASSERT_GT (pitch, 0.0f);
+
+    const auto runs = paintedRuns (screen);
+    EXPECT_TRUE (paints (runs, "Deep Boom")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "root " + formatNoteName (pitch) + "  " + juce::String (pitch, 1) + " Hz"))
+        << runs.joinIntoString ("|");
+    EXPECT_FALSE (paints (runs, "kHz")); // no sweep handles or their labels
+
+    const auto after = snapshot (screen);
+    EXPECT_GT (darkest (after, fstartValue), 0.5f);
+    EXPECT_LT (darkest (after, bodyValue), 0.2f);
+}
+
+TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
+{
+    samplefiles::TempFolder folder;
+    const auto file = folder.file ("noise.wav");
+    juce::Random random (7);
+    ASSERT_TRUE (samplefiles::write (file, 44100.0, 1, 4410, [&random] (int, int) { return random.nextFloat() - 0.5f; }));
+
+    OpenEditor open;
+    ASSERT_TRUE (open.processor.loadKickSample (file));
+    if (open.processor.getEngine().getKickSample()->pitchHz > 0.0f)
+        GTEST_SKIP() << "the noise got a pitch estimate";
+    pumpMessages (50);
+    EXPECT_TRUE (paints (paintedRuns (screenOf (open)), "root --"));
+}
+
+TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
+{
+    OpenEditor open;
+    auto& screen = screenOf (open);
+    setParameter (open.processor, "tsweep", 50.0f);
+    setParameter (open.processor, "tend", 40.0f);
+    setParameter (open.processor, "tdecay", 300.0f);
+    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend")
+                       + parameterValue (open.processor, "tdecay") + 8.0f;
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
+    const auto kick = screen.getKickMax();
+
+    // The same state renders the same preview; a new top layer shows in the top arrays.
+    pumpMessages (50);
+    EXPECT_EQ (screen.getKickMax(), kick);
+    EXPECT_EQ (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
+    open.processor.selectBankTop (3);
+    EXPECT_TRUE (pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
+    EXPECT_TRUE (paints (paintedRuns (screen), open.processor.getTopName()));
+
+    // The kick fills the graph in ink above and below the centre line where it is loud.
+    const auto image = snapshot (screen);
+    const juce::Rectangle<int> loud (juce::roundToInt (screen.timeToX (5.0f)), 126 + 62 - 20,
+                                     juce::roundToInt (screen.timeToX (40.0f) - screen.timeToX (5.0f)), 1);
+    EXPECT_LT (darkest (image, loud), 0.1f);
+    EXPECT_LT (darkest (image, loud.withY (126 + 62 + 20)), 0.1f);
+}
+
+TEST (ScreenComponent, SoloSwitchesLightWithTheirParameters)
+{
+    OpenEditor open;
+    auto& screen = screenOf (open);
+    const auto at = [&screen] (int x, int y) { return snapshot (screen).getPixelAt (x, y); };
+
+    EXPECT_EQ (at (180, 84), palette::screenLight);
+    setParameter (open.processor, "solokick", 1.0f);
+    EXPECT_EQ (at (180, 84), palette::accent);
+    EXPECT_EQ (at (374, 84), palette::screenLight);
+    setParameter (open.processor, "solotop", 1.0f);
+    EXPECT_EQ (at (374, 84), palette::accent);
+}
+
+TEST (ScreenComponent, ShowsThePresetItsCategoryAndItsPlaceInTheList)
+{
+    TemporaryHome home;
+    OpenEditor open;
+    auto& screen = screenOf (open);
+
+    auto runs = paintedRuns (screen);
+    for (const auto* text : { "Acid Cellar *", "save", "All", "Category", "Techno", "001 / 577", "ostrada kicks" })
+        EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
+
+    // The filter box shows the arrows' filter; the category box the current preset's own.
+    open.processor.selectPreset (6);
+    screen.setCategoryFilter (4);
+    runs = paintedRuns (screen);
+    EXPECT_TRUE (paints (runs, "007 / 577"));
+    EXPECT_TRUE (paints (runs, "Hardstyle"));
+    EXPECT_TRUE (paints (runs, "House"));
+    EXPECT_TRUE (paints (runs, open.processor.getPresetManager().getPresetName (6) + " *"));
+
+    // The current user preset's name carries no mark.
+    open.processor.setPendingPresetName ("My Kick");
+    open.processor.saveCurrentAsUserPreset();
+    runs = paintedRuns (screen);
+    EXPECT_TRUE (runs.contains ("MyKick")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "578 / 578"));
+    EXPECT_TRUE (paints (runs, "User"));
+}

@@ -1,0 +1,16 @@
+#include "x11_host.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+void installHostXErrorHandler()
+{
+    XSetErrorHandler (ignoreXError);
+}
