@@ -304,22 +304,30 @@ TEST (EqGraph, RepaintsOnlyAfterAParameterChange)
     graph.setSize (250, 90);
     graph.addToDesktop (0);
     graph.setVisible (true);
-    pumpMessages (150);
+
+    // Waits for a paint, with room for a busy machine.
+    const auto painted = [&graph]
+    {
+        for (int waited = 0; graph.paints == 0 && waited < 3000; waited += 10)
+            pumpMessages (10);
+        return graph.paints > 0;
+    };
+    ASSERT_TRUE (painted());
+    pumpMessages (100);
 
     graph.paints = 0;
     pumpMessages (200);
     EXPECT_EQ (graph.paints, 0);
 
     setParameter (processor, "eqlgain", 4.0f);
-    pumpMessages (150);
-    EXPECT_GE (graph.paints, 1);
+    EXPECT_TRUE (painted());
 
     // A non-EQ sound parameter counts as a change too; a switch outside the 23 does not.
+    pumpMessages (100);
     graph.paints = 0;
     setParameter (processor, "midistop", 1.0f);
-    pumpMessages (150);
+    pumpMessages (200);
     EXPECT_EQ (graph.paints, 0);
     setParameter (processor, "tone", 5000.0f);
-    pumpMessages (150);
-    EXPECT_GE (graph.paints, 1);
+    EXPECT_TRUE (painted());
 }
