@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "WaveformPreview.h"
+
+class KickProcessor;
+
+// How the editor's own displays read and write parameters outside the attachments.
+
+// The current plain value of one parameter, read from the tree's atomic raw value.
+float rawParameterValue (KickProcessor& processor, int parameterIndex);
+
+// The 23 sound parameters as the host holds them right now.
+SoundValues readSoundParameters (KickProcessor& processor);
+
+// Sets a plain value as one host gesture, snapped and clamped to the parameter's range.
+// An unknown ID changes nothing.
+void setParameterPlain (juce::AudioProcessorValueTreeState& parameters, const juce::String& paramId, float value);
