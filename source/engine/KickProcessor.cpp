@@ -1,5 +1,6 @@
 #include "KickProcessor.h"
 
+#include "KickExport.h"
 #include "ParameterLayout.h"
 #include "SampleLoading.h"
 #include "TopBank.h"
@@ -293,9 +294,25 @@ void KickProcessor::timerCallback()
         return;
 
     topReloadPending = false;
+    reloadBankTop();
+}
+
+void KickProcessor::reloadBankTop()
+{
     if (customTopActive)
         return; // a file of the user's is never replaced by the bank
 
     const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
     engine.setTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
+}
+
+bool KickProcessor::exportKick (const juce::File& file)
+{
+    kickexport::Source source;
+    source.params = readEngineParams();
+    source.kickSample = engine.getKickSample();
+    source.topSample = engine.getTopSample();
+    source.ampEnvelope = ampEnvelope;
+    source.pitchEnvelope = pitchEnvelope;
+    return kickexport::exportToFile (source, file);
 }
