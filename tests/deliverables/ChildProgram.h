@@ -26,9 +26,12 @@ class ChildProgram
 public:
     // `environment` entries ("NAME=value") replace or extend the test's own environment.
     // `inheritedFd`, when not negative, becomes the child's file descriptor 3.
-    ChildProgram (const juce::StringArray& command, const juce::StringArray& environment = {}, int inheritedFd = -1)
+    ChildProgram (const juce::StringArray& command, const juce::StringArray& environment = {}, int inheritedFd = -1,
+                  const juce::File& workingDirectory = {})
     {
-        std::vector<std::string> args (command.begin(), command.end());
+        std::vector<std::string> args;
+        for (const auto& c : command)
+            args.push_back (c.toStdString());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back (a.data());
@@ -49,6 +52,9 @@ public:
                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (inheritedFd >= 0)
             posix_spawn_file_actions_adddup2 (&actions, inheritedFd, 3);
+        const auto directory = workingDirectory.getFullPathName().toStdString();
+        if (! directory.empty())
+            posix_spawn_file_actions_addchdir_np (&actions, directory.c_str());
 
         running = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
         posix_spawn_file_actions_destroy (&actions);
@@ -136,9 +142,9 @@ struct Finished
 
 // Runs a program to its end (or kills it after the time).
 inline Finished run (const juce::StringArray& command, const juce::StringArray& environment = {},
-                     int timeoutMs = 120000)
+                     const juce::File& workingDirectory = {}, int timeoutMs = 120000)
 {
-    ChildProgram program (command, environment);
+    ChildProgram program (command, environment, -1, workingDirectory);
     Finished f;
     f.ended = program.waitForExit (timeoutMs);
     f.exitCode = program.exitCode();

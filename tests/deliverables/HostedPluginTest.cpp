@@ -25,6 +25,11 @@ std::string formatName (const testing::TestParamInfo<Format>& info)
     return info.param == Format::vst3 ? "VST3" : "LV2";
 }
 
+void PrintTo (Format format, std::ostream* os)
+{
+    *os << (format == Format::vst3 ? "VST3" : "LV2");
+}
+
 struct LoadedFormat
 {
     std::unique_ptr<juce::AudioPluginFormat> format;
@@ -92,13 +97,17 @@ Played render (juce::AudioProcessor& processor, int frames, int notePeriod)
 }
 
 // Runs an instance for a moment without notes, as a host's transport would before the
-// first note: LV2 hands parameter and state changes over with the processed blocks, and the
-// instrument loads a newly chosen top sample on its timer shortly after. (JUCE's LV2 host
-// makes a new plug-in instance at every prepareToPlay.)
+// first note: LV2 hands parameter and state changes over with the processed blocks, and a
+// hosted instrument loads a newly chosen top sample on its own timer shortly after. (JUCE's
+// LV2 host makes a new plug-in instance at every prepareToPlay.) The instrument in this
+// process loads it at once instead: no message loop runs here.
 void settle (juce::AudioProcessor& processor)
 {
     render (processor, 4096, 0);
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    if (auto* inProcess = dynamic_cast<KickProcessor*> (&processor))
+        inProcess->reloadBankTop();
+    else
+        std::this_thread::sleep_for (std::chrono::milliseconds (800));
     render (processor, 512, 0);
 }
 
@@ -166,7 +175,6 @@ void applyInProcess (KickProcessor& processor, const Patch& patch)
 {
     for (const auto& [id, value] : patch)
         processor.getParameterTree().getParameter (id)->setValueNotifyingHost (value);
-    processor.reloadBankTop();
 }
 
 juce::StringArray automatableNames (juce::AudioProcessor& processor)
