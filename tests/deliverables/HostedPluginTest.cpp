@@ -85,7 +85,8 @@ Played render (juce::AudioProcessor& processor, int frames, int notePeriod)
         const int count = juce::jmin (blockSize, frames - start);
         midi.clear();
         if (notePeriod > 0)
-            for (int note = (start + notePeriod - 1) / notePeriod * notePeriod; note < start + count; note += notePeriod)
+            for (int note = (start + notePeriod - 1) / notePeriod * notePeriod; note < start + count;
+                 note += notePeriod)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), note - start);
 
         buffer.setSize (buffer.getNumChannels(), count, false, false, true);
@@ -238,6 +239,13 @@ TEST_P (HostedPlugin, ScanFindsOneDrumInstrument)
     {
         EXPECT_EQ (d.category, "Instrument|Drum");
         EXPECT_EQ (d.version, "1.0.0");
+
+        // JUCE's host identifies the processor class by a hash of its four 32-bit class-ID
+        // words: JUCE's fixed pair, then the manufacturer and plug-in codes.
+        juce::uint32 hash = 0;
+        for (const juce::uint32 word : { 0xABCDEF01u, 0x9182FAEBu, 0x4372766eu /* Crvn */, 0x4f73746bu /* Ostk */ })
+            hash = hash * 31 + word;
+        EXPECT_EQ (d.uniqueId, static_cast<int> (hash));
     }
     else
     {
@@ -368,7 +376,8 @@ TEST_P (HostedPlugin, StateSavedThroughTheHostRestoresIntoASecondInstance)
     const auto restored = playKick (*second);
 
     for (const auto& info : parameterTable)
-        EXPECT_NEAR (parameterNamed (*second, info.name)->getValue(), parameterNamed (*first, info.name)->getValue(), 1.0e-5f)
+        EXPECT_NEAR (parameterNamed (*second, info.name)->getValue(),
+                     parameterNamed (*first, info.name)->getValue(), 1.0e-5f)
             << info.id;
     EXPECT_LT (largestDifference (restored.left, original.left), 1.0e-6f);
 
@@ -419,5 +428,8 @@ TEST (Lv2Bundle, DescribesTheInstrumentUnderItsUri)
     EXPECT_TRUE (dsp.contains ("doap:name \"Ostrada\""));
     EXPECT_TRUE (dsp.contains ("foaf:name \"Corvane Audio\""));
     EXPECT_TRUE (dsp.contains ("doap:revision \"1.0.0\""));
-    EXPECT_FALSE (dsp.contains ("lv2:OutputPort , atom:AtomPort ;\n\t\trsz:minimumSize 10208 ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports\n\t\t\tmidi:MidiEvent"));
+    // MIDI goes in through the control input port; no port carries MIDI out.
+    EXPECT_EQ (dsp.indexOf ("midi:MidiEvent"), dsp.lastIndexOf ("midi:MidiEvent"));
+    EXPECT_LT (dsp.indexOf ("midi:MidiEvent"), dsp.indexOf ("lv2:symbol \"in\""));
+    EXPECT_GT (dsp.indexOf ("midi:MidiEvent"), dsp.indexOf ("a lv2:InputPort , atom:AtomPort"));
 }

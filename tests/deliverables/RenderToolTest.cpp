@@ -153,8 +153,8 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     const auto byIndex = out.getChildFile ("by index.wav");
     const auto byName = out.getChildFile ("by name.wav");
     ASSERT_EQ (runTool ({ "--preset", juce::String (last), "-o", byIndex.getFullPathName() }).exitCode, 0);
-    ASSERT_EQ (runTool ({ "-p", reference.getProgramName (last).toUpperCase(), "-o", byName.getFullPathName() }).exitCode,
-               0);
+    const auto upperCaseName = reference.getProgramName (last).toUpperCase();
+    ASSERT_EQ (runTool ({ "-p", upperCaseName, "-o", byName.getFullPathName() }).exitCode, 0);
     EXPECT_EQ (bytesOf (byIndex), expected);
     EXPECT_EQ (bytesOf (byName), expected);
 
@@ -165,7 +165,8 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     EXPECT_TRUE (all.err.isEmpty()); // no progress bar when standard error is not a terminal
     EXPECT_TRUE (all.out.contains ("Rendered " + juce::String (count))) << all.out;
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.wav"), count);
-    const auto firstFile = folder.getChildFile (juce::File::createLegalFileName (reference.getProgramName (0)) + ".wav");
+    const auto firstName = juce::File::createLegalFileName (reference.getProgramName (0));
+    const auto firstFile = folder.getChildFile (firstName + ".wav");
     EXPECT_EQ (bytesOf (firstFile), exportedBy ([] (KickProcessor& p)
     {
         p.setCurrentProgram (0);

@@ -123,7 +123,8 @@ TEST_P (Standalone, ShowsItsWindowAndQuitsCleanly)
     ASSERT_TRUE (home.createDirectory());
     const juce::ScopeGuard removeHome { [&] { home.deleteRecursively(); } };
 
-    ChildProgram program ({ OSTRADA_STANDALONE }, { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() });
+    ChildProgram program ({ OSTRADA_STANDALONE },
+                          { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() });
 
     std::vector<Window> windows;
     juce::StringArray titles;

@@ -16,16 +16,9 @@ struct Setting
     float value;
 };
 
-// Everything the request changes on top of a preset, checked against the instrument.
-struct Customisation
+// The parameter values of the request, checked against the instrument's ranges.
+juce::Result checkSettings (KickProcessor& processor, const RenderRequest& request, std::vector<Setting>& settings)
 {
-    std::vector<Setting> settings;
-    const RenderRequest* request = nullptr;
-};
-
-juce::Result checkSettings (KickProcessor& processor, const RenderRequest& request, Customisation& customisation)
-{
-    customisation.request = &request;
     for (const auto& [id, text] : request.settings)
     {
         auto* parameter = processor.getParameterTree().getParameter (id);
@@ -33,7 +26,7 @@ juce::Result checkSettings (KickProcessor& processor, const RenderRequest& reque
         const auto result = parseParameterValue (*parameter, text, value);
         if (! result)
             return result;
-        customisation.settings.push_back ({ parameter, value });
+        settings.push_back ({ parameter, value });
     }
     return juce::Result::ok();
 }
@@ -53,12 +46,12 @@ int findPreset (juce::AudioProcessor& processor, const juce::String& indexOrName
     return -1;
 }
 
-juce::Result apply (KickProcessor& processor, const Customisation& customisation)
+// Everything the request changes on top of a preset.
+juce::Result apply (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
 {
-    for (const auto& setting : customisation.settings)
+    for (const auto& setting : settings)
         setting.parameter->setValueNotifyingHost (setting.parameter->convertTo0to1 (setting.value));
 
-    const auto& request = *customisation.request;
     if (request.kickSample != juce::File() && ! processor.loadKickSample (request.kickSample))
         return juce::Result::fail ("cannot read kick sample " + request.kickSample.getFullPathName());
     if (request.topSample != juce::File() && ! processor.loadCustomTop (request.topSample))
@@ -124,7 +117,8 @@ public:
             return;
         constexpr int width = 30;
         const int filled = total > 0 ? done * width / total : width;
-        const auto bar = juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled);
+        const auto bar =
+            juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled);
         std::cerr << "\r[" << bar << "] " << done << "/" << total << " " << name.substring (0, 30).paddedRight (' ', 30)
                   << std::flush;
     }
@@ -140,7 +134,7 @@ private:
     bool onTerminal;
 };
 
-juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, const Customisation& customisation)
+juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
 {
     if (request.preset.isNotEmpty())
     {
@@ -150,13 +144,13 @@ juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, 
         processor.setCurrentProgram (index);
     }
 
-    auto result = apply (processor, customisation);
+    auto result = apply (processor, request, settings);
     if (result && (result = exportTo (processor, request.output)))
         std::cout << "Wrote " << describeFile (request.output) << std::endl;
     return result;
 }
 
-juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, const Customisation& customisation)
+juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
 {
     const auto& folder = request.output;
     if (folder.existsAsFile())
@@ -170,7 +164,7 @@ juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, 
     {
         progress.show (i, processor.getProgramName (i));
         processor.setCurrentProgram (i);
-        auto result = apply (processor, customisation);
+        auto result = apply (processor, request, settings);
         if (result)
             result = exportTo (processor, folder.getChildFile (names[i]));
         if (! result)
@@ -230,10 +224,10 @@ juce::Result runRequest (const RenderRequest& request)
             break;
     }
 
-    Customisation customisation;
-    if (const auto checked = checkSettings (processor, request, customisation); ! checked)
+    std::vector<Setting> settings;
+    if (const auto checked = checkSettings (processor, request, settings); ! checked)
         return checked;
 
-    return request.action == RenderRequest::Action::renderAll ? renderAll (processor, request, customisation)
-                                                              : renderOne (processor, request, customisation);
+    return request.action == RenderRequest::Action::renderAll ? renderAll (processor, request, settings)
+                                                              : renderOne (processor, request, settings);
 }

@@ -73,7 +73,8 @@ juce::Result parseParameterValue (const juce::RangedAudioParameter& parameter, c
         return juce::Result::fail ("'" + text + "' is not a value for " + id);
 
     const auto& range = parameter.getNormalisableRange();
-    const bool whole = choice != nullptr || isSwitch || dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
+    const bool isInteger = dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
+    const bool whole = choice != nullptr || isSwitch || isInteger;
     if (whole && *number != std::round (*number))
         return juce::Result::fail (id + " takes whole numbers, not " + text.trim());
 
