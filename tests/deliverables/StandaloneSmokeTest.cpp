@@ -2,6 +2,8 @@
 
 #include "ChildProgram.h"
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -102,6 +104,70 @@ void PrintTo (QuitBy way, std::ostream* os)
     *os << (way == QuitBy::closingTheWindow ? "closing the window" : "interrupt");
 }
 
+// A virtual display with the atoms a window manager would have registered before any
+// program starts (the program looks them up once, at start), and a home folder of its own.
+class StandaloneSession
+{
+public:
+    StandaloneSession()
+    {
+        if (x.display != nullptr)
+        {
+            XInternAtom (x.display, "WM_PROTOCOLS", False);
+            XInternAtom (x.display, "WM_DELETE_WINDOW", False);
+            XSync (x.display, False);
+        }
+        home.createDirectory();
+    }
+
+    ~StandaloneSession() { home.deleteRecursively(); }
+
+    bool isReady() const { return x.display != nullptr && home.isDirectory(); }
+
+    std::unique_ptr<ChildProgram> start() const
+    {
+        return std::make_unique<ChildProgram> (juce::StringArray { OSTRADA_STANDALONE },
+                                               juce::StringArray { "DISPLAY=" + virtualDisplay.name,
+                                                                   "HOME=" + home.getFullPathName() });
+    }
+
+    // Waits until `count` windows are shown (or a program ends) and returns them.
+    std::vector<Window> waitForWindows (size_t count, const std::vector<ChildProgram*>& programs,
+                                        juce::StringArray& titles)
+    {
+        std::vector<Window> windows;
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        const auto allRunning = [&]
+        { return std::all_of (programs.begin(), programs.end(), [] (auto* p) { return p->isRunning(); }); };
+        while (juce::Time::getMillisecondCounter() < deadline && allRunning())
+        {
+            titles = shownWindowTitles (x.display, windows);
+            if (windows.size() >= count)
+                break;
+            juce::Thread::sleep (100);
+        }
+        return windows;
+    }
+
+    // The wrapper keeps its settings in JUCE's default place for the program's name, as XML.
+    juce::StringArray storedSettingNames() const
+    {
+        juce::StringArray names;
+        if (const auto xml = juce::parseXML (home.getChildFile (".config/Ostrada.settings")))
+            if (xml->hasTagName ("PROPERTIES"))
+                for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                    names.add (value->getStringAttribute ("name"));
+        return names;
+    }
+
+    Display* display() const { return x.display; }
+
+private:
+    VirtualDisplay virtualDisplay;
+    XConnection x { virtualDisplay.name };
+    juce::File home = juce::File::createTempFile ("ostrada-home");
+};
+
 class Standalone : public testing::TestWithParam<QuitBy>
 {
 };
@@ -109,65 +175,54 @@ class Standalone : public testing::TestWithParam<QuitBy>
 
 TEST_P (Standalone, ShowsItsWindowAndQuitsCleanly)
 {
-    VirtualDisplay virtualDisplay;
-    ASSERT_TRUE (virtualDisplay.name.isNotEmpty()) << "Xvfb could not be started";
-    XConnection x (virtualDisplay.name);
-    ASSERT_NE (x.display, nullptr);
-    // A window manager would have registered these before any program starts; the program
-    // looks them up once, at start.
-    XInternAtom (x.display, "WM_PROTOCOLS", False);
-    XInternAtom (x.display, "WM_DELETE_WINDOW", False);
-    XSync (x.display, False);
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    auto program = session.start();
 
-    const auto home = juce::File::createTempFile ("ostrada-home");
-    ASSERT_TRUE (home.createDirectory());
-    const juce::ScopeGuard removeHome { [&] { home.deleteRecursively(); } };
-
-    ChildProgram program ({ OSTRADA_STANDALONE },
-                          { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() });
-
-    std::vector<Window> windows;
     juce::StringArray titles;
-    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (juce::Time::getMillisecondCounter() < deadline && program.isRunning())
-    {
-        titles = shownWindowTitles (x.display, windows);
-        if (titles.contains ("Ostrada"))
-            break;
-        juce::Thread::sleep (100);
-    }
-    ASSERT_TRUE (program.isRunning()) << program.standardError();
+    const auto windows = session.waitForWindows (1, { program.get() }, titles);
+    ASSERT_TRUE (program->isRunning()) << program->standardError();
     EXPECT_EQ (titles, juce::StringArray ("Ostrada"));
-    ASSERT_FALSE (windows.empty());
+    ASSERT_EQ (windows.size(), 1u);
 
     if (GetParam() == QuitBy::closingTheWindow)
-        askToClose (x.display, windows.front());
+        askToClose (session.display(), windows.front());
     else
-        program.signal (SIGINT);
+        program->signal (SIGINT);
 
-    ASSERT_TRUE (program.waitForExit (15000)) << "still running after being asked to quit";
-    EXPECT_TRUE (program.exitedNormally());
-    EXPECT_EQ (program.exitCode(), 0) << program.standardError();
+    ASSERT_TRUE (program->waitForExit (15000)) << "still running after being asked to quit";
+    EXPECT_TRUE (program->exitedNormally());
+    EXPECT_EQ (program->exitCode(), 0) << program->standardError();
 
-    // The wrapper keeps its settings in JUCE's default place for the program's name, as XML.
-    const auto settings = home.getChildFile (".config/Ostrada.settings");
-    const auto xml = juce::parseXML (settings);
-    ASSERT_NE (xml, nullptr) << settings.getFullPathName();
-    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
     // Closing the window stores the instrument's state; any way of quitting stores the window.
-    const auto hasValue = [&] (const char* name)
-    {
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == name)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE (hasValue ("windowX"));
+    const auto stored = session.storedSettingNames();
+    EXPECT_TRUE (stored.contains ("windowX")) << stored.joinIntoString (", ");
     if (GetParam() == QuitBy::closingTheWindow)
     {
-        EXPECT_TRUE (hasValue ("filterState"));
+        EXPECT_TRUE (stored.contains ("filterState")) << stored.joinIntoString (", ");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (QuitBy, Standalone, testing::Values (QuitBy::closingTheWindow, QuitBy::interruptFromTerminal),
                           quitName);
+
+TEST (StandaloneCopies, RunSideBySide)
+{
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    auto first = session.start();
+    auto second = session.start();
+
+    juce::StringArray titles;
+    const auto windows = session.waitForWindows (2, { first.get(), second.get() }, titles);
+    EXPECT_EQ (titles, juce::StringArray ("Ostrada", "Ostrada"));
+    ASSERT_EQ (windows.size(), 2u) << second->standardError();
+
+    for (const auto window : windows)
+        askToClose (session.display(), window);
+    for (auto* program : { first.get(), second.get() })
+    {
+        ASSERT_TRUE (program->waitForExit (15000));
+        EXPECT_EQ (program->exitCode(), 0);
+    }
+}
