@@ -21,6 +21,11 @@ function(ostrada_configure_shared_code target)
     if(NOT MSVC)
         set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp" APPEND PROPERTY
             COMPILE_OPTIONS -fno-trapping-math)
+        # Hosts recall factory presets by index, so their generated float values must be
+        # bit-identical in every build. GCC fuses a * b + c into one rounding by default,
+        # which changes some of them; the file itself refuses fast-math.
+        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/presets/FactoryPresets.cpp" APPEND PROPERTY
+            COMPILE_OPTIONS -ffp-contract=off)
     endif()
 
     target_compile_definitions(${target} PUBLIC

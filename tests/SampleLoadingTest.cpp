@@ -3,6 +3,8 @@
 #include "SampleFiles.h"
 #include "engine/SampleLoading.h"
 
+#include <sys/stat.h>
+
 using namespace samplefiles;
 
 namespace
@@ -146,7 +148,10 @@ TEST_F (SampleLoading, UnusableFilesAreRefused)
     const auto absurdRateBytes = wavBytes (0x7fffffff, 1, 0x7ffffff0, 2000);
     absurdRate.replaceWithData (absurdRateBytes.getData(), absurdRateBytes.getSize());
 
-    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, temp.folder })
+    const auto fifo = temp.file ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, temp.folder, fifo })
         EXPECT_EQ (load (file), nullptr) << file.getFileName();
 }
 

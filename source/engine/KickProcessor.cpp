@@ -4,6 +4,7 @@
 #include "ParameterLayout.h"
 #include "SampleLoading.h"
 #include "TopBank.h"
+#include "presets/PluginState.h"
 
 namespace
 {
@@ -14,7 +15,8 @@ constexpr juce::uint32 topSettleMs = 120;
 
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+      presetManager (parameters)
 {
     formatManager.registerBasicFormats();
 
@@ -37,8 +39,10 @@ KickProcessor::~KickProcessor()
 
 void KickProcessor::applyStartupPreset()
 {
-    // The factory preset table does not exist yet: until it does, the parameter defaults
-    // are the startup sound.
+    // User presets are read while the parameters still hold their defaults, which fill in
+    // whatever a preset file leaves out; then a new instance sounds like "Acid Cellar".
+    presetManager.loadUserPresets();
+    presetManager.applyPreset (0);
 }
 
 const juce::String KickProcessor::getName() const
@@ -174,7 +178,7 @@ bool KickProcessor::loadKickSample (const juce::File& file)
 
     sample->pitchHz = estimatePitch (*sample, sample->sampleRate);
     sample->subHz = subFrequencyFor (sample->pitchHz);
-    kickSamplePath = file.getFullPathName();
+    kickSamplePath.set (file.getFullPathName());
     engine.setKickSample (std::move (sample));
     return true;
 }
@@ -182,7 +186,7 @@ bool KickProcessor::loadKickSample (const juce::File& file)
 void KickProcessor::clearKickSample()
 {
     engine.setKickSample (nullptr);
-    kickSamplePath.clear();
+    kickSamplePath.set ({});
 }
 
 bool KickProcessor::loadCustomTop (const juce::File& file)
@@ -192,23 +196,27 @@ bool KickProcessor::loadCustomTop (const juce::File& file)
         return false;
 
     customTopActive = true;
-    customTopPath = file.getFullPathName();
+    customTopPath.set (file.getFullPathName());
     engine.setTopSample (std::move (sample));
     return true;
 }
 
-void KickProcessor::selectBankTop (int bankIndex)
+void KickProcessor::forgetCustomTop()
 {
     customTopActive = false;
-    customTopPath.clear();
+    customTopPath.set ({});
+}
+
+void KickProcessor::selectBankTop (int bankIndex)
+{
+    forgetCustomTop();
     engine.setTopSample (loadBankTopSample (bankIndex));
     setTopIndexNotifyingHost (bankIndex + 1);
 }
 
 void KickProcessor::clearTop()
 {
-    customTopActive = false;
-    customTopPath.clear();
+    forgetCustomTop();
     engine.setTopSample (nullptr);
     setTopIndexNotifyingHost (0);
 }
@@ -232,14 +240,14 @@ juce::String KickProcessor::getTopName() const
 
 void KickProcessor::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
 {
-    ampEnvelope = points;
-    engine.setAmpEnvelope (ampEnvelope.getRawDataPointer(), ampEnvelope.size());
+    ampEnvelope.set (points);
+    engine.setAmpEnvelope (points.getRawDataPointer(), points.size());
 }
 
 void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
 {
-    pitchEnvelope = points;
-    engine.setPitchEnvelope (pitchEnvelope.getRawDataPointer(), pitchEnvelope.size());
+    pitchEnvelope.set (points);
+    engine.setPitchEnvelope (points.getRawDataPointer(), points.size());
 }
 
 juce::AudioProcessorEditor* KickProcessor::createEditor()
@@ -248,34 +256,78 @@ juce::AudioProcessorEditor* KickProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+void KickProcessor::dropSamplesAfterPresetChange()
+{
+    clearKickSample();
+    forgetCustomTop();
+    pendingPresetName.clear();
+    requestTopReload();
+}
+
+void KickProcessor::selectPreset (int index)
+{
+    presetManager.applyPreset (index);
+    dropSamplesAfterPresetChange();
+    setPitchEnvelope ({});
+}
+
+int KickProcessor::stepPreset (int delta, int category)
+{
+    const auto index = presetManager.stepPreset (delta, category);
+    dropSamplesAfterPresetChange();
+    return index;
+}
+
+juce::String KickProcessor::currentPresetName() const
+{
+    return presetManager.getPresetName (presetManager.getCurrentIndex());
+}
+
+void KickProcessor::saveCurrentAsUserPreset()
+{
+    const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, presetManager.readParameterValues()));
+    pendingPresetName.clear();
+}
+
+bool KickProcessor::isPresetNameTaken() const
+{
+    return presetManager.isNameTakenByAnotherPreset (getPresetDisplayName());
+}
+
+juce::String KickProcessor::getPresetDisplayName() const
+{
+    return pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
+}
+
 int KickProcessor::getNumPrograms()
 {
-    return 1;
+    return presetManager.getNumPresets();
 }
 
 int KickProcessor::getCurrentProgram()
 {
-    return 0;
+    return presetManager.getCurrentIndex();
 }
 
-void KickProcessor::setCurrentProgram (int) {}
-
-const juce::String KickProcessor::getProgramName (int)
+void KickProcessor::setCurrentProgram (int index)
 {
-    return "Init";
+    selectPreset (index);
+}
+
+const juce::String KickProcessor::getProgramName (int index)
+{
+    return presetManager.getPresetName (index);
 }
 
 void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    savePluginState (*this, destData);
 }
 
 void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    restorePluginState (*this, data, sizeInBytes);
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
@@ -312,7 +364,7 @@ bool KickProcessor::exportKick (const juce::File& file)
     source.params = readEngineParams();
     source.kickSample = engine.getKickSample();
     source.topSample = engine.getTopSample();
-    source.ampEnvelope = ampEnvelope;
-    source.pitchEnvelope = pitchEnvelope;
+    source.ampEnvelope = ampEnvelope.get();
+    source.pitchEnvelope = pitchEnvelope.get();
     return kickexport::exportToFile (source, file);
 }

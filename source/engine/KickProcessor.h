@@ -8,7 +8,9 @@
 
 #include "Envelope.h"
 #include "KickEngine.h"
+#include "LockedValue.h"
 #include "ParameterTable.h"
+#include "presets/PresetManager.h"
 
 class KickProcessor : public juce::AudioProcessor,
                       public juce::AudioProcessorValueTreeState::Listener,
@@ -62,14 +64,37 @@ public:
     // Loads the bank top that topidx selects now, unless a file of the user's is the top.
     // The timer does this once topidx has settled; offline renderers call it directly.
     void reloadBankTop();
-    const juce::String& getKickSamplePath() const noexcept { return kickSamplePath; }
-    const juce::String& getCustomTopPath() const noexcept { return customTopPath; }
+    // The paths and envelopes are copied under a lock: a host may save on its own thread
+    // while the editor replaces them.
+    juce::String getKickSamplePath() const { return kickSamplePath.get(); }
+    juce::String getCustomTopPath() const { return customTopPath.get(); }
     bool isCustomTopActive() const noexcept { return customTopActive; }
+    // The top layer stops being a file of the user's; the engine keeps its sample until
+    // the next top reload.
+    void forgetCustomTop();
+    // The timer loads the bank sample that topidx selects (unless a custom top is active).
+    void requestTopReload() noexcept { topReloadPending = true; }
+    bool isTopReloadPending() const noexcept { return topReloadPending; }
 
     void setAmpEnvelope (const juce::Array<EnvelopePoint>& points);
     void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
-    const juce::Array<EnvelopePoint>& getAmpEnvelope() const noexcept { return ampEnvelope; }
-    const juce::Array<EnvelopePoint>& getPitchEnvelope() const noexcept { return pitchEnvelope; }
+    juce::Array<EnvelopePoint> getAmpEnvelope() const { return ampEnvelope.get(); }
+    juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get(); }
+
+    // Presets. Choosing or stepping a preset drops the kick sample, the custom top and the
+    // pending name, and lets the top layer follow the preset's topidx; choosing one also
+    // clears the pitch envelope.
+    void selectPreset (int index);
+    int stepPreset (int delta, int category);
+    void saveCurrentAsUserPreset();
+    bool isPresetNameTaken() const;
+    juce::String getPresetDisplayName() const;
+    // The name the editor's name field holds for the next save; empty uses the current
+    // preset's name.
+    void setPendingPresetName (const juce::String& name) { pendingPresetName = name; }
+    const juce::String& getPendingPresetName() const noexcept { return pendingPresetName; }
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    const PresetManager& getPresetManager() const noexcept { return presetManager; }
 
     // Published by the audio thread for the level meter and the drum flash.
     float getOutputPeak() const noexcept { return engine.outputPeak.load(); }
@@ -93,8 +118,11 @@ private:
     float rawValue (int index) const noexcept;
     void applyStartupPreset();
     void setTopIndexNotifyingHost (int topIndex);
+    void dropSamplesAfterPresetChange();
+    juce::String currentPresetName() const;
 
     juce::AudioProcessorValueTreeState parameters;
+    PresetManager presetManager;
     juce::MidiKeyboardState keyboardState;
     KickEngine engine;
     juce::AudioFormatManager formatManager;
@@ -105,12 +133,12 @@ private:
     juce::uint32 lastHitMs = 0;
     std::atomic<bool> topReloadPending { false };
     std::atomic<juce::uint32> lastTopChangeMs { 0 };
-    bool customTopActive = false;
-    juce::String kickSamplePath;
-    juce::String customTopPath;
+    std::atomic<bool> customTopActive { false };
+    LockedValue<juce::String> kickSamplePath;
+    LockedValue<juce::String> customTopPath;
     juce::String pendingPresetName;
-    juce::Array<EnvelopePoint> ampEnvelope;
-    juce::Array<EnvelopePoint> pitchEnvelope;
+    LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
+    LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)
 };

@@ -1,6 +1,7 @@
 #include "SampleLoading.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -41,7 +42,9 @@ std::shared_ptr<KickEngine::SampleData> readMonoSample (juce::AudioFormatReader&
 
 std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Regular files only: opening a FIFO or a device would block or never end.
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
         return {};
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -53,6 +56,10 @@ std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager
         juce::jmin (reader->lengthInSamples, static_cast<juce::int64> (reader->sampleRate * maxFileSeconds)));
 
     auto sample = readMonoSample (*reader, frames);
+    // A float file can hold NaN or infinity, which would poison every kick that plays it.
+    auto* data = sample->buffer.getWritePointer (0);
+    for (int i = 0; i < frames; ++i)
+        data[i] = std::isfinite (data[i]) ? data[i] : 0.0f;
     trimLeadingSilence (*sample);
     normalisePeak (sample->buffer);
     sample->name = sampleNameFor (file);

@@ -20,7 +20,7 @@ const std::vector<TopBankEntry>& getTopBank()
         std::vector<TopBankEntry> entries;
         for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         {
-            const juce::String fileName (juce::CharPointer_UTF8 (BinaryData::originalFilenames[i]));
+            const juce::String fileName { juce::CharPointer_UTF8 (BinaryData::originalFilenames[i]) };
             if (fileName.endsWithIgnoreCase (".wav"))
                 entries.push_back ({ BinaryData::namedResourceList[i], topDisplayNameFor (fileName) });
         }

@@ -4,7 +4,6 @@
 #include "SampleFiles.h"
 #include "engine/KickProcessor.h"
 
-#include <cstdlib>
 
 // ostrada-render run as a user runs it. Its files must be exactly what the instrument's own
 // export writes for the same settings.
@@ -16,16 +15,10 @@ using namespace samplefiles;
 class RenderTool : public testing::Test
 {
 protected:
+    // The tool inherits the suite's temporary home: it sees the same (empty) user preset
+    // folder as the instrument in this process.
     void SetUp() override
     {
-        // User presets live under the home folder: the tool and the instrument in this
-        // process must see the same (empty) one.
-        home = temp.file ("home");
-        home.createDirectory();
-        const char* previous = std::getenv ("HOME");
-        previousHome = previous != nullptr ? previous : "";
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
         out = temp.file ("out");
         out.createDirectory();
         kickFile = temp.file ("kick.wav");
@@ -34,13 +27,11 @@ protected:
         write (topFile, 44100.0, 2, 3000, [] (int, int i) { return i < 600 ? (i % 40 < 20 ? 0.7f : -0.7f) : 0.0f; });
     }
 
-    void TearDown() override { setenv ("HOME", previousHome.toRawUTF8(), 1); }
-
     // Runs in the output folder, where relative paths lead.
     Finished runTool (juce::StringArray args)
     {
         args.insert (0, OSTRADA_RENDER_TOOL);
-        return run (args, { "HOME=" + home.getFullPathName() }, out);
+        return run (args, {}, out);
     }
 
     // What the instrument itself exports after `prepare` has set it up.
@@ -70,8 +61,7 @@ protected:
     }
 
     TempFolder temp;
-    juce::File home, out, kickFile, topFile;
-    juce::String previousHome;
+    juce::File out, kickFile, topFile;
 };
 } // namespace
 

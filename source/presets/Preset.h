@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+#include "engine/ParameterTable.h"
+
+// Plain values of the 23 sound parameters, in parameterTable order (fstart ... eqrq);
+// choice and integer parameters hold their index as a float. Index with ParamIndex.
+using PresetValues = std::array<float, numSoundParameters>;
+
+// One entry of the preset list: a name unique within the list (exact comparison), an
+// index into categoryNames and the sound.
+struct Preset
+{
+    juce::String name;
+    int32_t category = 0;
+    PresetValues values {};
+};
+
+inline constexpr int32_t numFactoryCategories = 8;
+inline constexpr int32_t userCategory = 8;
+
+inline constexpr std::array<const char*, numFactoryCategories + 1> categoryNames {
+    "House", "Techno", "Trance", "Psytrance", "Hardstyle", "Dubstep", "DnB", "Trap", "User"
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <vector>
+
+#include "FactoryPresets.h"
+
+// The preset list (577 factory presets, then the user presets) and the current preset.
+// The list is built in the processor's constructor and only grows afterwards, on the
+// message thread. The current index and the list size are atomic because a host may save
+// the state on another thread.
+class PresetManager
+{
+public:
+    // Generates the factory presets; user presets come with loadUserPresets.
+    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+
+    void generateFactoryPresets();
+
+    // Appends the presets of the user preset folder, skipping files that do not parse and
+    // names already in the list. Parameters a file does not name take their current value.
+    void loadUserPresets();
+
+    int getNumPresets() const noexcept { return presetCount.load(); }
+
+    // The preset at index clamped to the list; a negative index gives preset 0.
+    const Preset& getPreset (int index) const;
+    juce::String getPresetName (int index) const { return getPreset (index).name; }
+
+    // The index of the preset with exactly this name, or -1.
+    int findPresetIndex (const juce::String& name) const;
+
+    static juce::String getCategoryName (int category);
+
+    int getCurrentIndex() const noexcept { return currentIndex.load(); }
+
+    // Makes index current without applying it (state restore), clamped to the list.
+    void setCurrentIndex (int index) noexcept;
+
+    // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
+    // makes it current. An index outside the list does nothing.
+    void applyPreset (int index);
+
+    // Applies the preset delta places from the current one among the presets of category
+    // (negative: all presets) and returns its index, or returns the current index and
+    // changes nothing when the category holds no preset.
+    int stepPreset (int delta, int category);
+
+    // The current plain values of the 23 sound parameters.
+    PresetValues readParameterValues() const;
+
+    // Stores a user preset under the trimmed name ("User Kick" when blank): updates the user
+    // preset of that name, or adds one under the first free name of name, "name 2",
+    // "name 3", ... Writes its file and returns its index. A failed write keeps the preset.
+    int saveUserPreset (const juce::String& name, const PresetValues& values);
+
+    // True when a preset other than the current user preset has exactly this name, so
+    // that saving under it would not update the current preset.
+    bool isNameTakenByAnotherPreset (const juce::String& name) const;
+
+private:
+    bool hasPresetNamed (const juce::String& name) const;
+    void append (Preset preset);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    std::vector<Preset> presets;
+    std::atomic<int> presetCount { 0 };
+    std::atomic<int> currentIndex { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

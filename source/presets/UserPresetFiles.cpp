@@ -1,0 +1,113 @@
+#include "UserPresetFiles.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier rootTag ("OSTK");
+const juce::Identifier nameAttribute ("name");
+const juce::Identifier valueTag ("p");
+const juce::Identifier idAttribute ("id");
+const juce::Identifier valueAttribute ("v");
+
+constexpr const char* fileExtension = ".xml";
+constexpr const char* fallbackFileName = "Untitled";
+
+int soundParameterIndex (const juce::String& id)
+{
+    for (int i = 0; i < numSoundParameters; ++i)
+        if (id == parameterId (i))
+            return i;
+    return -1;
+}
+
+juce::String withoutControlCharacters (const juce::String& text)
+{
+    juce::String result;
+    for (auto c : text)
+        if (c >= 32 && c != 127)
+            result += c;
+    return result;
+}
+
+// Windows opens a device instead of a file for these names, with any extension.
+bool isWindowsDeviceName (const juce::String& fileName)
+{
+    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL",
+                                             "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
+                                             "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    return devices.contains (fileName.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
+}
+} // namespace
+
+juce::File getUserPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Ostrada")
+        .getChildFile ("User Presets");
+}
+
+juce::String userPresetFileName (const juce::String& presetName)
+{
+    // The legal name has no path separators; leading dots would make a hidden file or, for
+    // names of dots only, a name that a path could read as "..".
+    auto base = withoutControlCharacters (juce::File::createLegalFileName (presetName))
+                    .trimCharactersAtStart (". ")
+                    .trimEnd();
+
+    if (base.isEmpty())
+        base = fallbackFileName;
+    else if (isWindowsDeviceName (base))
+        base = "_" + base;
+
+    return base + fileExtension;
+}
+
+juce::Array<juce::File> findUserPresetFiles()
+{
+    return getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
+}
+
+std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetValues& startValues)
+{
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag.toString()))
+        return std::nullopt;
+
+    Preset preset;
+    preset.category = userCategory;
+    preset.name = xml->hasAttribute (nameAttribute) ? xml->getStringAttribute (nameAttribute)
+                                                    : file.getFileNameWithoutExtension();
+    preset.values = startValues;
+
+    for (const auto* child : xml->getChildIterator())
+    {
+        const auto index = soundParameterIndex (child->getStringAttribute (idAttribute));
+        if (index < 0)
+            continue;
+
+        // "nan" parses as a number; it holds none that a parameter could take.
+        const auto value = static_cast<float> (child->getDoubleAttribute (valueAttribute));
+        preset.values[static_cast<size_t> (index)] = std::isnan (value) ? 0.0f : value;
+    }
+
+    return preset;
+}
+
+bool writeUserPresetFile (const Preset& preset)
+{
+    const auto folder = getUserPresetFolder();
+    folder.createDirectory(); // a failure shows as a failed write below
+
+    juce::XmlElement root (rootTag);
+    root.setAttribute (nameAttribute, preset.name);
+
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        auto* child = root.createNewChildElement (valueTag);
+        child->setAttribute (idAttribute, parameterId (i));
+        child->setAttribute (valueAttribute, static_cast<double> (preset.values[static_cast<size_t> (i)]));
+    }
+
+    return root.writeTo (folder.getChildFile (userPresetFileName (preset.name)));
+}

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "KickTestHelpers.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+std::shared_ptr<KickEngine::SampleData> makeTone (int frames, float level)
+{
+    auto sample = std::make_shared<KickEngine::SampleData>();
+    sample->buffer.setSize (1, frames);
+    for (int i = 0; i < frames; ++i)
+        sample->buffer.setSample (0, i, level * std::sin (0.05f * static_cast<float> (i)));
+    sample->subHz = 50.0f;
+    return sample;
+}
+} // namespace
+
+// One thread renders as the audio thread does while another swaps samples and envelopes
+// the way the editor and a state restore do. Run under ThreadSanitizer too.
+TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
+{
+    KickEngine engine;
+    engine.params.poly = true;
+    engine.params.subosc = 0.5f;
+    engine.prepare (48000.0);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> blocks { 0 };
+    bool allFinite = true;
+
+    std::thread audio ([&]
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int block = 0; ! done.load() || block < 200; ++block)
+        {
+            if (block % 7 == 0)
+                engine.trigger (36 + block % 12);
+            engine.render (buffer, 0, 256);
+            for (int i = 0; i < 256; ++i)
+                allFinite = allFinite && std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) <= 1.0f;
+            blocks.fetch_add (1);
+        }
+    });
+
+    std::vector<EnvelopePoint> points { { 0.0f, 1.0f }, { 0.5f, 0.4f }, { 1.0f, 0.8f } };
+    for (int round = 0; round < 300; ++round)
+    {
+        engine.setKickSample (round % 3 == 0 ? nullptr : makeTone (2000 + round, 0.8f));
+        engine.setTopSample (round % 4 == 0 ? nullptr : makeTone (500 + round, 0.5f));
+        points[1].y = static_cast<float> (round % 10) / 10.0f;
+        engine.setAmpEnvelope (points.data(), static_cast<int> (points.size()));
+        engine.setPitchEnvelope (points.data(), round % 3);
+        const auto held = engine.getKickSample(); // as the editor reads it for its preview
+        if (held != nullptr)
+        {
+            EXPECT_GT (held->buffer.getNumSamples(), 0);
+        }
+    }
+    done = true;
+    audio.join();
+
+    EXPECT_TRUE (allFinite);
+    EXPECT_GE (blocks.load(), 200);
+}

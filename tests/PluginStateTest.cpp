@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include "SampleFiles.h"
+#include "engine/KickProcessor.h"
+#include "engine/TopBank.h"
+#include "presets/EnvelopeText.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace samplefiles;
+
+namespace
+{
+juce::MemoryBlock save (KickProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (KickProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+}
+
+// The block with its XML changed, framed again.
+juce::MemoryBlock edited (const juce::MemoryBlock& block, const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto xml = xmlOf (block);
+    edit (*xml);
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+juce::MemoryBlock withAttribute (const juce::MemoryBlock& block, const char* name, const juce::String& value)
+{
+    return edited (block, [&] (juce::XmlElement& root) { root.setAttribute (name, value); });
+}
+
+float valueOf (KickProcessor& processor, const char* id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+void setValue (KickProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+void settleTopReload (KickProcessor& processor)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (130));
+    processor.timerCallback();
+}
+
+juce::Array<EnvelopePoint> points (std::initializer_list<EnvelopePoint> list)
+{
+    return juce::Array<EnvelopePoint> (list);
+}
+
+struct StateWithSamples : testing::Test
+{
+    StateWithSamples()
+    {
+        write (kickFile, 44100.0, 1, 4410, decayingSine (60.0, 44100.0));
+        write (otherKickFile, 44100.0, 1, 4410, decayingSine (90.0, 44100.0));
+        write (topFile, 44100.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
+        junkFile.replaceWithText ("RIFF, but no audio");
+    }
+
+    TempFolder temp;
+    juce::File kickFile = temp.file ("kick.wav"), otherKickFile = temp.file ("other kick.wav");
+    juce::File topFile = temp.file ("top.wav"), junkFile = temp.file ("junk.wav");
+};
+} // namespace
+
+TEST (PluginState, FreshInstanceSavesOneLineOfXmlWithTheFiveAttributes)
+{
+    KickProcessor processor;
+    const auto block = save (processor);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const auto size = block.getSize();
+
+    ASSERT_GT (size, 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), size - 9);
+    EXPECT_EQ (bytes[size - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, static_cast<int> (size - 9));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMS");
+    const char* attributes[] { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" };
+    ASSERT_EQ (xml->getNumAttributes(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), attributes[i]);
+    EXPECT_EQ (xml->getStringAttribute ("presetIndex"), "0");
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ (xml->getAttributeValue (i), "") << attributes[i];
+
+    EXPECT_EQ (xml->getNumChildElements(), numParameters);
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* param = xml->getChildByAttribute ("id", parameterId (i));
+        ASSERT_NE (param, nullptr) << parameterId (i);
+        EXPECT_EQ (param->getTagName(), "PARAM");
+        EXPECT_FLOAT_EQ (static_cast<float> (param->getDoubleAttribute ("value")), valueOf (processor, parameterId (i)));
+    }
+}
+
+TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
+{
+    EXPECT_EQ (envelopeToText (points ({ { 0.0f, 1.0f }, { 0.25f, 0.5f } })), "0.0000,1.0000;0.2500,0.5000;");
+    EXPECT_EQ (envelopeToText (points ({ { -0.123456f, 12.5f } })), "-0.1235,12.5000;");
+    EXPECT_EQ (envelopeToText ({}), "");
+
+    struct Case
+    {
+        const char* text;
+        juce::Array<EnvelopePoint> expected;
+    };
+    const Case cases[] {
+        // Empty, blank, one-part and three-part tokens are skipped; the last ";" is optional.
+        { "0.1,0.5;;x;0.2,0.3,0.4;  ;0.3,0.2", points ({ { 0.1f, 0.5f }, { 0.3f, 0.2f } }) },
+        { "", {} },
+        // Numbers are read up to the first character that cannot continue them.
+        { " 0.7kg, 0.25;abc,1;", points ({ { 0.7f, 0.25f }, { 0.0f, 1.0f } }) },
+        // A point that is not finite would silence or blow up the kick.
+        { "nan,0.5;0.2,inf;0.4,0.1;", points ({ { 0.4f, 0.1f } }) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (envelopeFromText (c.text), c.expected) << c.text;
+}
+
+TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
+{
+    KickProcessor source;
+    source.selectPreset (5);
+    setValue (source, "fstart", 1234.0f); // differs from preset 5
+    setValue (source, "poly", 1.0f);
+    juce::Array<EnvelopePoint> amp;
+    for (int i = 0; i < 40; ++i) // longer than the engine uses: all of it is kept
+        amp.add ({ static_cast<float> (i) / 39.0f, 1.0f / static_cast<float> (i + 3) });
+    source.setAmpEnvelope (amp);
+    source.setPitchEnvelope (points ({ { 0.0f, 0.876543f }, { 1.0f, 0.123456f } }));
+    ASSERT_TRUE (source.loadKickSample (kickFile));
+    ASSERT_TRUE (source.loadCustomTop (topFile));
+    const auto block = save (source);
+
+    KickProcessor restored;
+    restore (restored, block);
+
+    EXPECT_EQ (restored.getCurrentProgram(), 5);
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_NEAR (valueOf (restored, parameterId (i)), valueOf (source, parameterId (i)),
+                     std::abs (valueOf (source, parameterId (i))) * 1.0e-6f) << parameterId (i);
+    EXPECT_NEAR (valueOf (restored, "fstart"), 1234.0f, 0.01f);
+
+    const auto round4 = [] (float v) { return juce::String (v, 4).getFloatValue(); };
+    const auto restoredAmp = restored.getAmpEnvelope();
+    ASSERT_EQ (restoredAmp.size(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ (restoredAmp[i], (EnvelopePoint { round4 (amp[i].x), round4 (amp[i].y) })) << i;
+    EXPECT_EQ (restored.getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
+    EXPECT_EQ (restored.getEngine().pendingAmp.count, 32);
+
+    EXPECT_TRUE (restored.hasKickSample());
+    EXPECT_EQ (restored.getKickSamplePath(), kickFile.getFullPathName());
+    EXPECT_TRUE (restored.isCustomTopActive());
+    EXPECT_EQ (restored.getCustomTopPath(), topFile.getFullPathName());
+    EXPECT_EQ (restored.getTopName(), "top *");
+
+    // Saved again, the restored instance gives back the same state.
+    EXPECT_EQ (xmlOf (save (restored))->toString(), xmlOf (block)->toString());
+}
+
+TEST (PluginState, StoredPresetIndexIsClampedAndOnlyMadeCurrent)
+{
+    struct Case
+    {
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] { { "7", 7 }, { "100000", 576 }, { "-3", 0 }, { "99999999999", 576 }, { "many", 0 } };
+
+    for (const auto& c : cases)
+    {
+        KickProcessor processor;
+        setValue (processor, "fstart", 1234.0f);
+        restore (processor, withAttribute (save (processor), "presetIndex", c.stored));
+
+        EXPECT_EQ (processor.getCurrentProgram(), c.expected) << c.stored;
+        EXPECT_NEAR (valueOf (processor, "fstart"), 1234.0f, 0.01f) << c.stored;
+    }
+}
+
+TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsTopIdx)
+{
+    KickProcessor processor;
+    processor.selectPreset (3);
+    processor.setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
+    processor.setPitchEnvelope (points ({ { 0.0f, 1.0f } }));
+    setValue (processor, "topidx", 5.0f);
+    const auto bare = edited (save (processor), [] (juce::XmlElement& root)
+                              {
+                                  for (auto* name : { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" })
+                                      root.removeAttribute (name);
+                              });
+    ASSERT_TRUE (processor.loadKickSample (kickFile));
+    ASSERT_TRUE (processor.loadCustomTop (topFile));
+
+    restore (processor, bare);
+
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getAmpEnvelope().isEmpty());
+    EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
+    EXPECT_FALSE (processor.hasKickSample());
+    EXPECT_FALSE (processor.isCustomTopActive());
+    EXPECT_TRUE (processor.isTopReloadPending());
+
+    settleTopReload (processor);
+    const auto top = processor.getEngine().getTopSample();
+    ASSERT_NE (top, nullptr);
+    EXPECT_EQ (top->name, getTopBankNames()[4]);
+}
+
+TEST_F (StateWithSamples, PathsThatNameNoFileAreDroppedAndSavedEmpty)
+{
+    const auto deleted = temp.file ("deleted.wav");
+    write (deleted, 44100.0, 1, 4410, decayingSine (60.0, 44100.0));
+
+    KickProcessor source;
+    ASSERT_TRUE (source.loadKickSample (deleted));
+    ASSERT_TRUE (source.loadCustomTop (deleted));
+    const auto block = save (source);
+    ASSERT_TRUE (deleted.deleteFile());
+
+    // A relative path would depend on the host's working folder, even where a file of that
+    // name happens to lie.
+    const auto previousFolder = juce::File::getCurrentWorkingDirectory();
+    temp.folder.setAsCurrentWorkingDirectory();
+
+    for (const auto& path : { deleted.getFullPathName(), temp.folder.getFullPathName(), juce::String ("kick.wav") })
+    {
+        KickProcessor processor;
+        ASSERT_TRUE (processor.loadKickSample (kickFile));
+        ASSERT_TRUE (processor.loadCustomTop (topFile));
+        restore (processor, withAttribute (withAttribute (block, "kickPath", path), "customTopPath", path));
+
+        EXPECT_FALSE (processor.hasKickSample()) << path;
+        EXPECT_FALSE (processor.isCustomTopActive()) << path;
+        EXPECT_TRUE (processor.isTopReloadPending()) << path;
+
+        const auto saved = xmlOf (save (processor));
+        EXPECT_EQ (saved->getStringAttribute ("kickPath"), "") << path;
+        EXPECT_EQ (saved->getStringAttribute ("customTopPath"), "") << path;
+    }
+
+    previousFolder.setAsCurrentWorkingDirectory();
+}
+
+TEST_F (StateWithSamples, FilesThatDoNotDecodeKeepThePreviousSamples)
+{
+    KickProcessor processor;
+    settleTopReload (processor);
+    ASSERT_TRUE (processor.loadKickSample (kickFile));
+    ASSERT_TRUE (processor.loadCustomTop (topFile));
+    const auto kick = processor.getEngine().getKickSample();
+    const auto top = processor.getEngine().getTopSample();
+
+    auto block = withAttribute (save (processor), "kickPath", junkFile.getFullPathName());
+    restore (processor, withAttribute (block, "customTopPath", junkFile.getFullPathName()));
+
+    EXPECT_EQ (processor.getEngine().getKickSample(), kick);
+    EXPECT_EQ (processor.getKickSamplePath(), kickFile.getFullPathName());
+    EXPECT_FALSE (processor.isCustomTopActive());
+    EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
+    EXPECT_FALSE (processor.isTopReloadPending());
+    EXPECT_EQ (processor.getEngine().getTopSample(), top);
+}
+
+TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
+{
+    KickProcessor processor;
+    processor.selectPreset (9);
+    setValue (processor, "fstart", 1234.0f);
+    processor.setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
+    const auto before = save (processor);
+
+    juce::MemoryBlock randomBytes (1000);
+    juce::Random random (42);
+    random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+
+    const auto framed = [] (juce::uint32 length, const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (length));
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
+    const std::pair<const char*, juce::MemoryBlock> blocks[] {
+        { "random bytes", randomBytes },
+        { "empty block", juce::MemoryBlock() },
+        { "length 0", framed (0, "<PARAMS presetIndex=\"3\"/>") },
+        { "length with the top bit set", framed (0x80000010u, "<PARAMS presetIndex=\"3\"/>") },
+        { "text that does not parse", framed (12, "<PARAMS pres") },
+        { "header only", juce::MemoryBlock (before.getData(), 8) },
+    };
+
+    for (const auto& [what, block] : blocks)
+    {
+        restore (processor, block);
+        EXPECT_EQ (save (processor), before) << what;
+        EXPECT_EQ (processor.getCurrentProgram(), 9) << what;
+    }
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (save (processor), before);
+}
+
+TEST (PluginState, RootTagIsNotExamined)
+{
+    KickProcessor source;
+    setValue (source, "tdecay", 777.0f);
+    const auto block = edited (save (source), [] (juce::XmlElement& root) { root.setTagName ("SOMETHING"); });
+
+    KickProcessor processor;
+    restore (processor, block);
+    EXPECT_NEAR (valueOf (processor, "tdecay"), 777.0f, 0.01f);
+}
+
+TEST_F (StateWithSamples, SaveOnAnotherThreadSeesWholeValuesWhileTheEditorReplacesThem)
+{
+    KickProcessor processor;
+    const juce::StringArray kickPaths { "", kickFile.getFullPathName(), otherKickFile.getFullPathName() };
+    const juce::StringArray topPaths { "", topFile.getFullPathName() };
+
+    // Every envelope the editor sets has n points that all read n / 10.
+    const auto envelopeOfSize = [] (int n)
+    {
+        juce::Array<EnvelopePoint> list;
+        for (int i = 0; i < n; ++i)
+            list.add ({ static_cast<float> (n) / 10.0f, static_cast<float> (n) / 10.0f });
+        return list;
+    };
+    const auto isWhole = [] (const juce::Array<EnvelopePoint>& list)
+    {
+        for (const auto& point : list)
+            if (point.x != juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue() || point.y != point.x)
+                return false;
+        return true;
+    };
+
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 }, torn { 0 };
+    std::thread host ([&]
+                      {
+                          while (! done)
+                          {
+                              const auto xml = xmlOf (save (processor));
+                              if (xml == nullptr || ! kickPaths.contains (xml->getStringAttribute ("kickPath"))
+                                  || ! topPaths.contains (xml->getStringAttribute ("customTopPath"))
+                                  || ! isWhole (envelopeFromText (xml->getStringAttribute ("ampEnv"))))
+                                  ++torn;
+                              ++saves;
+                          }
+                      });
+
+    for (int i = 0; i < 20000 || saves < 100; ++i)
+    {
+        processor.setAmpEnvelope (envelopeOfSize (1 + i % 40));
+        if (i % 100 == 0)
+            processor.loadKickSample (i % 200 == 0 ? kickFile : otherKickFile);
+        if (i % 300 == 0)
+            processor.clearKickSample();
+        if (i % 100 == 50)
+            processor.loadCustomTop (topFile);
+        if (i % 200 == 150)
+            processor.clearTop();
+    }
+    done = true;
+    host.join();
+
+    EXPECT_EQ (torn.load(), 0);
+    EXPECT_GE (saves.load(), 100);
+}

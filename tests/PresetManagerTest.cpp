@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "SampleFiles.h"
+#include "engine/KickProcessor.h"
+#include "engine/TopBank.h"
+
+#include <numeric>
+#include <thread>
+
+using namespace samplefiles;
+
+namespace
+{
+float valueOf (KickProcessor& processor, const char* id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+void setValue (KickProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+void expectParametersHold (KickProcessor& processor, const Preset& preset)
+{
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        const auto expected = preset.values[static_cast<size_t> (i)];
+        EXPECT_NEAR (valueOf (processor, parameterId (i)), expected, std::abs (expected) * 1.0e-5f + 1.0e-6f)
+            << preset.name << " " << parameterId (i);
+    }
+}
+
+// What a host sees of parameter changes.
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+
+    std::vector<int> changed, begun, ended;
+};
+
+// A processor with a kick sample, a custom top, a pending name, both envelopes and an
+// edited parameter, and no top reload pending: everything a preset change may drop.
+struct LoadedProcessor : testing::Test
+{
+    LoadedProcessor()
+    {
+        const auto kickFile = temp.file ("kick.wav");
+        const auto topFile = temp.file ("top.wav");
+        write (kickFile, 44100.0, 1, 4410, decayingSine (60.0, 44100.0));
+        write (topFile, 44100.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
+
+        // Let the constructor's top reload run first.
+        std::this_thread::sleep_for (std::chrono::milliseconds (130));
+        processor.timerCallback();
+
+        EXPECT_TRUE (processor.loadKickSample (kickFile));
+        EXPECT_TRUE (processor.loadCustomTop (topFile));
+        processor.setPendingPresetName ("Half Typed");
+        processor.setAmpEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.2f } }));
+        processor.setPitchEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 0.9f } }));
+        setValue (processor, "fstart", 999.0f);
+        EXPECT_FALSE (processor.isTopReloadPending());
+    }
+
+    void expectSamplesDropped()
+    {
+        EXPECT_FALSE (processor.hasKickSample());
+        EXPECT_TRUE (processor.getKickSamplePath().isEmpty());
+        EXPECT_FALSE (processor.isCustomTopActive());
+        EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
+        EXPECT_TRUE (processor.getPendingPresetName().isEmpty());
+        EXPECT_TRUE (processor.isTopReloadPending());
+        EXPECT_EQ (processor.getAmpEnvelope().size(), 2);
+    }
+
+    TempFolder temp;
+    KickProcessor processor;
+};
+} // namespace
+
+TEST (Presets, NewInstanceListsTheFactoryPresetsAndStartsOnAcidCellar)
+{
+    KickProcessor processor;
+
+    EXPECT_EQ (processor.getNumPrograms(), 577);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Acid Cellar");
+    EXPECT_EQ (processor.getProgramName (-1), "Acid Cellar");
+    EXPECT_EQ (processor.getProgramName (100000), "Purple Bass");
+    EXPECT_EQ (processor.getPresetDisplayName(), "Acid Cellar");
+    EXPECT_TRUE (processor.isTopReloadPending());
+
+    expectParametersHold (processor, getFactoryPresets()[0]);
+    // Through the normalised value of a skewed range, within a few float steps.
+    EXPECT_NEAR (valueOf (processor, "fstart"), 2141.0f, 0.001f);
+    EXPECT_NEAR (valueOf (processor, "tdecay"), 153.0f, 0.0001f);
+    auto& tree = processor.getParameterTree();
+    EXPECT_EQ (tree.getParameter ("distmode")->getCurrentValueAsText(), "Soft Clip");
+    EXPECT_EQ (tree.getParameter ("eqltype")->getCurrentValueAsText(), "Low Shelf");
+    EXPECT_EQ (tree.getParameter ("eqrtype")->getCurrentValueAsText(), "High Shelf");
+    for (auto* id : { "poly", "midistop", "solokick", "solotop", "bypass" })
+        EXPECT_EQ (valueOf (processor, id), 0.0f) << id;
+}
+
+TEST (Presets, ProgramChangeAppliesEveryValueAsAHostGesture)
+{
+    KickProcessor processor;
+    HostListener host;
+    processor.addListener (&host);
+
+    processor.setCurrentProgram (7);
+    processor.removeListener (&host);
+
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
+    expectParametersHold (processor, getFactoryPresets()[7]);
+    EXPECT_EQ (valueOf (processor, "eqltype"), 2.0f);
+
+    std::vector<int> soundParameters (static_cast<size_t> (numSoundParameters));
+    std::iota (soundParameters.begin(), soundParameters.end(), 0);
+    EXPECT_EQ (host.begun, soundParameters);
+    EXPECT_EQ (host.changed, soundParameters);
+    EXPECT_EQ (host.ended, soundParameters);
+}
+
+TEST (Presets, AppliedValuesAreLimitedAndSnappedToTheParameterRanges)
+{
+    KickProcessor processor;
+    auto& presets = processor.getPresetManager();
+    auto values = presets.readParameterValues();
+    values[ParamIndex::fstart] = 50000.0f;
+    values[ParamIndex::eqlq] = 0.01f;
+    values[ParamIndex::topidx] = 5.4f;
+    values[ParamIndex::distmode] = 2.6f;
+    values[ParamIndex::eqrtype] = -4.0f;
+
+    presets.applyPreset (presets.saveUserPreset ("Out Of Range", values));
+
+    EXPECT_EQ (valueOf (processor, "fstart"), 12000.0f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "eqlq"), 0.2f);
+    EXPECT_EQ (valueOf (processor, "topidx"), 5.0f);
+    EXPECT_EQ (valueOf (processor, "distmode"), 3.0f);
+    EXPECT_EQ (valueOf (processor, "eqrtype"), 0.0f);
+}
+
+TEST_F (LoadedProcessor, SelectingAPresetDropsTheSamplesAndThePitchEnvelope)
+{
+    processor.selectPreset (5);
+
+    expectSamplesDropped();
+    EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
+    EXPECT_EQ (processor.getEngine().pendingPitch.count, 0);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    expectParametersHold (processor, getFactoryPresets()[5]);
+}
+
+TEST_F (LoadedProcessor, SelectingAnIndexOutsideTheListKeepsTheParametersButStillDrops)
+{
+    for (int index : { 577, 100000, -1 })
+    {
+        processor.selectPreset (index);
+
+        expectSamplesDropped();
+        EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
+        EXPECT_EQ (processor.getCurrentProgram(), 0) << index;
+        EXPECT_NEAR (valueOf (processor, "fstart"), 999.0f, 0.01f) << index;
+    }
+}
+
+TEST_F (LoadedProcessor, SteppingWithinTheHouseCategoryWraps)
+{
+    struct Case
+    {
+        int from, delta, expected;
+    };
+    const Case cases[] { { 0, +1, 2 }, { 0, -1, 72 }, { 72, +1, 1 } };
+
+    for (const auto& c : cases)
+    {
+        processor.getPresetManager().applyPreset (c.from);
+        EXPECT_EQ (processor.stepPreset (c.delta, 0), c.expected) << c.from << " " << c.delta;
+        EXPECT_EQ (processor.getCurrentProgram(), c.expected);
+        expectParametersHold (processor, getFactoryPresets()[static_cast<size_t> (c.expected)]);
+    }
+    EXPECT_EQ (processor.getProgramName (2), "Sunset Loft");
+
+    // Stepping keeps the pitch envelope and drops the rest.
+    expectSamplesDropped();
+    EXPECT_EQ (processor.getPitchEnvelope().size(), 1);
+}
+
+TEST_F (LoadedProcessor, SteppingAnEmptyCategoryKeepsTheSoundButStillDrops)
+{
+    EXPECT_EQ (processor.stepPreset (+1, userCategory), 0);
+
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_NEAR (valueOf (processor, "fstart"), 999.0f, 0.01f);
+    expectSamplesDropped();
+    EXPECT_EQ (processor.getPitchEnvelope().size(), 1);
+}
+
+TEST_F (LoadedProcessor, TopLayerFollowsTheChosenPresetOnceTheTimerRuns)
+{
+    processor.selectPreset (1); // topidx 52
+    ASSERT_EQ (valueOf (processor, "topidx"), 52.0f);
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (130));
+    processor.timerCallback();
+
+    const auto top = processor.getEngine().getTopSample();
+    ASSERT_NE (top, nullptr);
+    EXPECT_EQ (top->name, getTopBankNames()[51]);
+    EXPECT_EQ (processor.getTopName(), getTopBankNames()[51]);
+}
+
+TEST (Presets, ToolsFindPresetsByNameAndNameTheCategories)
+{
+    KickProcessor processor;
+    const auto& presets = processor.getPresetManager();
+
+    EXPECT_EQ (presets.findPresetIndex ("Purple Bass"), 576);
+    EXPECT_EQ (presets.findPresetIndex ("Acid Cellar"), 0);
+    EXPECT_EQ (presets.findPresetIndex ("purple bass"), -1);
+    EXPECT_EQ (presets.getPreset (433).name, "Amen Clip");
+    EXPECT_EQ (PresetManager::getCategoryName (presets.getPreset (433).category), "DnB");
+    EXPECT_EQ (PresetManager::getCategoryName (userCategory), "User");
+    EXPECT_EQ (PresetManager::getCategoryName (9), "");
+}

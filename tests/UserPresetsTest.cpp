@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "TemporaryHome.h"
+#include "engine/KickProcessor.h"
+#include "presets/UserPresetFiles.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+float valueOf (KickProcessor& processor, const char* id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+void setValue (KickProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+float defaultOf (int index)
+{
+    return parameterTable[static_cast<size_t> (index)].defaultValue;
+}
+
+// Parameter values pass through the normalised range, a few float steps from the plain value.
+void expectNearlyEqual (float actual, float expected, const char* what)
+{
+    EXPECT_NEAR (actual, expected, std::abs (expected) * 1.0e-6f + 1.0e-7f) << what;
+}
+
+// Each test gets documents of its own; processors are created after it.
+struct UserPresets : testing::Test
+{
+    juce::File presetFile (const juce::String& fileName) const { return home.presetFolder().getChildFile (fileName); }
+
+    void writePresetFile (const juce::String& fileName, const juce::String& text) const
+    {
+        const auto file = presetFile (fileName);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+
+    static std::vector<juce::String> userPresetNames (KickProcessor& processor)
+    {
+        std::vector<juce::String> names;
+        const auto& presets = processor.getPresetManager();
+        for (int i = numFactoryPresets; i < presets.getNumPresets(); ++i)
+        {
+            EXPECT_EQ (presets.getPreset (i).category, userCategory) << presets.getPreset (i).name;
+            names.push_back (presets.getPreset (i).name);
+        }
+        return names;
+    }
+
+    static const Preset& presetNamed (KickProcessor& processor, const juce::String& name)
+    {
+        const auto index = processor.getPresetManager().findPresetIndex (name);
+        EXPECT_GE (index, 0) << name;
+        return processor.getPresetManager().getPreset (index);
+    }
+
+    static void saveAs (KickProcessor& processor, const juce::String& name)
+    {
+        processor.setPendingPresetName (name);
+        processor.saveCurrentAsUserPreset();
+    }
+
+    TemporaryHome home;
+};
+} // namespace
+
+TEST_F (UserPresets, WithoutAFolderOnlyTheFactoryPresetsAreListed)
+{
+    EXPECT_EQ (getUserPresetFolder(), home.presetFolder());
+
+    KickProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), numFactoryPresets);
+    EXPECT_FALSE (home.presetFolder().exists());
+}
+
+TEST_F (UserPresets, FolderLiesInTheDocumentsFolderOfTheUserDirsFile)
+{
+    const auto documents = home.home.getChildFile ("Dokumente");
+    documents.createDirectory();
+    home.home.getChildFile (".config/user-dirs.dirs").create();
+    home.home.getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+
+    EXPECT_EQ (getUserPresetFolder(), documents.getChildFile ("Ostrada/User Presets"));
+}
+
+TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
+{
+    writePresetFile ("My Kick.xml", "<?xml version=\"1.0\"?><OSTK><p id=\"fend\" v=\"50\"/></OSTK>");
+    writePresetFile ("lower.xml", "<ostk name=\"Lower Case\"><p id=\"tone\" v=\"5000\"/></ostk>");
+    writePresetFile ("children.xml", "<OSTK name=\"Children\">"
+                                     "<q id=\"drive\" v=\"0.5\"/><p id=\"drive\" v=\"0.75\"/>" // any tag; the later wins
+                                     "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/>"
+                                     "<p id=\"unknown\" v=\"3\"/><p id=\"FSTART\" v=\"99\"/></OSTK>");
+    writePresetFile ("wrong root.xml", "<PRESET name=\"Wrong Root\"/>");
+    writePresetFile ("broken.xml", "OSTK, but not XML");
+    writePresetFile ("factory name.xml", "<OSTK name=\"Acid Cellar\"><p id=\"fstart\" v=\"100\"/></OSTK>");
+    writePresetFile ("notes.txt", "<OSTK name=\"Not Xml Extension\"/>");
+    writePresetFile ("sub/deep.xml", "<OSTK name=\"In A Sub Folder\"/>");
+
+    KickProcessor processor;
+
+    std::vector<juce::String> expectedOrder;
+    for (const auto& file : findUserPresetFiles())
+    {
+        const auto base = file.getFileNameWithoutExtension();
+        if (base == "My Kick" || base == "lower" || base == "children")
+            expectedOrder.push_back (base == "My Kick" ? "My Kick" : base == "lower" ? "Lower Case" : "Children");
+    }
+    EXPECT_EQ (userPresetNames (processor), expectedOrder);
+    EXPECT_EQ (processor.getNumPrograms(), numFactoryPresets + 3);
+    EXPECT_EQ (processor.getProgramName (0), "Acid Cellar");
+    EXPECT_EQ (presetNamed (processor, "Acid Cellar").values[ParamIndex::fstart], 2141.0f);
+
+    // Values the file does not name are the parameter defaults.
+    const auto& lower = presetNamed (processor, "Lower Case");
+    for (int i = 0; i < numSoundParameters; ++i)
+        expectNearlyEqual (lower.values[static_cast<size_t> (i)], i == ParamIndex::tone ? 5000.0f : defaultOf (i), parameterId (i));
+    EXPECT_EQ (presetNamed (processor, "My Kick").values[ParamIndex::fend], 50.0f);
+
+    const auto& children = presetNamed (processor, "Children").values;
+    EXPECT_EQ (children[ParamIndex::drive], 0.75f);
+    EXPECT_EQ (children[ParamIndex::click], 0.0f);
+    EXPECT_EQ (children[ParamIndex::subosc], 0.0f);
+    EXPECT_EQ (children[ParamIndex::tone], 0.0f);
+    expectNearlyEqual (children[ParamIndex::fstart], defaultOf (ParamIndex::fstart), "fstart");
+}
+
+TEST_F (UserPresets, OfTwoFilesNamingOnePresetTheFirstListedWins)
+{
+    writePresetFile ("one.xml", "<OSTK name=\"Twin\"><p id=\"tone\" v=\"1000\"/></OSTK>");
+    writePresetFile ("two.xml", "<OSTK name=\"Twin\"><p id=\"tone\" v=\"2000\"/></OSTK>");
+    const auto first = findUserPresetFiles()[0].getFileName();
+
+    KickProcessor processor;
+    EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Twin" });
+    EXPECT_EQ (presetNamed (processor, "Twin").values[ParamIndex::tone], first == "one.xml" ? 1000.0f : 2000.0f);
+}
+
+TEST_F (UserPresets, SavingUnderAFactoryNameAddsANumberedUserPresetAndMakesItCurrent)
+{
+    KickProcessor processor;
+    setValue (processor, "fstart", 1500.0f);
+    EXPECT_TRUE (processor.isPresetNameTaken()); // the current preset is a factory one
+
+    processor.saveCurrentAsUserPreset();
+
+    EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets);
+    EXPECT_EQ (processor.getProgramName (numFactoryPresets), "Acid Cellar 2");
+    EXPECT_EQ (processor.getPresetDisplayName(), "Acid Cellar 2");
+    EXPECT_FALSE (processor.isPresetNameTaken());
+    EXPECT_NEAR (valueOf (processor, "fstart"), 1500.0f, 0.01f); // the sound is untouched
+    EXPECT_NEAR (presetNamed (processor, "Acid Cellar 2").values[ParamIndex::fstart], 1500.0f, 0.01f);
+    EXPECT_TRUE (presetFile ("Acid Cellar 2.xml").existsAsFile());
+
+    // With the user preset current, saving updates it; asking for the factory name again
+    // numbers on.
+    processor.saveCurrentAsUserPreset();
+    EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Acid Cellar 2" });
+    saveAs (processor, "Acid Cellar");
+    EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "Acid Cellar 2", "Acid Cellar 3" }));
+    EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets + 1);
+    EXPECT_TRUE (processor.getPendingPresetName().isEmpty());
+}
+
+TEST_F (UserPresets, FileHoldsTheNameAndTheTwentyThreeValuesInOrder)
+{
+    KickProcessor processor;
+    setValue (processor, "distmode", 3.0f);
+    setValue (processor, "topidx", 12.0f);
+    saveAs (processor, "Format");
+
+    const auto text = presetFile ("Format.xml").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "OSTK");
+    EXPECT_EQ (xml->getStringAttribute ("name"), "Format");
+    ASSERT_EQ (xml->getNumChildElements(), numSoundParameters);
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        const auto* child = xml->getChildElement (i);
+        EXPECT_EQ (child->getTagName(), "p");
+        EXPECT_EQ (child->getStringAttribute ("id"), parameterId (i));
+        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("v")), valueOf (processor, parameterId (i))) << parameterId (i);
+    }
+    const std::map<juce::String, juce::String> written {
+        { "distmode", "3.0" }, { "topidx", "12.0" }, { "subamt", "1.0" }, { "toplevel", "0.4000000059604645" }
+    };
+    for (const auto& [id, v] : written)
+        EXPECT_EQ (xml->getChildByAttribute ("id", id)->getStringAttribute ("v"), v) << id;
+}
+
+TEST_F (UserPresets, SavingTwiceUnderANewNameUpdatesTheSamePresetAndFile)
+{
+    KickProcessor processor;
+    saveAs (processor, "  Thud ");
+    ASSERT_EQ (userPresetNames (processor), std::vector<juce::String> { "Thud" });
+
+    setValue (processor, "tone", 3000.0f);
+    processor.setPendingPresetName ("Thud");
+    EXPECT_FALSE (processor.isPresetNameTaken());
+    processor.saveCurrentAsUserPreset();
+
+    EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Thud" });
+    EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets);
+    EXPECT_NEAR (presetNamed (processor, "Thud").values[ParamIndex::tone], 3000.0f, 0.1f);
+
+    KickProcessor restarted;
+    EXPECT_NEAR (presetNamed (restarted, "Thud").values[ParamIndex::tone], 3000.0f, 0.1f);
+}
+
+TEST_F (UserPresets, NameQueriesFollowThePendingNameAndTheCurrentPreset)
+{
+    KickProcessor processor;
+    saveAs (processor, "Thud");
+
+    struct Case
+    {
+        const char* pending;
+        bool taken;
+        const char* shown;
+    };
+    const Case cases[] {
+        { "", false, "Thud" }, { "Thud", false, "Thud" }, { "Purple Bass", true, "Purple Bass" }, { "Brand New", false, "Brand New" }
+    };
+    for (const auto& c : cases)
+    {
+        processor.setPendingPresetName (c.pending);
+        EXPECT_EQ (processor.isPresetNameTaken(), c.taken) << c.pending;
+        EXPECT_EQ (processor.getPresetDisplayName(), c.shown) << c.pending;
+    }
+
+    processor.selectPreset (3);
+    EXPECT_EQ (processor.getPresetDisplayName(), processor.getProgramName (3));
+    EXPECT_TRUE (processor.isPresetNameTaken());
+}
+
+TEST_F (UserPresets, BlankNamesAreStoredAsUserKick)
+{
+    KickProcessor processor;
+    saveAs (processor, "   ");
+    EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "User Kick" });
+    EXPECT_TRUE (presetFile ("User Kick.xml").existsAsFile());
+}
+
+TEST (UserPresetFileNames, NamesBecomeFileNamesInsideTheFolder)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "Thud", "Thud.xml" },
+        { "A/B", "AB.xml" },
+        { "../x", "x.xml" },
+        { "/etc/x", "etcx.xml" },
+        { "..\\..\\x", "x.xml" },
+        { "..", "Untitled.xml" },
+        { "???", "Untitled.xml" },
+        { ".hidden", "hidden.xml" },
+        { "Tab\tand\nline", "Tabandline.xml" },
+        { "CON", "_CON.xml" },
+        { "nul.kick", "_nul.kick.xml" },
+        { "Console", "Console.xml" },
+        { "Kick v1.5", "Kick v1.5.xml" },
+    };
+    for (const auto& [name, fileName] : cases)
+        EXPECT_EQ (userPresetFileName (name), fileName) << name;
+
+    EXPECT_EQ (userPresetFileName (juce::String::repeatedString ("k", 300)).length(), 128 + 4);
+}
+
+TEST_F (UserPresets, UnsafeNamesAreSavedInsideTheFolderAndReloadUnderTheirRealNames)
+{
+    const juce::StringArray names { "../escape", "/etc/ostrada-escape", "..", ".hidden", "CON" };
+    {
+        KickProcessor processor;
+        for (const auto& name : names)
+            saveAs (processor, name);
+        EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> (names.begin(), names.end()));
+    }
+
+    for (const auto& file : home.home.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        EXPECT_EQ (file.getParentDirectory(), home.presetFolder()) << file.getFullPathName();
+    EXPECT_FALSE (juce::File ("/etc/ostrada-escape.xml").exists());
+
+    KickProcessor restarted;
+    auto reloaded = userPresetNames (restarted);
+    std::sort (reloaded.begin(), reloaded.end());
+    auto expected = std::vector<juce::String> (names.begin(), names.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (reloaded, expected);
+}
+
+TEST_F (UserPresets, NamesThatShareAFileKeepOnlyTheLastSavedAfterARestart)
+{
+    {
+        KickProcessor processor;
+        saveAs (processor, "A/B");
+        EXPECT_EQ (presetFile ("AB.xml").loadFileAsString().contains ("name=\"A/B\""), true);
+        saveAs (processor, "AB");
+        EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "A/B", "AB" }));
+    }
+
+    KickProcessor restarted;
+    EXPECT_EQ (userPresetNames (restarted), std::vector<juce::String> { "AB" });
+}
+
+TEST_F (UserPresets, AFailedWriteKeepsThePresetForThisInstance)
+{
+    // A file where the folder should be: the folder cannot be created.
+    home.documents().createDirectory();
+    ASSERT_TRUE (home.documents().getChildFile ("Ostrada").replaceWithText ("in the way"));
+
+    KickProcessor processor;
+    saveAs (processor, "Unwritten");
+
+    EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Unwritten" });
+    EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets);
+    EXPECT_EQ (home.documents().getChildFile ("Ostrada").loadFileAsString(), "in the way");
+}
