@@ -279,10 +279,14 @@ TEST_P (HostedPlugin, ShowsTheParametersByNameWithBypassAsTheBypassParameter)
     auto names = automatableNames (*instance);
     if (isVst3())
     {
+        // JUCE's VST3 wrapper adds its program switch after them when there is more than
+        // one program, then its hidden stand-ins for MIDI controllers.
+        const bool hasProgramSwitch = KickProcessor().getNumPrograms() > 1;
+        if (hasProgramSwitch)
+            expected.add ("Program");
         EXPECT_EQ (names, expected);
         EXPECT_EQ (bypass, instance->getParameters()[numParameters - 1]);
-        // Beyond them only the wrapper's hidden stand-ins for MIDI controllers.
-        for (int i = numParameters; i < instance->getParameters().size(); ++i)
+        for (int i = numParameters + (hasProgramSwitch ? 1 : 0); i < instance->getParameters().size(); ++i)
             EXPECT_TRUE (instance->getParameters()[i]->getName (64).startsWith ("MIDI CC")) << i;
     }
     else
@@ -312,9 +316,35 @@ TEST_P (HostedPlugin, ProgramsFollowTheInstrument)
 
     // JUCE's VST3 wrapper offers a program list only from two programs on.
     const int count = reference.getNumPrograms();
-    EXPECT_EQ (instance->getNumPrograms(), isVst3() && count < 2 ? 0 : count);
-    for (int i = 0; i < instance->getNumPrograms(); ++i)
-        EXPECT_EQ (instance->getProgramName (i), reference.getProgramName (i)) << i;
+    ASSERT_EQ (instance->getNumPrograms(), isVst3() && count < 2 ? 0 : count);
+    if (count < 2)
+        return;
+
+    juce::StringArray hosted, expected;
+    for (int i = 0; i < count; ++i)
+    {
+        hosted.add (instance->getProgramName (i));
+        expected.add (reference.getProgramName (i));
+    }
+    // LV2 presets form a set; JUCE's LV2 host lists them in the order its library finds them.
+    if (! isVst3())
+    {
+        hosted.sort (false);
+        expected.sort (false);
+    }
+    EXPECT_EQ (hosted, expected);
+
+    // Choosing a program through the host plays that preset.
+    const int chosen = count - 1;
+    int hostIndex = -1;
+    for (int i = 0; i < count && hostIndex < 0; ++i)
+        if (instance->getProgramName (i) == reference.getProgramName (chosen))
+            hostIndex = i;
+    ASSERT_GE (hostIndex, 0);
+    instance->setCurrentProgram (hostIndex);
+    reference.setCurrentProgram (chosen);
+    EXPECT_LT (largestDifference (playKick (*instance).left, playKick (reference).left), 1.0e-6f);
+    EXPECT_GT (largestDifference (playKick (*instance).left, playKick (*createInstance()).left), 0.01f);
 }
 
 TEST_P (HostedPlugin, AcceptsOnlyAStereoOutput)
