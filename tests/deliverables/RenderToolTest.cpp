@@ -135,7 +135,9 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     juce::StringArray lines;
     lines.addLines (listed.out.trimEnd());
     ASSERT_EQ (lines.size(), count);
-    EXPECT_EQ (lines[count - 1], juce::String (count - 1) + "\t" + reference.getProgramName (count - 1));
+    EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t"
+                             + PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
+    EXPECT_TRUE (lines[count - 1].startsWith (juce::String (count - 1) + "\t" + reference.getProgramName (count - 1)));
 
     // By index and by name (case ignored), the preset as the program interface applies it.
     const auto last = count - 1;

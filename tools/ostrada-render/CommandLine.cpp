@@ -195,7 +195,7 @@ Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 
       --amp-env POINTS     amplitude envelope as x,y points, each ended by ";",
                            e.g. "0.0000,1.0000;0.5000,0.3000;"
       --pitch-env POINTS   pitch envelope, in the same form
-      --list-presets       list the presets with their indices
+      --list-presets       list the presets with their indices and categories
       --list-parameters    list the parameter IDs with their ranges
   -h, --help               show this help
 

@@ -183,8 +183,10 @@ juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, 
 
 void listPresets (KickProcessor& processor)
 {
+    const auto& presets = processor.getPresetManager();
     for (int i = 0; i < processor.getNumPrograms(); ++i)
-        std::cout << i << "\t" << processor.getProgramName (i) << "\n";
+        std::cout << i << "\t" << processor.getProgramName (i) << "\t"
+                  << PresetManager::getCategoryName (presets.getPreset (i).category) << "\n";
 }
 
 void listParameters (KickProcessor& processor)
