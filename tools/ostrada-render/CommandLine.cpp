@@ -151,7 +151,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
             if (envelope.has_value())
                 return juce::Result::fail (option + " is given more than once");
             juce::Array<EnvelopePoint> points;
-            if (! (result = parseEnvelopeText (value, points)))
+            if (! (result = readEnvelopeArgument (value, points)))
                 return juce::Result::fail (option + ": " + result.getErrorMessage());
             envelope = points;
         }

@@ -1,5 +1,7 @@
 #include "ValueParsing.h"
 
+#include "presets/EnvelopeText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,12 +19,10 @@ std::optional<double> parseNumber (const juce::String& text)
     return value;
 }
 
-juce::Result parseEnvelopeText (const juce::String& text, juce::Array<EnvelopePoint>& points)
+juce::Result readEnvelopeArgument (const juce::String& text, juce::Array<EnvelopePoint>& points)
 {
-    points.clear();
     juce::StringArray tokens;
     tokens.addTokens (text, ";", "");
-
     for (const auto& token : tokens)
     {
         // The form ends every point with ";", so the text ends with an empty token.
@@ -31,17 +31,16 @@ juce::Result parseEnvelopeText (const juce::String& text, juce::Array<EnvelopePo
 
         juce::StringArray parts;
         parts.addTokens (token, ",", "");
-        const auto x = parts.size() == 2 ? parseNumber (parts[0]) : std::nullopt;
-        const auto y = parts.size() == 2 ? parseNumber (parts[1]) : std::nullopt;
-        if (! x || ! y)
+        if (parts.size() != 2 || ! parseNumber (parts[0]) || ! parseNumber (parts[1]))
             return juce::Result::fail ("envelope point '" + token.trim() + "' is not two numbers x,y");
-
-        // The engine walks the points in order and never sorts them.
-        if (! points.isEmpty() && static_cast<float> (*x) < points.getLast().x)
-            return juce::Result::fail ("envelope point '" + token.trim() + "' is out of ascending x order");
-
-        points.add ({ static_cast<float> (*x), static_cast<float> (*y) });
     }
+
+    points = envelopeFromText (text);
+
+    // The engine walks the points in order and never sorts them.
+    for (int i = 1; i < points.size(); ++i)
+        if (points[i].x < points[i - 1].x)
+            return juce::Result::fail ("envelope point " + juce::String (i + 1) + " is out of ascending x order");
     return juce::Result::ok();
 }
 
