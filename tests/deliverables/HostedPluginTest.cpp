@@ -460,6 +460,11 @@ TEST (Lv2Bundle, DescribesTheInstrumentUnderItsUri)
     EXPECT_TRUE (dsp.contains ("doap:name \"Ostrada\""));
     EXPECT_TRUE (dsp.contains ("foaf:name \"Corvane Audio\""));
     EXPECT_TRUE (dsp.contains ("doap:revision \"1.0.0\""));
+
+    // The factory presets, and nothing of the home folder of whoever built it.
+    KickProcessor reference;
+    EXPECT_EQ (manifest.length() - manifest.replace ("a pset:Preset", "").length(),
+               reference.getNumPrograms() * juce::String ("a pset:Preset").length());
     // MIDI goes in through the control input port; no port carries MIDI out.
     EXPECT_EQ (dsp.indexOf ("midi:MidiEvent"), dsp.lastIndexOf ("midi:MidiEvent"));
     EXPECT_LT (dsp.indexOf ("midi:MidiEvent"), dsp.indexOf ("lv2:symbol \"in\""));
