@@ -24,4 +24,5 @@ target_link_libraries(make_top_bank PRIVATE ostrada_bank_generator juce::juce_re
 file(GLOB OSTRADA_RESOURCE_FILES "${PROJECT_SOURCE_DIR}/resources/Top *.wav" "${PROJECT_SOURCE_DIR}/resources/icon.png")
 list(SORT OSTRADA_RESOURCE_FILES)
 juce_add_binary_data(OstradaBinaryData SOURCES ${OSTRADA_RESOURCE_FILES})
-set_target_properties(OstradaBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+# Hidden, so that the plug-in modules do not export the resources to their hosts.
+set_target_properties(OstradaBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE CXX_VISIBILITY_PRESET hidden)

@@ -36,7 +36,11 @@ function(ostrada_configure_shared_code target)
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_USE_MP3AUDIOFORMAT=1
-        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # Hosting code for the host tests, which load the built bundles. JUCE is compiled
+        # only here; the plug-in itself never calls it.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1)
 
     target_link_libraries(${target}
         PRIVATE

@@ -2,6 +2,7 @@
 
 #include "KickParamsFromValues.h"
 #include "editor/KickEditor.h"
+#include "KickExport.h"
 #include "ParameterLayout.h"
 #include "SampleLoading.h"
 #include "TopBank.h"
@@ -320,9 +321,25 @@ void KickProcessor::timerCallback()
         return;
 
     topReloadPending = false;
+    reloadBankTop();
+}
+
+void KickProcessor::reloadBankTop()
+{
     if (customTopActive)
         return; // a file of the user's is never replaced by the bank
 
     const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
     engine.setTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
+}
+
+bool KickProcessor::exportKick (const juce::File& file)
+{
+    kickexport::Source source;
+    source.params = readEngineParams();
+    source.kickSample = engine.getKickSample();
+    source.topSample = engine.getTopSample();
+    source.ampEnvelope = ampEnvelope.get();
+    source.pitchEnvelope = pitchEnvelope.get();
+    return kickexport::exportToFile (source, file);
 }

@@ -61,6 +61,9 @@ public:
     void selectBankTop (int bankIndex);
     void clearTop();
     juce::String getTopName() const;
+    // Loads the bank top that topidx selects now, unless a file of the user's is the top.
+    // The timer does this once topidx has settled; offline renderers call it directly.
+    void reloadBankTop();
     // The paths and envelopes are copied under a lock: a host may save on its own thread
     // while the editor replaces them.
     juce::String getKickSamplePath() const { return kickSamplePath.get(); }
@@ -96,6 +99,10 @@ public:
     // Published by the audio thread for the level meter and the drum flash.
     float getOutputPeak() const noexcept { return engine.outputPeak.load(); }
     int getTriggerCount() const noexcept { return engine.triggerCount.load(); }
+
+    // Renders the current kick as note 36 would play it into a 24-bit stereo WAV file at
+    // 44100 Hz. False when the file could not be written.
+    bool exportKick (const juce::File& file);
 
     // The engine's settings as the next block will see them.
     KickParams readEngineParams() const noexcept;

@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/KickExport.h"
+#include "engine/KickProcessor.h"
+
+// The drag-out export as the editor runs it: render on a private engine, trim, write the
+// WAV file. Real time, since writing the file is part of the cost.
+namespace
+{
+void setPlain (KickProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void runExport (benchmark::State& state, KickProcessor& processor)
+{
+    const juce::TemporaryFile file (".wav");
+
+    // The frames the export renders, as its own render reports them.
+    kickexport::Source source;
+    source.params = processor.readEngineParams();
+    source.topSample = processor.getEngine().getTopSample();
+    source.kickSample = processor.getEngine().getKickSample();
+    source.ampEnvelope = processor.getAmpEnvelope();
+    source.pitchEnvelope = processor.getPitchEnvelope();
+    const auto renderedSeconds = kickexport::render (source).renderedFrames / kickexport::sampleRate;
+
+    for (auto _ : state)
+        if (! processor.exportKick (file.getFile()))
+            state.SkipWithError ("the file could not be written");
+
+    state.counters["kick_seconds"] = renderedSeconds;
+    state.counters["realtime_factor"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * renderedSeconds, benchmark::Counter::kIsRate);
+}
+
+// The startup sound of a new instance.
+void BM_ExportDefaultKick (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    KickProcessor processor;
+    processor.reloadBankTop();
+    runExport (state, processor);
+}
+BENCHMARK (BM_ExportDefaultKick)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// The longest export there is: cut at 12 seconds, with every stage of the voice and the
+// chain busy throughout. Loaded files stop at ten seconds, so a longer top layer is handed
+// to the engine directly to reach the cap.
+void BM_ExportLongestKick (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    KickProcessor processor;
+    for (const auto& [id, value] : { std::pair { "tsweep", 2000.0f }, { "tend", 1000.0f }, { "tdecay", 2000.0f },
+                                     { "subosc", 1.0f }, { "click", 1.0f }, { "drive", 0.5f }, { "distmode", 2.0f },
+                                     { "tone", 8000.0f }, { "eqltype", 2.0f }, { "eqlgain", 6.0f },
+                                     { "eqrgain", -4.0f } })
+        setPlain (processor, id, value);
+
+    auto top = std::make_shared<KickEngine::SampleData>();
+    top->buffer.setSize (1, 13 * 44100);
+    for (int i = 0; i < top->buffer.getNumSamples(); ++i)
+        top->buffer.setSample (0, i, 0.3f * std::sin (0.05f * static_cast<float> (i)));
+    processor.getEngine().setTopSample (top);
+
+    const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.3f, 0.7f }, { 0.6f, 0.9f }, { 1.0f, 0.5f } };
+    processor.setAmpEnvelope (juce::Array<EnvelopePoint> (amp, 4));
+    runExport (state, processor);
+}
+BENCHMARK (BM_ExportLongestKick)->UseRealTime()->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include "engine/KickProcessor.h"
+#include "engine/ParameterTable.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+// The built plug-in bundles, loaded from the build tree through JUCE's hosting, the way a
+// host loads them after a scan.
+namespace
+{
+using Signal = std::vector<float>;
+
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+std::string formatName (const testing::TestParamInfo<Format>& info)
+{
+    return info.param == Format::vst3 ? "VST3" : "LV2";
+}
+
+void PrintTo (Format format, std::ostream* os)
+{
+    *os << (format == Format::vst3 ? "VST3" : "LV2");
+}
+
+struct LoadedFormat
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::OwnedArray<juce::PluginDescription> found;
+};
+
+LoadedFormat scan (Format kind)
+{
+    LoadedFormat loaded;
+    if (kind == Format::vst3)
+    {
+        // The module lies in Contents/x86_64-linux inside the bundle.
+        const auto bundle = juce::File (OSTRADA_VST3_MODULE_DIR).getParentDirectory().getParentDirectory();
+        loaded.format = std::make_unique<juce::VST3PluginFormat>();
+        loaded.format->findAllTypesForFile (loaded.found, bundle.getFullPathName());
+    }
+    else
+    {
+        const auto bundle = juce::File (OSTRADA_LV2_BUNDLE_DIR);
+        loaded.format = std::make_unique<juce::LV2PluginFormat>();
+        const auto uris = loaded.format->searchPathsForPlugins (
+            juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+        if (uris.contains (OSTRADA_LV2_URI))
+            loaded.format->findAllTypesForFile (loaded.found, OSTRADA_LV2_URI);
+    }
+    return loaded;
+}
+
+struct Played
+{
+    Signal left, right;
+};
+
+// As JUCE's own players do it: a prepared instance is released before it is prepared again.
+// (JUCE's VST3 host skips the plug-in's setup when the size it already knows is unchanged.)
+void prepare (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.releaseResources();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+// Renders `frames` frames with a note-on every `notePeriod` frames from frame 0 (none when
+// 0), in blocks of the prepared size.
+Played render (juce::AudioProcessor& processor, int frames, int notePeriod)
+{
+    const int blockSize = processor.getBlockSize();
+    Played played;
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < frames; start += blockSize)
+    {
+        const int count = juce::jmin (blockSize, frames - start);
+        midi.clear();
+        if (notePeriod > 0)
+            for (int note = (start + notePeriod - 1) / notePeriod * notePeriod; note < start + count;
+                 note += notePeriod)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), note - start);
+
+        buffer.setSize (buffer.getNumChannels(), count, false, false, true);
+        processor.processBlock (buffer, midi);
+        played.left.insert (played.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+        played.right.insert (played.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + count);
+    }
+    return played;
+}
+
+// Runs an instance for a moment without notes, as a host's transport would before the
+// first note: LV2 hands parameter and state changes over with the processed blocks, and a
+// hosted instrument loads a newly chosen top sample on its own timer shortly after. (JUCE's
+// LV2 host makes a new plug-in instance at every prepareToPlay.) The instrument in this
+// process loads it at once instead: no message loop runs here.
+void settle (juce::AudioProcessor& processor)
+{
+    render (processor, 4096, 0);
+    if (auto* inProcess = dynamic_cast<KickProcessor*> (&processor))
+        inProcess->reloadBankTop();
+    else
+        std::this_thread::sleep_for (std::chrono::milliseconds (800));
+    render (processor, 512, 0);
+}
+
+// A prepared and settled instance's kick, one note at frame 0.
+Played playKick (juce::AudioProcessor& processor, int frames = 22050)
+{
+    prepare (processor, 44100.0, 512);
+    settle (processor);
+    return render (processor, frames, frames);
+}
+
+float largestDifference (const Signal& a, const Signal& b)
+{
+    float d = a.size() == b.size() ? 0.0f : 1.0f;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+
+float peak (const Signal& s)
+{
+    float p = 0.0f;
+    for (auto v : s)
+        p = std::max (p, std::abs (v));
+    return p;
+}
+
+// The instrument's parameter of that name. Under LV2 the host adds a "Bypass" of its own,
+// which is then the host's bypass parameter.
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    juce::AudioProcessorParameter* found = nullptr;
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (64) == name && (found == nullptr || found == processor.getBypassParameter()))
+            found = parameter;
+    return found;
+}
+
+const ParameterInfo& infoFor (const juce::String& id)
+{
+    for (const auto& info : parameterTable)
+        if (id == info.id)
+            return info;
+    return parameterTable[0];
+}
+
+// Normalised values. Only parameters with linear ranges: VST3 carries the instrument's own
+// normalisation, while JUCE's LV2 host maps LV2's plain ranges linearly.
+using Patch = std::vector<std::pair<const char*, float>>;
+
+const Patch richPatch { { "drive", 0.5f },    { "distmode", 0.4f }, { "click", 0.8f },
+                        { "subosc", 0.5f },   { "toplevel", 0.7f }, { "topidx", 12.0f / 99.0f },
+                        { "volume", 0.6f } };
+
+void applyHosted (juce::AudioProcessor& hosted, const Patch& patch)
+{
+    for (const auto& [id, value] : patch)
+    {
+        auto* parameter = parameterNamed (hosted, infoFor (id).name);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (value);
+    }
+}
+
+void applyInProcess (KickProcessor& processor, const Patch& patch)
+{
+    for (const auto& [id, value] : patch)
+        processor.getParameterTree().getParameter (id)->setValueNotifyingHost (value);
+}
+
+juce::StringArray automatableNames (juce::AudioProcessor& processor)
+{
+    juce::StringArray names;
+    for (auto* parameter : processor.getParameters())
+        if (parameter->isAutomatable())
+            names.add (parameter->getName (64));
+    return names;
+}
+
+class HostedPlugin : public testing::TestWithParam<Format>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Headless, as on a build server. Without a display name the plug-in's message thread
+        // would try ":0", which on a shared machine may be anybody's short-lived test server.
+        setenv ("DISPLAY", ":-1", 1);
+        formats[0] = scan (Format::vst3);
+        formats[1] = scan (Format::lv2);
+    }
+
+    static void TearDownTestSuite()
+    {
+        formats[0] = {};
+        formats[1] = {};
+    }
+
+    static LoadedFormat& loaded() { return formats[GetParam() == Format::vst3 ? 0 : 1]; }
+    static bool isVst3() { return GetParam() == Format::vst3; }
+
+    void SetUp() override { ASSERT_EQ (loaded().found.size(), 1) << "the built bundle was not found"; }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    {
+        juce::String error;
+        auto instance = loaded().format->createInstanceFromDescription (*loaded().found[0], 44100.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static LoadedFormat formats[2];
+};
+
+LoadedFormat HostedPlugin::formats[2];
+} // namespace
+
+TEST_P (HostedPlugin, ScanFindsOneDrumInstrument)
+{
+    const auto& d = *loaded().found[0];
+    EXPECT_EQ (d.name, "Ostrada");
+    EXPECT_EQ (d.manufacturerName, "Corvane Audio");
+    EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 0);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    // LV2 has a plug-in class for instruments but none for drums, and JUCE's LV2 host reads
+    // no version (the bundle's own description is checked below).
+    if (isVst3())
+    {
+        EXPECT_EQ (d.category, "Instrument|Drum");
+        EXPECT_EQ (d.version, "1.0.0");
+
+        // JUCE's host identifies the processor class by a hash of its four 32-bit class-ID
+        // words: JUCE's fixed pair, then the manufacturer and plug-in codes.
+        juce::uint32 hash = 0;
+        for (const juce::uint32 word : { 0xABCDEF01u, 0x9182FAEBu, 0x4372766eu /* Crvn */, 0x4f73746bu /* Ostk */ })
+            hash = hash * 31 + word;
+        EXPECT_EQ (d.uniqueId, static_cast<int> (hash));
+    }
+    else
+    {
+        EXPECT_EQ (d.category, "Instrument Plugin");
+    }
+
+    const auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), "Ostrada");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    if (isVst3())
+    {
+        EXPECT_EQ (instance->getTailLengthSeconds(), 6.0); // LV2 has no notion of a tail
+    }
+}
+
+TEST_P (HostedPlugin, ShowsTheParametersByNameWithBypassAsTheBypassParameter)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    juce::StringArray expected;
+    for (const auto& info : parameterTable)
+        expected.add (info.name);
+
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (64), "Bypass");
+
+    auto names = automatableNames (*instance);
+    if (isVst3())
+    {
+        // JUCE's VST3 wrapper adds its program switch after them when there is more than
+        // one program, then its hidden stand-ins for MIDI controllers.
+        const bool hasProgramSwitch = KickProcessor().getNumPrograms() > 1;
+        if (hasProgramSwitch)
+            expected.add ("Program");
+        EXPECT_EQ (names, expected);
+        EXPECT_EQ (bypass, instance->getParameters()[numParameters - 1]);
+        for (int i = numParameters + (hasProgramSwitch ? 1 : 0); i < instance->getParameters().size(); ++i)
+            EXPECT_TRUE (instance->getParameters()[i]->getName (64).startsWith ("MIDI CC")) << i;
+    }
+    else
+    {
+        // LV2 bypasses through its "enabled" port, which JUCE's LV2 host shows as a
+        // parameter of its own beside the instrument's bypass; it lists them by symbol.
+        expected.add ("Bypass");
+        expected.sort (false);
+        names.sort (false);
+        EXPECT_EQ (names, expected);
+    }
+
+    // Switching the bypass silences the next notes, from the next block on.
+    prepare (*instance, 44100.0, 512);
+    settle (*instance);
+    bypass->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (peak (render (*instance, 4096, 1024).left), 0.0f);
+    bypass->setValueNotifyingHost (0.0f);
+    EXPECT_GT (peak (render (*instance, 4096, 1024).left), 0.1f);
+}
+
+TEST_P (HostedPlugin, ProgramsFollowTheInstrument)
+{
+    KickProcessor reference;
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    // JUCE's VST3 wrapper offers a program list only from two programs on.
+    const int count = reference.getNumPrograms();
+    ASSERT_EQ (instance->getNumPrograms(), isVst3() && count < 2 ? 0 : count);
+    if (count < 2)
+        return;
+
+    juce::StringArray hosted, expected;
+    for (int i = 0; i < count; ++i)
+    {
+        hosted.add (instance->getProgramName (i));
+        expected.add (reference.getProgramName (i));
+    }
+    // LV2 presets form a set; JUCE's LV2 host lists them in the order its library finds them.
+    if (! isVst3())
+    {
+        hosted.sort (false);
+        expected.sort (false);
+    }
+    EXPECT_EQ (hosted, expected);
+
+    // Choosing a program through the host plays that preset.
+    const int chosen = count - 1;
+    int hostIndex = -1;
+    for (int i = 0; i < count && hostIndex < 0; ++i)
+        if (instance->getProgramName (i) == reference.getProgramName (chosen))
+            hostIndex = i;
+    ASSERT_GE (hostIndex, 0);
+    instance->setCurrentProgram (hostIndex);
+    reference.setCurrentProgram (chosen);
+    EXPECT_LT (largestDifference (playKick (*instance).left, playKick (reference).left), 1.0e-6f);
+    EXPECT_GT (largestDifference (playKick (*instance).left, playKick (*createInstance()).left), 0.01f);
+}
+
+TEST_P (HostedPlugin, AcceptsOnlyAStereoOutput)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    const auto layoutWith = [] (juce::AudioChannelSet set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        return layout;
+    };
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::mono())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::create5point1())));
+}
+
+TEST_P (HostedPlugin, NoteOnPlaysTheKickOfTheInProcessInstrument)
+{
+    for (const auto* patch : { static_cast<const Patch*> (nullptr), &richPatch })
+    {
+        SCOPED_TRACE (patch == nullptr ? "startup sound" : "rich patch");
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        KickProcessor reference;
+        if (patch != nullptr)
+        {
+            applyHosted (*instance, *patch);
+            applyInProcess (reference, *patch);
+        }
+
+        const auto hosted = playKick (*instance);
+        EXPECT_GT (peak (hosted.left), 0.1f);
+        EXPECT_EQ (hosted.left, hosted.right);
+        EXPECT_LT (largestDifference (hosted.left, playKick (reference).left), 1.0e-6f);
+    }
+}
+
+TEST_P (HostedPlugin, StateSavedThroughTheHostRestoresIntoASecondInstance)
+{
+    auto first = createInstance();
+    ASSERT_NE (first, nullptr);
+    applyHosted (*first, richPatch);
+    applyHosted (*first, { { "eqlgain", 0.8f }, { "solotop", 1.0f } });
+    const auto original = playKick (*first);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto second = createInstance();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto restored = playKick (*second);
+
+    for (const auto& info : parameterTable)
+        EXPECT_NEAR (parameterNamed (*second, info.name)->getValue(),
+                     parameterNamed (*first, info.name)->getValue(), 1.0e-5f)
+            << info.id;
+    EXPECT_LT (largestDifference (restored.left, original.left), 1.0e-6f);
+
+    auto fresh = createInstance();
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_GT (largestDifference (restored.left, playKick (*fresh).left), 0.01f);
+}
+
+TEST_P (HostedPlugin, NeverLeavesFullScaleAtAnyRateOrBlockSize)
+{
+    // As loud as the instrument gets: full drive, both EQ bands at +18 dB, +12 dB output.
+    const Patch hot { { "drive", 1.0f },   { "distmode", 0.6f }, { "click", 1.0f },
+                      { "subosc", 1.0f },  { "toplevel", 1.0f }, { "topidx", 30.0f / 99.0f },
+                      { "eqltype", 1.0f }, { "eqlgain", 1.0f },  { "eqrgain", 1.0f },
+                      { "volume", 1.0f },  { "poly", 1.0f } };
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    applyHosted (*instance, hot);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const int block : { 1, 64, 441, 4096 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, blocks of " + juce::String (block));
+            prepare (*instance, rate, block);
+            const auto played = render (*instance, static_cast<int> (rate * 0.4), static_cast<int> (rate * 0.07));
+            int bad = 0;
+            for (const auto* channel : { &played.left, &played.right })
+                for (const float v : *channel)
+                    bad += std::isfinite (v) && std::abs (v) <= 1.0f ? 0 : 1;
+            EXPECT_EQ (bad, 0);
+            EXPECT_GT (peak (played.left), 0.5f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values (Format::vst3, Format::lv2), formatName);
+
+TEST (Lv2Bundle, DescribesTheInstrumentUnderItsUri)
+{
+    const auto bundle = juce::File (OSTRADA_LV2_BUNDLE_DIR);
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
+    const auto dsp = bundle.getChildFile ("dsp.ttl").loadFileAsString();
+    const auto uri = juce::String ("<") + OSTRADA_LV2_URI + ">";
+
+    EXPECT_TRUE (manifest.contains (uri + "\n\ta lv2:Plugin ;\n\tlv2:binary <libOstrada.so>")) << manifest;
+    EXPECT_TRUE (dsp.contains ("a lv2:InstrumentPlugin ;"));
+    EXPECT_TRUE (dsp.contains ("doap:name \"Ostrada\""));
+    EXPECT_TRUE (dsp.contains ("foaf:name \"Corvane Audio\""));
+    EXPECT_TRUE (dsp.contains ("doap:revision \"1.0.0\""));
+
+    // The factory presets, and nothing of the home folder of whoever built it.
+    KickProcessor reference;
+    EXPECT_EQ (manifest.length() - manifest.replace ("a pset:Preset", "").length(),
+               reference.getNumPrograms() * juce::String ("a pset:Preset").length());
+    // MIDI goes in through the control input port; no port carries MIDI out.
+    EXPECT_EQ (dsp.indexOf ("midi:MidiEvent"), dsp.lastIndexOf ("midi:MidiEvent"));
+    EXPECT_LT (dsp.indexOf ("midi:MidiEvent"), dsp.indexOf ("lv2:symbol \"in\""));
+    EXPECT_GT (dsp.indexOf ("midi:MidiEvent"), dsp.indexOf ("a lv2:InputPort , atom:AtomPort"));
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "ChildProgram.h"
+#include "SampleFiles.h"
+#include "engine/KickProcessor.h"
+
+
+// ostrada-render run as a user runs it. Its files must be exactly what the instrument's own
+// export writes for the same settings.
+namespace
+{
+using namespace childprogram;
+using namespace samplefiles;
+
+class RenderTool : public testing::Test
+{
+protected:
+    // The tool inherits the suite's temporary home: it sees the same (empty) user preset
+    // folder as the instrument in this process.
+    void SetUp() override
+    {
+        out = temp.file ("out");
+        out.createDirectory();
+        kickFile = temp.file ("kick.wav");
+        write (kickFile, 48000.0, 1, 24000, decayingSine (70.0, 48000.0));
+        topFile = temp.file ("top.aiff");
+        write (topFile, 44100.0, 2, 3000, [] (int, int i) { return i < 600 ? (i % 40 < 20 ? 0.7f : -0.7f) : 0.0f; });
+    }
+
+    // Runs in the output folder, where relative paths lead.
+    Finished runTool (juce::StringArray args)
+    {
+        args.insert (0, OSTRADA_RENDER_TOOL);
+        return run (args, {}, out);
+    }
+
+    // What the instrument itself exports after `prepare` has set it up.
+    juce::MemoryBlock exportedBy (const std::function<void (KickProcessor&)>& prepare)
+    {
+        KickProcessor processor;
+        prepare (processor);
+        processor.reloadBankTop();
+        const auto file = temp.file ("in-process.wav");
+        EXPECT_TRUE (processor.exportKick (file));
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    static void set (KickProcessor& processor, const char* id, float plainValue)
+    {
+        auto* parameter = processor.getParameterTree().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    TempFolder temp;
+    juce::File out, kickFile, topFile;
+};
+} // namespace
+
+TEST_F (RenderTool, HelpExplainsTheOptions)
+{
+    const auto result = runTool ({ "--help" });
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_TRUE (result.out.startsWith ("Usage: ostrada-render"));
+    for (const auto* option : { "-o", "--all", "--preset", "--set", "--kick", "--top", "--amp-env", "--pitch-env",
+                                "--list-presets", "--list-parameters" })
+        EXPECT_TRUE (result.out.contains (option)) << option;
+    EXPECT_TRUE (result.err.isEmpty());
+}
+
+TEST_F (RenderTool, RendersTheDefaultKickAsTheInstrumentExportsIt)
+{
+    const auto target = out.getChildFile ("kick.wav");
+    ASSERT_TRUE (target.replaceWithText ("an older file of the same name"));
+
+    const auto result = runTool ({ "-o", target.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.err.isEmpty());
+    EXPECT_TRUE (result.out.contains (target.getFullPathName()));
+    EXPECT_EQ (bytesOf (target), exportedBy ([] (KickProcessor&) {}));
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+}
+
+TEST_F (RenderTool, AppliesParametersSamplesAndEnvelopes)
+{
+    const juce::String amp = "0.0000,1.0000;0.5000,0.3000;";
+    const juce::String pitch = "0.3000,0.6000;";
+    const auto result = runTool ({ "--set", "fstart=2500", "--set", "distmode=Tube", "--set=drive=0.4", "--set",
+                                   "topidx=7", "--set", "poly=on", "--amp-env", amp, "--pitch-env", pitch, "--kick",
+                                   kickFile.getFullPathName(), "-o", "custom.wav" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    const auto target = out.getChildFile ("custom.wav");
+
+    const auto expected = exportedBy ([&] (KickProcessor& p)
+    {
+        set (p, "fstart", 2500.0f);
+        set (p, "distmode", 2.0f);
+        set (p, "drive", 0.4f);
+        set (p, "topidx", 7.0f);
+        set (p, "poly", 1.0f);
+        p.setAmpEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.3f } });
+        p.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
+        p.loadKickSample (kickFile);
+    });
+    EXPECT_EQ (bytesOf (target), expected);
+    EXPECT_NE (bytesOf (target), exportedBy ([] (KickProcessor&) {}));
+
+    // A custom top file replaces the bank's.
+    const auto withTop = out.getChildFile ("top.wav");
+    ASSERT_EQ (runTool ({ "--set", "topidx=7", "--top", topFile.getFullPathName(), "-o", withTop.getFullPathName() })
+                   .exitCode,
+               0);
+    EXPECT_EQ (bytesOf (withTop), exportedBy ([&] (KickProcessor& p)
+    {
+        set (p, "topidx", 7.0f);
+        p.loadCustomTop (topFile);
+    }));
+}
+
+TEST_F (RenderTool, ListsAndRendersThePresets)
+{
+    KickProcessor reference;
+    const int count = reference.getNumPrograms();
+
+    const auto listed = runTool ({ "--list-presets" });
+    ASSERT_EQ (listed.exitCode, 0) << listed.err;
+    juce::StringArray lines;
+    lines.addLines (listed.out.trimEnd());
+    ASSERT_EQ (lines.size(), count);
+    EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t"
+                             + PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
+    EXPECT_TRUE (lines[count - 1].startsWith (juce::String (count - 1) + "\t" + reference.getProgramName (count - 1)));
+
+    // By index and by name (case ignored), the preset as the program interface applies it.
+    const auto last = count - 1;
+    const auto expected = exportedBy ([&] (KickProcessor& p) { p.setCurrentProgram (last); });
+    const auto byIndex = out.getChildFile ("by index.wav");
+    const auto byName = out.getChildFile ("by name.wav");
+    ASSERT_EQ (runTool ({ "--preset", juce::String (last), "-o", byIndex.getFullPathName() }).exitCode, 0);
+    const auto upperCaseName = reference.getProgramName (last).toUpperCase();
+    ASSERT_EQ (runTool ({ "-p", upperCaseName, "-o", byName.getFullPathName() }).exitCode, 0);
+    EXPECT_EQ (bytesOf (byIndex), expected);
+    EXPECT_EQ (bytesOf (byName), expected);
+
+    // Every preset into a folder that does not exist yet, one file named after each.
+    const auto folder = out.getChildFile ("all presets");
+    const auto all = runTool ({ "--all", folder.getFullPathName(), "--set", "volume=-6" });
+    ASSERT_EQ (all.exitCode, 0) << all.err;
+    EXPECT_TRUE (all.err.isEmpty()); // no progress bar when standard error is not a terminal
+    EXPECT_TRUE (all.out.contains ("Rendered " + juce::String (count))) << all.out;
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.wav"), count);
+    const auto firstName = juce::File::createLegalFileName (reference.getProgramName (0));
+    const auto firstFile = folder.getChildFile (firstName + ".wav");
+    EXPECT_EQ (bytesOf (firstFile), exportedBy ([] (KickProcessor& p)
+    {
+        p.setCurrentProgram (0);
+        set (p, "volume", -6.0f);
+    }));
+}
+
+TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
+{
+    const auto target = out.getChildFile ("kick.wav");
+    const auto notAudio = temp.file ("notes.txt");
+    notAudio.replaceWithText ("not audio");
+    const auto aFile = temp.file ("a file");
+    aFile.replaceWithText ("in the way");
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+    const Case cases[] {
+        { { "--bogus", "-o", target.getFullPathName() }, "unknown option --bogus" },
+        { { "stray", "-o", target.getFullPathName() }, "unexpected argument 'stray'" },
+        { { "-o" }, "-o needs a value" },
+        { {}, "nothing to do" },
+        { { "--set", "nope=1", "-o", target.getFullPathName() }, "unknown parameter 'nope'" },
+        { { "--set", "fstart", "-o", target.getFullPathName() }, "--set needs ID=VALUE" },
+        { { "--set", "fstart=abc", "-o", target.getFullPathName() }, "'abc' is not a value for fstart" },
+        { { "--set", "fstart=50000", "-o", target.getFullPathName() }, "fstart must be between 20 and 12000" },
+        { { "--set", "distmode=2.5", "-o", target.getFullPathName() }, "distmode takes whole numbers" },
+        { { "--set", "distmode=Fuzz", "-o", target.getFullPathName() }, "'Fuzz' is not a value for distmode" },
+        { { "--amp-env", "0,1;0.5", "-o", target.getFullPathName() }, "envelope point '0.5'" },
+        { { "--pitch-env", "0.5,0.5;0.2,0.3;", "-o", target.getFullPathName() }, "out of ascending x order" },
+        { { "--preset", "No Such Preset", "-o", target.getFullPathName() }, "unknown preset 'No Such Preset'" },
+        { { "--preset", "100000", "-o", target.getFullPathName() }, "unknown preset '100000'" },
+        { { "--kick", notAudio.getFullPathName(), "-o", target.getFullPathName() }, "cannot read kick sample" },
+        { { "--top", temp.file ("missing.wav").getFullPathName(), "-o", target.getFullPathName() },
+          "cannot read top sample" },
+        { { "-o", out.getChildFile ("no such folder/kick.wav").getFullPathName() }, "no such folder" },
+        { { "-o", out.getFullPathName() }, "it is a folder" },
+        { { "--all", aFile.getFullPathName() }, "it is a file" },
+        { { "--all", out.getFullPathName(), "-o", target.getFullPathName() }, "cannot be combined" },
+        { { "--list-presets", "-o", target.getFullPathName() }, "takes no other options" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto result = runTool (c.args);
+        EXPECT_TRUE (result.ended);
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_TRUE (result.out.isEmpty());
+        EXPECT_TRUE (result.err.startsWith ("ostrada-render: ")) << result.err;
+        EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+        EXPECT_EQ (result.err.indexOfChar ('\n'), result.err.length() - 1) << "one line";
+        EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "left a file behind";
+    }
+
+    // A failure leaves an earlier file of the same name as it was.
+    ASSERT_TRUE (target.replaceWithText ("keep me"));
+    EXPECT_EQ (runTool ({ "--kick", notAudio.getFullPathName(), "-o", target.getFullPathName() }).exitCode, 1);
+    EXPECT_EQ (target.loadFileAsString(), "keep me");
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "ChildProgram.h"
+
+#include <algorithm>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+// The standalone program on a virtual display of its own, with a home folder of its own and
+// no audio device: it must come up, show its window and quit cleanly.
+namespace
+{
+using namespace childprogram;
+
+struct XConnection
+{
+    explicit XConnection (const juce::String& displayName) : display (XOpenDisplay (displayName.toRawUTF8()))
+    {
+        // Windows may vanish between listing and looking; such errors are not failures.
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    }
+    ~XConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* display;
+};
+
+juce::String titleOf (Display* display, Window window)
+{
+    for (const Atom property : { XInternAtom (display, "_NET_WM_NAME", False), Atom (XA_WM_NAME) })
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (display, window, property, 0, 256, False, AnyPropertyType, &type, &format, &count,
+                                &remaining, &data)
+                == Success
+            && data != nullptr)
+        {
+            const auto title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
+            XFree (data);
+            if (title.isNotEmpty())
+                return title;
+        }
+    }
+    return {};
+}
+
+// Titles of the top-level windows that are shown.
+juce::StringArray shownWindowTitles (Display* display, std::vector<Window>& windows)
+{
+    juce::StringArray titles;
+    windows.clear();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return titles;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+        {
+            titles.add (titleOf (display, children[i]));
+            windows.push_back (children[i]);
+        }
+    }
+    XFree (children);
+    return titles;
+}
+
+// What a window manager sends when the user clicks a window's close button.
+void askToClose (Display* display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XFlush (display);
+}
+
+enum class QuitBy
+{
+    closingTheWindow,
+    interruptFromTerminal
+};
+
+std::string quitName (const testing::TestParamInfo<QuitBy>& info)
+{
+    return info.param == QuitBy::closingTheWindow ? "ClosingTheWindow" : "InterruptFromTerminal";
+}
+
+void PrintTo (QuitBy way, std::ostream* os)
+{
+    *os << (way == QuitBy::closingTheWindow ? "closing the window" : "interrupt");
+}
+
+// A virtual display with the atoms a window manager would have registered before any
+// program starts (the program looks them up once, at start), and a home folder of its own.
+class StandaloneSession
+{
+public:
+    StandaloneSession()
+    {
+        if (x.display != nullptr)
+        {
+            XInternAtom (x.display, "WM_PROTOCOLS", False);
+            XInternAtom (x.display, "WM_DELETE_WINDOW", False);
+            XSync (x.display, False);
+        }
+        home.createDirectory();
+    }
+
+    ~StandaloneSession() { home.deleteRecursively(); }
+
+    bool isReady() const { return x.display != nullptr && home.isDirectory(); }
+
+    std::unique_ptr<ChildProgram> start() const
+    {
+        return std::make_unique<ChildProgram> (juce::StringArray { OSTRADA_STANDALONE },
+                                               juce::StringArray { "DISPLAY=" + virtualDisplay.name,
+                                                                   "HOME=" + home.getFullPathName() });
+    }
+
+    // Waits until `count` windows are shown (or a program ends) and returns them.
+    std::vector<Window> waitForWindows (size_t count, const std::vector<ChildProgram*>& programs,
+                                        juce::StringArray& titles)
+    {
+        std::vector<Window> windows;
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        const auto allRunning = [&]
+        { return std::all_of (programs.begin(), programs.end(), [] (auto* p) { return p->isRunning(); }); };
+        while (juce::Time::getMillisecondCounter() < deadline && allRunning())
+        {
+            titles = shownWindowTitles (x.display, windows);
+            if (windows.size() >= count)
+                break;
+            juce::Thread::sleep (100);
+        }
+        return windows;
+    }
+
+    // The wrapper keeps its settings in JUCE's default place for the program's name, as XML.
+    juce::StringArray storedSettingNames() const
+    {
+        juce::StringArray names;
+        if (const auto xml = juce::parseXML (home.getChildFile (".config/Ostrada.settings")))
+            if (xml->hasTagName ("PROPERTIES"))
+                for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                    names.add (value->getStringAttribute ("name"));
+        return names;
+    }
+
+    Display* display() const { return x.display; }
+
+private:
+    VirtualDisplay virtualDisplay;
+    XConnection x { virtualDisplay.name };
+    juce::File home = juce::File::createTempFile ("ostrada-home");
+};
+
+class Standalone : public testing::TestWithParam<QuitBy>
+{
+};
+} // namespace
+
+TEST_P (Standalone, ShowsItsWindowAndQuitsCleanly)
+{
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    auto program = session.start();
+
+    juce::StringArray titles;
+    const auto windows = session.waitForWindows (1, { program.get() }, titles);
+    ASSERT_TRUE (program->isRunning()) << program->standardError();
+    EXPECT_EQ (titles, juce::StringArray ("Ostrada"));
+    ASSERT_EQ (windows.size(), 1u);
+
+    if (GetParam() == QuitBy::closingTheWindow)
+        askToClose (session.display(), windows.front());
+    else
+        program->signal (SIGINT);
+
+    ASSERT_TRUE (program->waitForExit (15000)) << "still running after being asked to quit";
+    EXPECT_TRUE (program->exitedNormally());
+    EXPECT_EQ (program->exitCode(), 0) << program->standardError();
+
+    // Closing the window stores the instrument's state; any way of quitting stores the window.
+    const auto stored = session.storedSettingNames();
+    EXPECT_TRUE (stored.contains ("windowX")) << stored.joinIntoString (", ");
+    if (GetParam() == QuitBy::closingTheWindow)
+    {
+        EXPECT_TRUE (stored.contains ("filterState")) << stored.joinIntoString (", ");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (QuitBy, Standalone, testing::Values (QuitBy::closingTheWindow, QuitBy::interruptFromTerminal),
+                          quitName);
+
+TEST (StandaloneCopies, RunSideBySide)
+{
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    auto first = session.start();
+    auto second = session.start();
+
+    juce::StringArray titles;
+    const auto windows = session.waitForWindows (2, { first.get(), second.get() }, titles);
+    EXPECT_EQ (titles, juce::StringArray ("Ostrada", "Ostrada"));
+    ASSERT_EQ (windows.size(), 2u) << second->standardError();
+
+    for (const auto window : windows)
+        askToClose (session.display(), window);
+    for (auto* program : { first.get(), second.get() })
+    {
+        ASSERT_TRUE (program->waitForExit (15000));
+        EXPECT_EQ (program->exitCode(), 0);
+    }
+}

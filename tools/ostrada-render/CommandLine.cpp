@@ -1,0 +1,205 @@
+#include "CommandLine.h"
+
+#include "ValueParsing.h"
+#include "engine/ParameterTable.h"
+
+namespace
+{
+bool isParameterId (const juce::String& id)
+{
+    for (const auto& info : parameterTable)
+        if (id == info.id)
+            return true;
+    return false;
+}
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// Walks the arguments, accepting both "--option value" and "--option=value".
+class ArgumentReader
+{
+public:
+    explicit ArgumentReader (const juce::StringArray& arguments) : args (arguments) {}
+
+    bool next()
+    {
+        if (index >= args.size())
+            return false;
+        option = args[index++];
+        inlineValue.reset();
+        if (option.startsWith ("--") && option.containsChar ('='))
+        {
+            inlineValue = option.fromFirstOccurrenceOf ("=", false, false);
+            option = option.upToFirstOccurrenceOf ("=", false, false);
+        }
+        return true;
+    }
+
+    const juce::String& name() const { return option; }
+    bool hasInlineValue() const { return inlineValue.has_value(); }
+
+    juce::Result value (juce::String& result)
+    {
+        if (inlineValue)
+            result = *inlineValue;
+        else if (index < args.size())
+            result = args[index++];
+        else
+            return juce::Result::fail (option + " needs a value");
+        return juce::Result::ok();
+    }
+
+private:
+    const juce::StringArray& args;
+    int index = 0;
+    juce::String option;
+    std::optional<juce::String> inlineValue;
+};
+
+juce::Result setOnce (bool& seen, const juce::String& option)
+{
+    if (seen)
+        return juce::Result::fail (option + " is given more than once");
+    seen = true;
+    return juce::Result::ok();
+}
+} // namespace
+
+juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& request)
+{
+    request = {};
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        request.action = RenderRequest::Action::showHelp;
+        return juce::Result::ok();
+    }
+
+    bool hasOutput = false, hasAll = false, hasPreset = false, hasKick = false, hasTop = false;
+    bool listPresets = false, listParameters = false;
+    bool shapesSound = false;
+    ArgumentReader reader (args);
+
+    while (reader.next())
+    {
+        const auto option = reader.name();
+        juce::String value;
+        auto result = juce::Result::ok();
+
+        if (option == "--list-presets" || option == "--list-parameters")
+        {
+            if (reader.hasInlineValue())
+                return juce::Result::fail (option + " takes no value");
+            (option == "--list-presets" ? listPresets : listParameters) = true;
+            continue;
+        }
+
+        const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p"
+                           || option == "--preset" || option == "--set" || option == "--kick" || option == "--top"
+                           || option == "--amp-env" || option == "--pitch-env";
+        if (! known)
+            return juce::Result::fail (option.startsWith ("-") ? "unknown option " + option
+                                                               : "unexpected argument '" + option + "'");
+
+        if (! (result = reader.value (value)))
+            return result;
+
+        if (option == "-o" || option == "--output" || option == "--all")
+        {
+            const bool all = option == "--all";
+            if (! (result = setOnce (all ? hasAll : hasOutput, option)))
+                return result;
+            if (value.trim().isEmpty())
+                return juce::Result::fail (option + " needs a " + (all ? "folder" : "file name"));
+            request.output = fileFromArgument (value);
+            request.action = all ? RenderRequest::Action::renderAll : RenderRequest::Action::renderOne;
+            continue;
+        }
+
+        shapesSound = true;
+        if (option == "-p" || option == "--preset")
+        {
+            if (! (result = setOnce (hasPreset, option)))
+                return result;
+            if (value.trim().isEmpty())
+                return juce::Result::fail (option + " needs a preset index or name");
+            request.preset = value.trim();
+        }
+        else if (option == "--set")
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            if (! value.containsChar ('='))
+                return juce::Result::fail ("--set needs ID=VALUE, not '" + value + "'");
+            if (! isParameterId (id))
+                return juce::Result::fail ("unknown parameter '" + id + "' (see --list-parameters)");
+            request.settings.emplace_back (id, value.fromFirstOccurrenceOf ("=", false, false));
+        }
+        else if (option == "--kick" || option == "--top")
+        {
+            const bool kick = option == "--kick";
+            if (! (result = setOnce (kick ? hasKick : hasTop, option)))
+                return result;
+            if (value.trim().isEmpty())
+                return juce::Result::fail (option + " needs a file name");
+            (kick ? request.kickSample : request.topSample) = fileFromArgument (value);
+        }
+        else
+        {
+            auto& envelope = option == "--amp-env" ? request.ampEnvelope : request.pitchEnvelope;
+            if (envelope.has_value())
+                return juce::Result::fail (option + " is given more than once");
+            juce::Array<EnvelopePoint> points;
+            if (! (result = readEnvelopeArgument (value, points)))
+                return juce::Result::fail (option + ": " + result.getErrorMessage());
+            envelope = points;
+        }
+    }
+
+    if (listPresets || listParameters)
+    {
+        if (listPresets && listParameters)
+            return juce::Result::fail ("--list-presets and --list-parameters cannot be combined");
+        if (hasOutput || hasAll || shapesSound)
+            return juce::Result::fail (juce::String (listPresets ? "--list-presets" : "--list-parameters")
+                                       + " takes no other options");
+        request.action = listPresets ? RenderRequest::Action::listPresets : RenderRequest::Action::listParameters;
+        return juce::Result::ok();
+    }
+
+    if (hasOutput && hasAll)
+        return juce::Result::fail ("-o and --all cannot be combined");
+    if (hasAll && hasPreset)
+        return juce::Result::fail ("--preset and --all cannot be combined");
+    if (! hasOutput && ! hasAll)
+        return juce::Result::fail ("nothing to do: give -o FILE or --all FOLDER (see --help)");
+    return juce::Result::ok();
+}
+
+juce::String usageText()
+{
+    return R"(Usage: ostrada-render [options] -o FILE
+       ostrada-render [options] --all FOLDER
+       ostrada-render --list-presets | --list-parameters | --help
+
+Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz.
+
+  -o, --output FILE        write the kick to FILE
+      --all FOLDER         write every preset into FOLDER, one file named after each
+  -p, --preset PRESET      start from a preset, by index or by name (see --list-presets)
+      --set ID=VALUE       set a parameter, e.g. --set fstart=2500 --set distmode=Tube;
+                           may be repeated (see --list-parameters)
+      --kick FILE          play an audio file as the kick body
+      --top FILE           play an audio file as the top layer
+      --amp-env POINTS     amplitude envelope as x,y points, each ended by ";",
+                           e.g. "0.0000,1.0000;0.5000,0.3000;"
+      --pitch-env POINTS   pitch envelope, in the same form
+      --list-presets       list the presets with their indices and categories
+      --list-parameters    list the parameter IDs with their ranges
+  -h, --help               show this help
+
+Settings apply in this order: preset, parameters, samples, envelopes. With --all they
+apply on top of every preset. Exit status: 0 on success, 1 on any error.
+)";
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/Envelope.h"
+
+// What the user asked for, checked for form. Presets, parameter values and files are checked
+// against the instrument itself before anything is rendered.
+struct RenderRequest
+{
+    enum class Action
+    {
+        renderOne,
+        renderAll,
+        listPresets,
+        listParameters,
+        showHelp
+    };
+
+    Action action = Action::renderOne;
+    juce::File output; // the file for renderOne, the folder for renderAll
+    juce::String preset; // index or name; empty keeps the startup sound
+    std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID and value text, in order
+    juce::File kickSample;
+    juce::File topSample;
+    std::optional<juce::Array<EnvelopePoint>> ampEnvelope;
+    std::optional<juce::Array<EnvelopePoint>> pitchEnvelope;
+};
+
+// Reads the arguments that follow the program name. A failure names the first problem.
+juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& request);
+
+juce::String usageText();

@@ -1,0 +1,235 @@
+#include "Renderer.h"
+
+#include "ValueParsing.h"
+#include "engine/KickExport.h"
+#include "engine/KickProcessor.h"
+
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+struct Setting
+{
+    juce::RangedAudioParameter* parameter;
+    float value;
+};
+
+// The parameter values of the request, checked against the instrument's ranges.
+juce::Result checkSettings (KickProcessor& processor, const RenderRequest& request, std::vector<Setting>& settings)
+{
+    for (const auto& [id, text] : request.settings)
+    {
+        auto* parameter = processor.getParameterTree().getParameter (id);
+        float value = 0.0f;
+        const auto result = parseParameterValue (*parameter, text, value);
+        if (! result)
+            return result;
+        settings.push_back ({ parameter, value });
+    }
+    return juce::Result::ok();
+}
+
+// Index of a preset given by its index or its name (case ignored); -1 when there is none.
+int findPreset (juce::AudioProcessor& processor, const juce::String& indexOrName)
+{
+    const int count = processor.getNumPrograms();
+    if (indexOrName.containsOnly ("0123456789"))
+    {
+        const int index = indexOrName.getIntValue();
+        return index < count && indexOrName.length() < 10 ? index : -1;
+    }
+    for (int i = 0; i < count; ++i)
+        if (processor.getProgramName (i).equalsIgnoreCase (indexOrName))
+            return i;
+    return -1;
+}
+
+// Everything the request changes on top of a preset.
+juce::Result apply (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
+{
+    for (const auto& setting : settings)
+        setting.parameter->setValueNotifyingHost (setting.parameter->convertTo0to1 (setting.value));
+
+    if (request.kickSample != juce::File() && ! processor.loadKickSample (request.kickSample))
+        return juce::Result::fail ("cannot read kick sample " + request.kickSample.getFullPathName());
+    if (request.topSample != juce::File() && ! processor.loadCustomTop (request.topSample))
+        return juce::Result::fail ("cannot read top sample " + request.topSample.getFullPathName());
+    if (request.ampEnvelope)
+        processor.setAmpEnvelope (*request.ampEnvelope);
+    if (request.pitchEnvelope)
+        processor.setPitchEnvelope (*request.pitchEnvelope);
+
+    // The instrument loads the bank top on its timer; a renderer cannot wait for it.
+    processor.reloadBankTop();
+    return juce::Result::ok();
+}
+
+// Renders next to the target and moves the finished file into place, so that a failure
+// leaves neither a partial file nor a damaged earlier one.
+juce::Result exportTo (KickProcessor& processor, const juce::File& target)
+{
+    if (target.isDirectory())
+        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": it is a folder");
+    if (! target.getParentDirectory().isDirectory())
+        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": no such folder");
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    if (! processor.exportKick (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot write " + target.getFullPathName());
+    return juce::Result::ok();
+}
+
+juce::String describeFile (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    const double seconds = reader != nullptr ? static_cast<double> (reader->lengthInSamples) / reader->sampleRate : 0.0;
+    return file.getFullPathName() + " (" + juce::String (seconds, 3) + " s, 24-bit stereo WAV at 44100 Hz)";
+}
+
+// Preset names made into distinct file names, in preset order.
+juce::StringArray fileNamesFor (juce::AudioProcessor& processor)
+{
+    juce::StringArray names;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+    {
+        auto base = juce::File::createLegalFileName (processor.getProgramName (i)).trim();
+        if (base.isEmpty() || base.startsWithChar ('.'))
+            base = "Preset " + juce::String (i) + base;
+        auto name = base + ".wav";
+        for (int n = 2; names.contains (name, true); ++n)
+            name = base + " (" + juce::String (n) + ").wav";
+        names.add (name);
+    }
+    return names;
+}
+
+class ProgressBar
+{
+public:
+    explicit ProgressBar (int totalSteps) : total (totalSteps), onTerminal (isatty (fileno (stderr)) != 0) {}
+
+    void show (int done, const juce::String& name)
+    {
+        if (! onTerminal)
+            return;
+        constexpr int width = 30;
+        const int filled = total > 0 ? done * width / total : width;
+        const auto bar =
+            juce::String::repeatedString ("#", filled) + juce::String::repeatedString (".", width - filled);
+        std::cerr << "\r[" << bar << "] " << done << "/" << total << " " << name.substring (0, 30).paddedRight (' ', 30)
+                  << std::flush;
+    }
+
+    void finish()
+    {
+        if (onTerminal)
+            std::cerr << "\r" << juce::String::repeatedString (" ", 80) << "\r" << std::flush;
+    }
+
+private:
+    int total;
+    bool onTerminal;
+};
+
+juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
+{
+    if (request.preset.isNotEmpty())
+    {
+        const int index = findPreset (processor, request.preset);
+        if (index < 0)
+            return juce::Result::fail ("unknown preset '" + request.preset + "' (see --list-presets)");
+        processor.setCurrentProgram (index);
+    }
+
+    auto result = apply (processor, request, settings);
+    if (result && (result = exportTo (processor, request.output)))
+        std::cout << "Wrote " << describeFile (request.output) << std::endl;
+    return result;
+}
+
+juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
+{
+    const auto& folder = request.output;
+    if (folder.existsAsFile())
+        return juce::Result::fail ("cannot write into " + folder.getFullPathName() + ": it is a file");
+    if (! folder.createDirectory())
+        return juce::Result::fail ("cannot create folder " + folder.getFullPathName());
+
+    const auto names = fileNamesFor (processor);
+    ProgressBar progress (names.size());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        progress.show (i, processor.getProgramName (i));
+        processor.setCurrentProgram (i);
+        auto result = apply (processor, request, settings);
+        if (result)
+            result = exportTo (processor, folder.getChildFile (names[i]));
+        if (! result)
+        {
+            progress.finish();
+            return result;
+        }
+    }
+    progress.show (names.size(), {});
+    progress.finish();
+
+    std::cout << "Rendered " << names.size() << (names.size() == 1 ? " preset" : " presets") << " into "
+              << folder.getFullPathName() << std::endl;
+    return juce::Result::ok();
+}
+
+void listPresets (KickProcessor& processor)
+{
+    const auto& presets = processor.getPresetManager();
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        std::cout << i << "\t" << processor.getProgramName (i) << "\t"
+                  << PresetManager::getCategoryName (presets.getPreset (i).category) << "\n";
+}
+
+void listParameters (KickProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto& range = ranged->getNormalisableRange();
+        std::cout << ranged->getParameterID() << "\t" << ranged->getName (64) << "\t" << range.start << " to "
+                  << range.end << "\tdefault " << ranged->convertFrom0to1 (ranged->getDefaultValue());
+        if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
+            std::cout << "\t" << choice->choices.joinIntoString (", ");
+        std::cout << "\n";
+    }
+}
+} // namespace
+
+juce::Result runRequest (const RenderRequest& request)
+{
+    KickProcessor processor;
+
+    switch (request.action)
+    {
+        case RenderRequest::Action::showHelp:
+            std::cout << usageText();
+            return juce::Result::ok();
+        case RenderRequest::Action::listPresets:
+            listPresets (processor);
+            return juce::Result::ok();
+        case RenderRequest::Action::listParameters:
+            listParameters (processor);
+            return juce::Result::ok();
+        case RenderRequest::Action::renderOne:
+        case RenderRequest::Action::renderAll:
+            break;
+    }
+
+    std::vector<Setting> settings;
+    if (const auto checked = checkSettings (processor, request, settings); ! checked)
+        return checked;
+
+    return request.action == RenderRequest::Action::renderAll ? renderAll (processor, request, settings)
+                                                              : renderOne (processor, request, settings);
+}

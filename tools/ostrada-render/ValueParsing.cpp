@@ -1,0 +1,86 @@
+#include "ValueParsing.h"
+
+#include "presets/EnvelopeText.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    if (utf8.empty())
+        return {};
+
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return {};
+    return value;
+}
+
+juce::Result readEnvelopeArgument (const juce::String& text, juce::Array<EnvelopePoint>& points)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (text, ";", "");
+    for (const auto& token : tokens)
+    {
+        // The form ends every point with ";", so the text ends with an empty token.
+        if (token.trim().isEmpty())
+            continue;
+
+        juce::StringArray parts;
+        parts.addTokens (token, ",", "");
+        if (parts.size() != 2 || ! parseNumber (parts[0]) || ! parseNumber (parts[1]))
+            return juce::Result::fail ("envelope point '" + token.trim() + "' is not two numbers x,y");
+    }
+
+    points = envelopeFromText (text);
+
+    // The engine walks the points in order and never sorts them.
+    for (int i = 1; i < points.size(); ++i)
+        if (points[i].x < points[i - 1].x)
+            return juce::Result::fail ("envelope point " + juce::String (i + 1) + " is out of ascending x order");
+    return juce::Result::ok();
+}
+
+juce::Result parseParameterValue (const juce::RangedAudioParameter& parameter, const juce::String& text, float& value)
+{
+    const auto id = parameter.getParameterID();
+    const auto word = text.trim().toLowerCase();
+    const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter);
+    const bool isSwitch = dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr;
+
+    if (choice != nullptr)
+    {
+        const int index = choice->choices.indexOf (word, true);
+        if (index >= 0)
+        {
+            value = static_cast<float> (index);
+            return juce::Result::ok();
+        }
+    }
+
+    if (isSwitch && (word == "on" || word == "off" || word == "true" || word == "false"))
+    {
+        value = word == "on" || word == "true" ? 1.0f : 0.0f;
+        return juce::Result::ok();
+    }
+
+    const auto number = parseNumber (text);
+    if (! number)
+        return juce::Result::fail ("'" + text + "' is not a value for " + id);
+
+    const auto& range = parameter.getNormalisableRange();
+    const bool isInteger = dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
+    const bool whole = choice != nullptr || isSwitch || isInteger;
+    if (whole && *number != std::round (*number))
+        return juce::Result::fail (id + " takes whole numbers, not " + text.trim());
+
+    if (*number < range.start || *number > range.end)
+        return juce::Result::fail (id + " must be between " + juce::String (range.start) + " and "
+                                   + juce::String (range.end) + ", not " + text.trim());
+
+    value = static_cast<float> (*number);
+    return juce::Result::ok();
+}
