@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer (clang), then each
+# fuzzer for a bounded time with a fixed seed, in a build folder of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/install-deps.sh
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DOSTRADA_SANITIZE=address,undefined -DOSTRADA_FUZZ=ON -DOSTRADA_BUILD_BENCHMARKS=OFF
+cmake --build build-asan --parallel "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/tests/sanitizers/asan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
+ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-exclude fuzz
+ctest --test-dir build-asan --output-on-failure --label-regex fuzz
