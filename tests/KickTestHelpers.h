@@ -78,6 +78,17 @@ inline double zeroCrossingPitch (const Signal& s, double sampleRate, int from, i
     return crossings > 0 ? crossings * sampleRate / (last - first) : 0.0;
 }
 
+inline float valueOf (KickProcessor& processor, const char* id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+inline void setValue (KickProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
 // Drives a processor block by block, as a host does.
 struct ProcessorHarness
 {
@@ -87,11 +98,7 @@ struct ProcessorHarness
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    void set (const char* id, float plainValue)
-    {
-        auto* parameter = processor.getParameterTree().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    }
+    void set (const char* id, float plainValue) { setValue (processor, id, plainValue); }
 
     // Processes one block with the given MIDI and returns channel 0.
     Signal process (juce::MidiBuffer midi = {}, int frames = -1, int channels = 2)

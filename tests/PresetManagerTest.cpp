@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleFiles.h"
+#include "KickTestHelpers.h"
 #include "engine/KickProcessor.h"
 #include "engine/TopBank.h"
 
@@ -9,19 +10,11 @@
 
 using namespace samplefiles;
 
+using kicktest::setValue;
+using kicktest::valueOf;
+
 namespace
 {
-float valueOf (KickProcessor& processor, const char* id)
-{
-    return processor.getParameterTree().getRawParameterValue (id)->load();
-}
-
-void setValue (KickProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.getParameterTree().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 void expectParametersHold (KickProcessor& processor, const Preset& preset)
 {
     for (int i = 0; i < numSoundParameters; ++i)

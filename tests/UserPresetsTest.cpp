@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "TemporaryHome.h"
+#include "KickTestHelpers.h"
 #include "engine/KickProcessor.h"
 #include "presets/UserPresetFiles.h"
 
 #include <algorithm>
 #include <map>
 
+using kicktest::setValue;
+using kicktest::valueOf;
+
 namespace
 {
-float valueOf (KickProcessor& processor, const char* id)
-{
-    return processor.getParameterTree().getRawParameterValue (id)->load();
-}
-
-void setValue (KickProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.getParameterTree().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 float defaultOf (int index)
 {
     return parameterTable[static_cast<size_t> (index)].defaultValue;

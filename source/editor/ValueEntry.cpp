@@ -1,5 +1,7 @@
 #include "ValueEntry.h"
 
+#include "ParameterAccess.h"
+
 #include <cmath>
 
 std::unique_ptr<juce::TextEditor> makeValueEditor (const juce::Font& font, juce::Colour background,
@@ -46,12 +48,5 @@ void setParameterFromText (juce::AudioProcessorValueTreeState& parameters, const
     if (isPercent)
         v *= 0.01f;
 
-    auto* parameter = parameters.getParameter (paramId);
-    if (parameter == nullptr)
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (v)));
-    parameter->endChangeGesture();
+    setParameterPlain (parameters, paramId, v);
 }
