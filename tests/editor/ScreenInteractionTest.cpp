@@ -1,5 +1,6 @@
 #include "EditorTestHelpers.h"
 #include "SampleFiles.h"
+#include "x11_pointer.h"
 
 #include "editor/NoteMenu.h"
 #include "editor/ScreenComponent.h"
@@ -460,6 +461,11 @@ TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWa
         s.open.mouse (s.screen(), from + juce::Point<float> (-60.0f, 10.0f), juce::ModifierKeys::leftButtonModifier);
         s.open.release (s.screen(), from + juce::Point<float> (-60.0f, 10.0f));
         pumpMessages (20);
+
+        // The drag holds the flag until the system reports the button's release.
+        EXPECT_TRUE (s.open.processor.dragOutActive);
+        sendLeftButtonRelease (reinterpret_cast<unsigned long> (s.open.peer().getNativeHandle()));
+        EXPECT_TRUE (pumpUntil ([&] { return ! s.open.processor.dragOutActive; }));
 
         const auto files = exported();
         ASSERT_EQ (files.size(), 1);
