@@ -491,3 +491,33 @@ TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWa
     else
         setenv ("TMPDIR", savedTemp.toRawUTF8(), 1);
 }
+
+TEST (ScreenInteraction, ClosingTheEditorWithAFieldOrAMenuOpenChangesNothing)
+{
+    Screen s;
+    setParameter (s.open.processor, "distmode", 0.0f);
+    setParameter (s.open.processor, "tdecay", 100.0f);
+
+    s.open.click (s.screen(), { 50.0f, 400.0f });
+    s.open.type ("300");
+    ASSERT_NE (s.screen().getCellEditor(), nullptr);
+    s.open.editor.reset();
+    pumpMessages (20);
+    EXPECT_FLOAT_EQ (s.value ("tdecay"), 100.0f);
+
+    // A popup that outlives the screen reports to no one.
+    s.open.editor.reset (dynamic_cast<KickEditor*> (s.open.processor.createEditor()));
+    s.open.editor->addToDesktop (0);
+    s.open.editor->setVisible (true);
+    pumpMessages (50);
+    s.open.click (s.screen(), { 300.0f, 280.0f });
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    auto* menu = visibleMenuWindow();
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    s.open.editor.reset();
+    if (auto* stillOpen = visibleMenuWindow())
+        stillOpen->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+    EXPECT_FLOAT_EQ (s.value ("distmode"), 0.0f);
+}
