@@ -1,17 +1,48 @@
 #include "ScreenComponent.h"
 
 #include "Fonts.h"
+#include "NoteMenu.h"
 #include "NoteNames.h"
 #include "Palette.h"
+#include "ParameterAccess.h"
+#include "ValueEntry.h"
 #include "engine/KickProcessor.h"
 #include "engine/KickVoice.h"
 #include "engine/ParameterLayout.h"
+#include "engine/TopBank.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 using Rect = juce::Rectangle<int>;
+
+// The values shown on the screen that a click edits, in the order clicks are tested.
+struct ValueCell
+{
+    Rect area;
+    int parameter;
+    bool percent;
+    Rect editArea;
+};
+
+const ValueCell valueCells[] {
+    { { 10, 38, 186, 16 }, ParamIndex::drive, true, { 116, 36, 80, 20 } },
+    { { 204, 38, 186, 16 }, ParamIndex::click, true, { 310, 36, 80, 20 } },
+    { { 204, 58, 186, 16 }, ParamIndex::volume, false, { 310, 56, 80, 20 } },
+    { { 10, 308, 186, 36 }, ParamIndex::fstart, false, { 10, 318, 110, 26 } },
+    { { 204, 308, 186, 36 }, ParamIndex::fend, false, { 204, 318, 110, 26 } },
+    { { 10, 348, 186, 30 }, ParamIndex::tsweep, false, { 10, 356, 110, 24 } },
+    { { 204, 348, 186, 30 }, ParamIndex::tend, false, { 204, 356, 110, 24 } },
+    { { 10, 382, 186, 30 }, ParamIndex::tdecay, false, { 10, 390, 110, 24 } },
+    { { 204, 382, 186, 30 }, ParamIndex::vsweep, false, { 204, 390, 110, 24 } },
+};
+
+const Rect counterArea { 10, 410, 130, 20 };
+
+constexpr int maxPitchPoints = 30;
+constexpr float pitchPointMinX = 0.02f, pitchPointMaxX = 0.98f, pitchPointGap = 0.01f;
 
 void text (juce::Graphics& g, const juce::String& s, Rect area, juce::Justification justification)
 {
@@ -158,7 +189,13 @@ ScreenComponent::ScreenComponent (KickProcessor& p) : processor (p)
     rebuildPreview();
 }
 
-ScreenComponent::~ScreenComponent() = default;
+ScreenComponent::~ScreenComponent()
+{
+    // Open fields must not report their focus loss to a screen that is going away.
+    for (auto* field : { cellEditor.get(), nameEditor.get() })
+        if (field != nullptr)
+            field->onFocusLost = nullptr;
+}
 
 void ScreenComponent::resized()
 {
@@ -319,10 +356,10 @@ void ScreenComponent::paintPresetBar (juce::Graphics& g)
 
 void ScreenComponent::paintReadouts (juce::Graphics& g, const KickParams& p)
 {
-    paintReadout (g, "Drive", integerText (p.drive * 100.0f) + " %", { 10, 38, 186, 16 });
-    paintReadout (g, "Click", integerText (p.click * 100.0f) + " %", { 204, 38, 186, 16 });
+    paintReadout (g, "Drive", integerText (p.drive * 100.0f) + " %", valueCells[0].area);
+    paintReadout (g, "Click", integerText (p.click * 100.0f) + " %", valueCells[1].area);
     paintReadout (g, "Length", decimalText (previewSpanMs, 1) + " ms", { 10, 58, 186, 16 });
-    paintReadout (g, "Output", decimalText (p.volume, 1) + " dB", { 204, 58, 186, 16 });
+    paintReadout (g, "Output", decimalText (p.volume, 1) + " dB", valueCells[2].area);
 }
 
 void ScreenComponent::paintSourceBoxes (juce::Graphics& g, const KickEngine::SampleData* kick)
@@ -460,12 +497,12 @@ void ScreenComponent::paintValueCells (juce::Graphics& g, const KickParams& p, b
 {
     // The sweep's cells have no effect on a kick sample.
     const Cell cells[] {
-        { "fStart", { 10, 308, 186, 36 }, integerText (p.fstart), "Hz", formatNoteName (p.fstart), sampleMode },
-        { "fEnd", { 204, 308, 186, 36 }, decimalText (p.fend, 1), "Hz", formatNoteName (p.fend), sampleMode },
-        { "Sweep", { 10, 348, 186, 30 }, integerText (p.tsweep), "ms", {}, sampleMode },
-        { "Body", { 204, 348, 186, 30 }, integerText (p.tend), "ms", {}, false },
-        { "Decay", { 10, 382, 186, 30 }, integerText (p.tdecay), "ms", {}, false },
-        { "Curve", { 204, 382, 186, 30 }, decimalText (p.vsweep, 2), "", {}, false },
+        { "fStart", valueCells[3].area, integerText (p.fstart), "Hz", formatNoteName (p.fstart), sampleMode },
+        { "fEnd", valueCells[4].area, decimalText (p.fend, 1), "Hz", formatNoteName (p.fend), sampleMode },
+        { "Sweep", valueCells[5].area, integerText (p.tsweep), "ms", {}, sampleMode },
+        { "Body", valueCells[6].area, integerText (p.tend), "ms", {}, false },
+        { "Decay", valueCells[7].area, integerText (p.tdecay), "ms", {}, false },
+        { "Curve", valueCells[8].area, decimalText (p.vsweep, 2), "", {}, false },
     };
     for (const auto& cell : cells)
         paintCell (g, cell);
@@ -481,4 +518,497 @@ void ScreenComponent::paintFooter (juce::Graphics& g)
 
     g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (153)));
     text (g, "ostrada kicks", { 190, 416, 200, 12 }, juce::Justification::centredRight);
+}
+
+// ---- Interaction -------------------------------------------------------------------------
+
+int ScreenComponent::hitTestGraph (int px, int py) const
+{
+    // A kick sample has no sweep, so there is nothing to take hold of.
+    if (processor.hasKickSample())
+        return -1;
+
+    const juce::Point<float> p (static_cast<float> (px), static_cast<float> (py));
+    const float ts = rawParameterValue (processor, ParamIndex::tsweep);
+
+    const auto list = processor.getPitchEnvelope();
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& point = list.getReference (i);
+        const juce::Point<float> handle (timeToX (ts * point.x), freqToY (normToPitch (point.y)));
+        if (p.getDistanceFrom (handle) < 12.0f)
+            return 2 + i;
+    }
+
+    // Pitch points lie over the sweep's line, so they win over its ends.
+    if (p.getDistanceFrom ({ timeToX (ts), freqToY (rawParameterValue (processor, ParamIndex::fend)) }) < 13.0f)
+        return 1;
+    if (p.getDistanceFrom ({ timeToX (0.0f), freqToY (rawParameterValue (processor, ParamIndex::fstart)) }) < 13.0f)
+        return 0;
+    return -1;
+}
+
+void ScreenComponent::mouseDown (const juce::MouseEvent& e)
+{
+    dragOutStarted = false;
+    dragHandle = hitTestGraph (e.x, e.y);
+    if (dragHandle < 0 && graphArea.contains (e.x, e.y))
+        pressedInGraph = true;
+}
+
+void ScreenComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    auto& tree = processor.getParameterTree();
+    const auto m = e.position;
+
+    if (dragHandle == 0)
+    {
+        setParameterPlain (tree, "fstart", yToFreq (m.y));
+    }
+    else if (dragHandle == 1)
+    {
+        // The time is limited to the span shown, which grows with the sweep, so pushing at
+        // the right edge keeps lengthening it.
+        setParameterPlain (tree, "fend", yToFreq (m.y));
+        setParameterPlain (tree, "tsweep", xToTime (m.x));
+    }
+    else if (dragHandle >= 2)
+    {
+        dragPitchPoint (dragHandle - 2, m);
+    }
+    else if (pressedInGraph && ! dragOutStarted)
+    {
+        const auto distance = static_cast<int> (std::nearbyint (e.mouseDownPosition.getDistanceFrom (m)));
+        if (distance > 25)
+        {
+            pressedInGraph = false;
+            dragOutStarted = true;
+            startDragOut();
+        }
+    }
+}
+
+void ScreenComponent::dragPitchPoint (int index, juce::Point<float> position)
+{
+    auto list = processor.getPitchEnvelope();
+    if (index >= list.size())
+        return;
+
+    // The neighbours bound the point, so the list keeps its order without sorting.
+    const float lower = index == 0 ? pitchPointMinX : list[index - 1].x + pitchPointGap;
+    const float upper = index == list.size() - 1 ? pitchPointMaxX : list[index + 1].x - pitchPointGap;
+    const float p = xToTime (position.x) / std::max (rawParameterValue (processor, ParamIndex::tsweep), 1.0f);
+
+    auto& point = list.getReference (index);
+    point.x = lower > p ? lower : (upper < p ? upper : p);
+    point.y = pitchToNorm (yToFreq (position.y));
+    processor.setPitchEnvelope (list);
+}
+
+void ScreenComponent::mouseUp (const juce::MouseEvent& e)
+{
+    // Releases that end a drag are never clicks.
+    if (dragHandle >= 0)
+    {
+        dragHandle = -1;
+        return;
+    }
+    if (dragOutStarted)
+    {
+        dragOutStarted = false;
+        return;
+    }
+    if (pressedInGraph)
+    {
+        pressedInGraph = false;
+        return;
+    }
+
+    const juce::Point<int> p (e.x, e.y);
+    if (clickValueCell (p))
+        return;
+
+    if (prevArea.contains (p))
+        processor.stepPreset (-1, categoryFilter);
+    else if (nextArea.contains (p))
+        processor.stepPreset (1, categoryFilter);
+    else if (presetNameArea.contains (p))
+        e.mods.isRightButtonDown() ? openCascadeMenu() : openNameEditor();
+    else if (counterArea.contains (p))
+        openCascadeMenu();
+    else if (saveArea.contains (p))
+        processor.saveCurrentAsUserPreset();
+    else if (categoryFilterArea.contains (p) || categoryBox.contains (p))
+        openCategoryMenu();
+    else if (distortionBox.contains (p))
+        openDistortionMenu();
+    else if (soloKickArea.contains (p))
+        toggleSwitch ("solokick");
+    else if (soloTopArea.contains (p))
+        toggleSwitch ("solotop");
+    else if (kickBox.contains (p))
+        openKickMenu();
+    else if (topBox.contains (p))
+        openTopMenu();
+
+    repaint();
+}
+
+bool ScreenComponent::clickValueCell (juce::Point<int> p)
+{
+    for (const auto& cell : valueCells)
+    {
+        if (! cell.area.contains (p))
+            continue;
+
+        const bool sweepCell = cell.parameter == ParamIndex::fstart || cell.parameter == ParamIndex::fend
+                               || cell.parameter == ParamIndex::tsweep;
+        if (sweepCell && processor.hasKickSample())
+            return true;
+
+        if (cell.parameter == ParamIndex::fstart)
+            openNoteMenu ("fstart", 20.0f, 12000.0f, cell.area);
+        else if (cell.parameter == ParamIndex::fend)
+            openNoteMenu ("fend", 20.0f, 200.0f, cell.area);
+        else
+            openCellEditor (cell.parameter, cell.percent, cell.editArea);
+        return true;
+    }
+    return false;
+}
+
+void ScreenComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (processor.hasKickSample() || ! graphArea.contains (e.x, e.y))
+        return;
+
+    const int h = hitTestGraph (e.x, e.y);
+    auto list = processor.getPitchEnvelope();
+
+    if (h >= 2)
+    {
+        if (h - 2 < list.size())
+        {
+            list.remove (h - 2);
+            processor.setPitchEnvelope (list);
+        }
+        return;
+    }
+    if (h >= 0)
+        return; // the sweep's start and end always stay
+
+    const auto m = e.position;
+    const float t = xToTime (m.x) / std::max (rawParameterValue (processor, ParamIndex::tsweep), 1.0f);
+    if (t <= pitchPointMinX || t >= pitchPointMaxX || list.size() >= maxPitchPoints)
+        return;
+
+    list.add ({ t, pitchToNorm (yToFreq (m.y)) });
+    std::stable_sort (list.begin(), list.end(), [] (const EnvelopePoint& a, const EnvelopePoint& b) { return a.x < b.x; });
+    processor.setPitchEnvelope (list);
+}
+
+void ScreenComponent::toggleSwitch (const char* paramId)
+{
+    auto* parameter = processor.getParameterTree().getParameter (paramId);
+    const float v = parameter->getValue();
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (v > 0.5f ? 0.0f : 1.0f);
+    parameter->endChangeGesture();
+}
+
+// ---- Popups ------------------------------------------------------------------------------
+
+juce::PopupMenu::Options ScreenComponent::popupOptionsFor (juce::Rectangle<int> area) const
+{
+    // localAreaToGlobal goes through every parent and its transform (the editor's scale).
+    return juce::PopupMenu::Options()
+        .withTargetComponent (const_cast<ScreenComponent*> (this))
+        .withTargetScreenArea (localAreaToGlobal (area))
+        .withMinimumWidth (area.getWidth());
+}
+
+void ScreenComponent::openNoteMenu (const juce::String& paramId, float low, float high, juce::Rectangle<int> area)
+{
+    const float current = processor.getParameterTree().getRawParameterValue (paramId)->load();
+    auto menu = makeNoteMenu (low, high, current);
+    menu.setLookAndFeel (&getLookAndFeel());
+
+    const auto options = popupOptionsFor (area)
+                             .withMaximumNumColumns (1)
+                             .withStandardItemHeight (18)
+                             .withInitiallySelectedItem (noteMenuIdOffset + nearestMidiNote (current));
+    menu.showMenuAsync (options,
+                        [safe = SafePointer<ScreenComponent> (this), paramId, low, high] (int result)
+                        {
+                            const float hz = noteMenuChoiceHz (result, low, high);
+                            if (safe != nullptr && hz > 0.0f)
+                                setParameterPlain (safe->processor.getParameterTree(), paramId, hz);
+                        });
+}
+
+void ScreenComponent::openCategoryMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.addItem (1, "All", true, categoryFilter < 0);
+    for (int i = 0; i < CascadeMenu::numCategories; ++i)
+        menu.addItem (2 + i, PresetManager::getCategoryName (i), true, i == categoryFilter);
+
+    menu.showMenuAsync (popupOptionsFor (categoryFilterArea),
+                        [safe = SafePointer<ScreenComponent> (this)] (int result)
+                        {
+                            if (safe == nullptr || result <= 0)
+                                return;
+                            safe->categoryFilter = result - 2;
+
+                            // A category jumps at once to one of its presets, by chance.
+                            if (safe->categoryFilter >= 0)
+                            {
+                                const auto& presets = safe->processor.getPresetManager();
+                                std::vector<int> matching;
+                                for (int i = 0; i < presets.getNumPresets(); ++i)
+                                    if (presets.getPreset (i).category == safe->categoryFilter)
+                                        matching.push_back (i);
+                                if (! matching.empty())
+                                    safe->processor.selectPreset (matching[static_cast<size_t> (
+                                        juce::Random::getSystemRandom().nextInt (static_cast<int> (matching.size())))]);
+                            }
+                            safe->repaint();
+                        });
+}
+
+void ScreenComponent::openDistortionMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    const auto& modes = getDistModeNames();
+    const auto current = static_cast<int> (rawParameterValue (processor, ParamIndex::distmode));
+    for (int k = 0; k < modes.size(); ++k)
+        menu.addItem (1 + k, modes[k], true, k == current);
+
+    menu.showMenuAsync (popupOptionsFor (distortionBox),
+                        [safe = SafePointer<ScreenComponent> (this)] (int result)
+                        {
+                            if (safe != nullptr && result > 0)
+                                setParameterPlain (safe->processor.getParameterTree(), "distmode",
+                                                   static_cast<float> (result - 1));
+                        });
+}
+
+void ScreenComponent::openKickMenu()
+{
+    const bool sampleMode = processor.hasKickSample();
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.addItem (1, "Load kick sample...", true, false);
+    menu.addItem (2, "Use synth engine", sampleMode, ! sampleMode);
+
+    menu.showMenuAsync (popupOptionsFor (kickBox),
+                        [safe = SafePointer<ScreenComponent> (this)] (int result)
+                        {
+                            if (safe == nullptr)
+                                return;
+                            if (result == 1)
+                                safe->chooseFile ("Load kick sample",
+                                                  [safe] (const juce::File& file)
+                                                  {
+                                                      if (safe != nullptr)
+                                                          safe->processor.loadKickSample (file);
+                                                  });
+                            else if (result == 2)
+                                safe->processor.clearKickSample();
+                        });
+}
+
+void ScreenComponent::openTopMenu()
+{
+    const bool custom = processor.isCustomTopActive();
+    const auto i = static_cast<int> (rawParameterValue (processor, ParamIndex::topidx));
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.addItem (1, "Off", true, i == 0 && ! custom);
+    menu.addItem (2, "Load custom top...", true, custom);
+    menu.addSeparator();
+    const auto& bank = getTopBankNames();
+    for (int j = 0; j < bank.size(); ++j)
+        menu.addItem (10 + j, bank[j], true, ! custom && i == j + 1);
+
+    menu.showMenuAsync (popupOptionsFor (topBox),
+                        [safe = SafePointer<ScreenComponent> (this)] (int result)
+                        {
+                            if (safe == nullptr)
+                                return;
+                            if (result == 1)
+                                safe->processor.clearTop();
+                            else if (result == 2)
+                                safe->chooseFile ("Load top kick sample",
+                                                  [safe] (const juce::File& file)
+                                                  {
+                                                      if (safe != nullptr)
+                                                          safe->processor.loadCustomTop (file);
+                                                  });
+                            else if (result >= 10)
+                                safe->processor.selectBankTop (result - 10);
+                        });
+}
+
+void ScreenComponent::chooseFile (const juce::String& title, std::function<void (const juce::File&)> onChosen)
+{
+    // A new request replaces, and so closes, the previous chooser.
+    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3",
+                                                       true);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [onChosen] (const juce::FileChooser& chooser)
+                              {
+                                  // Only an existing file is used; a folder or a vanished path changes nothing.
+                                  const auto file = chooser.getResult();
+                                  if (file.existsAsFile())
+                                      onChosen (file);
+                              });
+}
+
+// ---- Fields and the preset menu -----------------------------------------------------------
+
+void ScreenComponent::openCellEditor (int parameterIndex, bool percent, juce::Rectangle<int> area)
+{
+    closeCellEditor (false);
+    cellEditorParam = parameterIndex;
+    cellEditorPercent = percent;
+
+    cellEditor = makeValueEditor (monoFont (15.0f, juce::Font::bold), palette::screenLight, palette::ink, palette::ink);
+    cellEditor->setText (formatParameterValue (parameterId (parameterIndex),
+                                               rawParameterValue (processor, parameterIndex), percent),
+                         false);
+    addAndMakeVisible (*cellEditor);
+    cellEditor->setBounds (area);
+    cellEditor->onReturnKey = [this] { closeCellEditor (true); };
+    cellEditor->onEscapeKey = [this] { closeCellEditor (false); };
+    cellEditor->onFocusLost = [this] { closeCellEditor (true); };
+    cellEditor->grabKeyboardFocus();
+}
+
+namespace
+{
+// The field asks for its own removal from inside its callbacks, so it is deleted later.
+juce::String detachField (juce::Component& owner, std::unique_ptr<juce::TextEditor>& slot)
+{
+    std::shared_ptr<juce::TextEditor> field (std::move (slot));
+    const auto text = field->getText();
+    field->onReturnKey = nullptr;
+    field->onEscapeKey = nullptr;
+    field->onFocusLost = nullptr;
+    owner.removeChildComponent (field.get());
+    juce::MessageManager::callAsync ([field] {});
+    return text;
+}
+} // namespace
+
+void ScreenComponent::closeCellEditor (bool commit)
+{
+    if (cellEditor == nullptr)
+        return;
+
+    const auto text = detachField (*this, cellEditor);
+    if (commit && cellEditorParam >= 0)
+        setParameterFromText (processor.getParameterTree(), parameterId (cellEditorParam), text, cellEditorPercent);
+
+    cellEditorParam = -1;
+    if (auto* parent = getParentComponent())
+        parent->grabKeyboardFocus();
+}
+
+void ScreenComponent::openNameEditor()
+{
+    closeCellEditor (false);
+    closeNameEditor (false);
+
+    nameEditor = std::make_unique<juce::TextEditor>();
+    nameEditor->setFont (monoFont (14.0f, juce::Font::bold));
+    nameEditor->setJustification (juce::Justification::centredLeft);
+    nameEditor->setColour (juce::TextEditor::backgroundColourId, palette::ink);
+    nameEditor->setColour (juce::TextEditor::textColourId, palette::screenLight);
+    nameEditor->setColour (juce::TextEditor::highlightColourId, palette::screenLight);
+    nameEditor->setColour (juce::TextEditor::highlightedTextColourId, palette::ink);
+    nameEditor->setColour (juce::CaretComponent::caretColourId, palette::screenLight);
+    nameEditor->setColour (juce::TextEditor::outlineColourId, palette::ink);
+    nameEditor->setColour (juce::TextEditor::focusedOutlineColourId, palette::ink);
+    nameEditor->setInputRestrictions (40);
+    nameEditor->setSelectAllWhenFocused (true);
+    nameEditor->setText (processor.getPresetDisplayName(), false);
+
+    addAndMakeVisible (*nameEditor);
+    nameEditor->setBounds (presetNameArea);
+    nameEditor->onReturnKey = [this] { closeNameEditor (true); };
+    nameEditor->onEscapeKey = [this] { closeNameEditor (false); };
+    nameEditor->onFocusLost = [this] { closeNameEditor (true); };
+    nameEditor->grabKeyboardFocus();
+}
+
+void ScreenComponent::closeNameEditor (bool commit)
+{
+    if (nameEditor == nullptr)
+        return;
+
+    // An empty name is stored as such: the current preset's name shows again.
+    const auto text = detachField (*this, nameEditor);
+    if (commit)
+        processor.setPendingPresetName (text.trim());
+
+    if (auto* parent = getParentComponent())
+        parent->grabKeyboardFocus();
+}
+
+void ScreenComponent::openCascadeMenu()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+
+    const auto below = parent->getLocalPoint (this, presetNameArea.getBottomLeft());
+
+    cascadeMenu = std::make_unique<CascadeMenu> (processor, below,
+                                                 [safe = SafePointer<ScreenComponent> (this)]
+                                                 {
+                                                     juce::MessageManager::callAsync (
+                                                         [safe]
+                                                         {
+                                                             if (safe == nullptr)
+                                                                 return;
+                                                             safe->cascadeMenu.reset();
+                                                             if (auto* p = safe->getParentComponent())
+                                                                 p->grabKeyboardFocus();
+                                                         });
+                                                 });
+    parent->addAndMakeVisible (*cascadeMenu);
+    cascadeMenu->toFront (false);
+    cascadeMenu->setBounds (parent->getLocalBounds());
+    cascadeMenu->grabKeyboardFocus();
+}
+
+void ScreenComponent::startDragOut()
+{
+    // The preset's own name, not a pending one, and the time keep each file apart.
+    const auto& presets = processor.getPresetManager();
+    const auto name = juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_"
+                      + juce::String (juce::Time::currentTimeMillis()) + ".wav";
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Ostrada");
+    folder.createDirectory();
+
+    const auto file = folder.getChildFile (name);
+    if (! processor.exportKick (file))
+        return;
+
+    // While the file is on its way out, the panel must not take it back in as a drop.
+    processor.dragOutActive = true;
+    const bool started = juce::DragAndDropContainer::performExternalDragDropOfFiles (
+        juce::StringArray (file.getFullPathName()), false, this,
+        [safe = SafePointer<ScreenComponent> (this)]
+        {
+            if (safe != nullptr)
+                safe->processor.dragOutActive = false;
+        });
+
+    // A drag the windowing system refused never completes, so nothing would clear the flag.
+    if (! started)
+        processor.dragOutActive = false;
 }

@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "CascadeMenu.h"
 #include "WaveformPreview.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,15 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    // The graph handle under a point: 0 the sweep's start, 1 its end, 2 + i pitch point i,
+    // -1 none (always none while a kick sample plays).
+    int hitTestGraph (int px, int py) const;
 
     // Renders the kick and top previews from the current parameters and samples.
     void rebuildPreview();
@@ -45,6 +56,11 @@ public:
     int getCategoryFilter() const noexcept { return categoryFilter; }
     void setCategoryFilter (int category);
 
+    juce::Rectangle<int> getGraphArea() const noexcept { return graphArea; }
+    juce::TextEditor* getCellEditor() const noexcept { return cellEditor.get(); }
+    juce::TextEditor* getNameEditor() const noexcept { return nameEditor.get(); }
+    CascadeMenu* getCascadeMenu() const noexcept { return cascadeMenu.get(); }
+
 private:
     void timerCallback() override;
     SoundValues readSoundValues() const;
@@ -58,6 +74,23 @@ private:
     void paintCategoryAndDistortion (juce::Graphics& g, const KickParams& p);
     void paintValueCells (juce::Graphics& g, const KickParams& p, bool sampleMode);
     void paintFooter (juce::Graphics& g);
+
+    juce::PopupMenu::Options popupOptionsFor (juce::Rectangle<int> area) const;
+    void openNoteMenu (const juce::String& paramId, float low, float high, juce::Rectangle<int> area);
+    void openCellEditor (int parameterIndex, bool percent, juce::Rectangle<int> area);
+    void closeCellEditor (bool commit);
+    void openNameEditor();
+    void closeNameEditor (bool commit);
+    void openCascadeMenu();
+    void openCategoryMenu();
+    void openDistortionMenu();
+    void openKickMenu();
+    void openTopMenu();
+    void chooseFile (const juce::String& title, std::function<void (const juce::File&)> onChosen);
+    void toggleSwitch (const char* paramId);
+    void dragPitchPoint (int index, juce::Point<float> position);
+    void startDragOut();
+    bool clickValueCell (juce::Point<int> p);
 
     KickProcessor& processor;
 
@@ -73,6 +106,16 @@ private:
     float previewSpanMs = 0.0f;
 
     int categoryFilter = -1;
+
+    int dragHandle = -1;
+    bool pressedInGraph = false;
+    bool dragOutStarted = false;
+    std::unique_ptr<CascadeMenu> cascadeMenu;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::TextEditor> cellEditor;
+    int cellEditorParam = -1;
+    bool cellEditorPercent = false;
+    std::unique_ptr<juce::TextEditor> nameEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenComponent)
 };

@@ -1,0 +1,523 @@
+#include "EditorTestHelpers.h"
+#include "SampleFiles.h"
+#include "x11_pointer.h"
+
+#include "editor/NoteMenu.h"
+#include "editor/ScreenComponent.h"
+#include "engine/KickVoice.h"
+
+using namespace editortest;
+
+namespace
+{
+juce::Component* visibleMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+// Picks the item `downs` places below the highlighted one (or from the top) with the keys.
+void chooseFromMenu (int downs)
+{
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    auto* menu = visibleMenuWindow();
+    for (int i = 0; i < downs; ++i)
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+    pumpMessages (20);
+}
+
+juce::FileChooserDialogBox* visibleChooser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+template <typename ComponentType>
+ComponentType* findDescendant (juce::Component& root, std::function<bool (ComponentType&)> matches = {})
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<ComponentType*> (child); found != nullptr && (! matches || matches (*found)))
+            return found;
+        if (auto* found = findDescendant<ComponentType> (*child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+// Answers the chooser that the menu opened: a file of `folder`, or a cancel for an empty name.
+void answerChooser (const juce::File& folder, const juce::String& fileName)
+{
+    ASSERT_TRUE (pumpUntil ([] { return visibleChooser() != nullptr; }));
+    auto& box = *visibleChooser();
+    auto* browser = findDescendant<juce::FileBrowserComponent> (box);
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (folder);
+    browser->setFileName (fileName);
+
+    const juce::String caption = fileName.isEmpty() ? "Cancel" : "Open";
+    auto* button = findDescendant<juce::Button> (box, [&] (juce::Button& b) { return b.getButtonText() == caption; });
+    ASSERT_NE (button, nullptr) << caption;
+    button->triggerClick();
+    ASSERT_TRUE (pumpUntil ([] { return visibleChooser() == nullptr; }));
+    pumpMessages (20);
+}
+
+// The synth's default sound, a steady preview and an empty pitch list.
+struct Screen
+{
+    Screen()
+    {
+        setParameter (open.processor, "fstart", 3000.0f);
+        setParameter (open.processor, "fend", 45.0f);
+        setParameter (open.processor, "tsweep", 80.0f);
+        open.processor.setPitchEnvelope ({});
+        settle();
+    }
+
+    ScreenComponent& screen() const { return open.find<ScreenComponent> ("screen"); }
+
+    void settle() const
+    {
+        screen().rebuildPreview();
+        pumpMessages (50);
+    }
+
+    juce::Point<float> startHandle() const { return { screen().timeToX (0.0f), screen().freqToY (value ("fstart")) }; }
+    juce::Point<float> endHandle() const
+    {
+        return { screen().timeToX (value ("tsweep")), screen().freqToY (value ("fend")) };
+    }
+    // Where a pitch point at fraction x of the sweep and frequency hz sits.
+    juce::Point<float> at (float x, float hz) const
+    {
+        return { screen().timeToX (x * value ("tsweep")), screen().freqToY (hz) };
+    }
+
+    float value (const char* id) const { return parameterValue (open.processor, id); }
+
+    void drag (juce::Point<float> from, juce::Point<float> to) const
+    {
+        open.press (screen(), from);
+        open.mouse (screen(), (from + to) * 0.5f, juce::ModifierKeys::leftButtonModifier);
+        open.mouse (screen(), to, juce::ModifierKeys::leftButtonModifier);
+        open.release (screen(), to);
+        pumpMessages (10);
+    }
+
+    void setPoints (std::initializer_list<EnvelopePoint> points) const
+    {
+        open.processor.setPitchEnvelope (juce::Array<EnvelopePoint> (points));
+    }
+
+    mutable OpenEditor open;
+};
+
+juce::File writeKick (const samplefiles::TempFolder& folder)
+{
+    const auto file = folder.file ("kick.wav");
+    samplefiles::write (file, 44100.0, 1, 8820,
+                        [] (int, int i) { return static_cast<float> (0.5 * std::sin (i * 0.01)); });
+    return file;
+}
+} // namespace
+
+TEST (ScreenInteraction, TheStartHandleMovesOnlyTheStartAndTheEndHandleMovesEndAndSweep)
+{
+    Screen s;
+    EXPECT_EQ (s.screen().hitTestGraph (juce::roundToInt (s.startHandle().x), juce::roundToInt (s.startHandle().y)), 0);
+
+    s.drag (s.startHandle(), s.startHandle().translated (0.0f, 20.0f));
+    EXPECT_LT (s.value ("fstart"), 3000.0f);
+    EXPECT_NEAR (s.value ("fstart"), s.screen().yToFreq (s.screen().freqToY (3000.0f) + 20.0f), 1.0f);
+    EXPECT_FLOAT_EQ (s.value ("fend"), 45.0f);
+    EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
+
+    const auto start = s.value ("fstart");
+    const auto target = s.endHandle().translated (-30.0f, -10.0f);
+    const auto expectedTime = s.screen().xToTime (target.x);
+    s.drag (s.endHandle(), target);
+    EXPECT_NEAR (s.value ("tsweep"), expectedTime, 0.5f);
+    EXPECT_NEAR (s.value ("fend"), s.screen().yToFreq (target.y), 0.5f);
+    EXPECT_GT (s.value ("fend"), 45.0f);
+    EXPECT_FLOAT_EQ (s.value ("fstart"), start);
+}
+
+TEST (ScreenInteraction, DoubleClicksAddPointsInsideTheSweepAndRemoveThem)
+{
+    Screen s;
+    // At 1 % and 99 % of the sweep nothing is added.
+    for (const float x : { 0.01f, 0.99f })
+    {
+        s.open.doubleClick (s.screen(), s.at (x, 200.0f));
+        EXPECT_TRUE (s.open.processor.getPitchEnvelope().isEmpty()) << x;
+    }
+
+    // Points come in sorted by x, whatever the order of the clicks.
+    s.open.doubleClick (s.screen(), s.at (0.6f, 100.0f));
+    s.open.doubleClick (s.screen(), s.at (0.3f, 300.0f));
+    auto list = s.open.processor.getPitchEnvelope();
+    ASSERT_EQ (list.size(), 2);
+    EXPECT_NEAR (list[0].x, 0.3f, 0.02f);
+    EXPECT_NEAR (list[1].x, 0.6f, 0.02f);
+    EXPECT_NEAR (normToPitch (list[0].y), 300.0f, 15.0f);
+
+    // A double-click on a point removes it; one on the sweep's ends removes nothing.
+    s.open.eventTime += 1000; // not a third click on the place just clicked
+    s.open.doubleClick (s.screen(), s.at (list[0].x, normToPitch (list[0].y)));
+    list = s.open.processor.getPitchEnvelope();
+    ASSERT_EQ (list.size(), 1);
+    EXPECT_NEAR (list[0].x, 0.6f, 0.02f);
+    s.open.doubleClick (s.screen(), s.startHandle());
+    s.open.doubleClick (s.screen(), s.endHandle());
+    EXPECT_EQ (s.open.processor.getPitchEnvelope().size(), 1);
+    EXPECT_FLOAT_EQ (s.value ("fstart"), 3000.0f);
+
+    // A 31st point is refused.
+    juce::Array<EnvelopePoint> full;
+    for (int i = 0; i < 30; ++i)
+        full.add ({ 0.03f + 0.001f * static_cast<float> (i), 0.9f });
+    s.open.processor.setPitchEnvelope (full);
+    s.open.doubleClick (s.screen(), s.at (0.7f, 30.0f));
+    EXPECT_EQ (s.open.processor.getPitchEnvelope(), full);
+}
+
+TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours)
+{
+    Screen s;
+    s.setPoints ({ { 0.3f, 0.7f }, { 0.5f, 0.45f }, { 0.7f, 0.2f } });
+
+    // The first point, far left, stops at 2 % of the sweep.
+    s.drag (s.at (0.3f, normToPitch (0.7f)), { 2.0f, s.screen().freqToY (500.0f) });
+    auto list = s.open.processor.getPitchEnvelope();
+    EXPECT_FLOAT_EQ (list[0].x, 0.02f);
+    EXPECT_NEAR (normToPitch (list[0].y), 500.0f, 15.0f);
+
+    // A middle point dragged past its right neighbour stops 0.01 before it.
+    s.drag (s.at (0.5f, normToPitch (0.45f)), s.at (0.9f, normToPitch (0.45f)));
+    list = s.open.processor.getPitchEnvelope();
+    ASSERT_EQ (list.size(), 3);
+    EXPECT_FLOAT_EQ (list[1].x, 0.7f - 0.01f);
+    EXPECT_FLOAT_EQ (list[2].x, 0.7f);
+
+    // The last point stops at 98 %.
+    s.drag (s.at (0.7f, normToPitch (0.2f)), { 389.0f, s.screen().freqToY (normToPitch (0.2f)) });
+    EXPECT_FLOAT_EQ (s.open.processor.getPitchEnvelope()[2].x, 0.98f);
+    EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
+}
+
+TEST (ScreenInteraction, AKickSampleLeavesNothingOnTheGraphToEdit)
+{
+    samplefiles::TempFolder folder;
+    Screen s;
+    s.setPoints ({ { 0.5f, 0.4f } });
+    const auto start = s.startHandle(), end = s.endHandle(), point = s.at (0.5f, normToPitch (0.4f));
+    ASSERT_TRUE (s.open.processor.loadKickSample (writeKick (folder)));
+    s.settle();
+
+    for (const auto p : { start, end, point })
+        EXPECT_EQ (s.screen().hitTestGraph (juce::roundToInt (p.x), juce::roundToInt (p.y)), -1);
+
+    s.drag (start, start.translated (0.0f, 20.0f));
+    s.open.doubleClick (s.screen(), point);
+    s.open.doubleClick (s.screen(), s.at (0.3f, 100.0f));
+    EXPECT_FLOAT_EQ (s.value ("fstart"), 3000.0f);
+    EXPECT_EQ (s.open.processor.getPitchEnvelope().size(), 1);
+
+    // The sweep's cells do nothing; the others still open their field.
+    for (const auto cell : { juce::Point<float> (50.0f, 330.0f), { 250.0f, 330.0f }, { 50.0f, 365.0f } })
+    {
+        s.open.click (s.screen(), cell);
+        pumpMessages (50);
+        EXPECT_EQ (visibleMenuWindow(), nullptr);
+        EXPECT_EQ (s.screen().getCellEditor(), nullptr);
+    }
+    s.open.click (s.screen(), { 250.0f, 365.0f });
+    EXPECT_NE (s.screen().getCellEditor(), nullptr);
+}
+
+TEST (ScreenInteraction, TheEndFrequencyMenuListsFortyNotesAndSetsExactPitches)
+{
+    const auto menu = makeNoteMenu (20.0f, 200.0f, 56.0f);
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        texts.add (item.text);
+        EXPECT_EQ (item.isTicked, item.itemID == noteMenuIdOffset + 33) << item.text;
+    }
+    ASSERT_EQ (texts.size(), 40);
+    EXPECT_EQ (texts[0], "E0  20.6 Hz");
+    EXPECT_EQ (texts[39], "G3  195 Hz"); // 195.998 Hz: the integer part, as F#9 below
+    EXPECT_TRUE (texts.contains ("A1  55.0 Hz"));
+    EXPECT_TRUE (texts.contains ("C#2 69.3 Hz"));
+    EXPECT_EQ (noteMenuChoiceHz (0, 20.0f, 200.0f), -1.0f);
+
+    juce::StringArray startTexts;
+    const auto startMenu = makeNoteMenu (20.0f, 12000.0f, 440.0f);
+    for (juce::PopupMenu::MenuItemIterator it (startMenu); it.next();)
+        startTexts.add (it.getItem().text);
+    ASSERT_EQ (startTexts.size(), 111);
+    EXPECT_EQ (startTexts[111 - 1], "F#9 11839 Hz");
+    EXPECT_TRUE (startTexts.contains ("A4  440 Hz"));
+
+    // On the screen the menu opens on the current note: Return picks A1, 55 Hz. (The clicks
+    // are on the cells' top edge, above the menu, which would otherwise follow the mouse.)
+    Screen s;
+    setParameter (s.open.processor, "fend", 56.0f);
+    s.open.click (s.screen(), { 250.0f, 310.0f });
+    chooseFromMenu (0);
+    EXPECT_FLOAT_EQ (s.value ("fend"), 55.0f);
+
+    // Dismissed, it changes nothing.
+    s.open.click (s.screen(), { 250.0f, 310.0f });
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    visibleMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+    EXPECT_FLOAT_EQ (s.value ("fend"), 55.0f);
+}
+
+TEST (ScreenInteraction, NumberFieldsCancelOnEscapeAndCommitOnReturnOrFocusLoss)
+{
+    Screen s;
+    setParameter (s.open.processor, "tdecay", 100.0f);
+    setParameter (s.open.processor, "drive", 0.5f);
+    const juce::Point<float> decayCell (50.0f, 400.0f);
+
+    s.open.click (s.screen(), decayCell);
+    auto* field = s.screen().getCellEditor();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getBounds(), juce::Rectangle<int> (10, 390, 110, 24));
+    EXPECT_EQ (field->getText(), "100");
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    s.open.type ("300");
+    s.open.key (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s.value ("tdecay"), 100.0f);
+    EXPECT_EQ (s.screen().getCellEditor(), nullptr);
+
+    s.open.click (s.screen(), decayCell);
+    s.open.type ("300");
+    s.open.key (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (10);
+    EXPECT_NEAR (s.value ("tdecay"), 300.0f, 0.01f);
+
+    // Percent values are typed in percent; a click elsewhere commits.
+    s.open.click (s.screen(), { 30.0f, 45.0f });
+    ASSERT_NE (s.screen().getCellEditor(), nullptr);
+    EXPECT_EQ (s.screen().getCellEditor()->getText(), "50");
+    s.open.type ("75");
+    s.open.click (s.open.panel(), { 400.0f, 600.0f });
+    pumpMessages (10);
+    EXPECT_FLOAT_EQ (s.value ("drive"), 0.75f);
+    EXPECT_EQ (s.screen().getCellEditor(), nullptr);
+}
+
+TEST (ScreenInteraction, TheNameFieldSetsThePendingNameAndTheMenuOpensOnRightClickOrCounter)
+{
+    Screen s;
+    const juce::Point<float> name (60.0f, 20.0f);
+
+    s.open.click (s.screen(), name);
+    auto* field = s.screen().getNameEditor();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), s.open.processor.getPresetDisplayName());
+    s.open.type ("  Deep One ");
+    s.open.key (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (10);
+    EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
+    EXPECT_EQ (s.screen().getNameEditor(), nullptr);
+
+    s.open.click (s.screen(), name);
+    s.open.type ("Other");
+    s.open.key (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages (10);
+    EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
+
+    // The preset menu: a right-click on the name, or a click on the counter.
+    for (const auto& [where, button] : { std::pair { name, juce::ModifierKeys::rightButtonModifier },
+                                         std::pair { juce::Point<float> (40.0f, 420.0f),
+                                                     juce::ModifierKeys::leftButtonModifier } })
+    {
+        s.open.click (s.screen(), where, juce::ModifierKeys (button));
+        auto* menu = s.screen().getCascadeMenu();
+        ASSERT_NE (menu, nullptr);
+        EXPECT_EQ (s.screen().getNameEditor(), nullptr);
+        EXPECT_EQ (menu->getParentComponent(), &s.open.panel());
+        EXPECT_EQ (menu->getBounds(), s.open.panel().getLocalBounds());
+        s.open.key (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (pumpUntil ([&] { return s.screen().getCascadeMenu() == nullptr; }));
+    }
+}
+
+TEST (ScreenInteraction, ACategoryJumpsToOneOfItsPresetsAndTheArrowsStayInIt)
+{
+    Screen s;
+    auto& presets = s.open.processor.getPresetManager();
+    s.open.click (s.screen(), { 280.0f, 20.0f });
+    chooseFromMenu (3); // All, House, Techno
+    EXPECT_EQ (s.screen().getCategoryFilter(), 1);
+    EXPECT_EQ (PresetManager::getCategoryName (1), "Techno");
+    EXPECT_EQ (presets.getPreset (presets.getCurrentIndex()).category, 1);
+
+    for (const auto& arrow : { juce::Point<float> (378.0f, 20.0f), juce::Point<float> (355.0f, 20.0f) })
+        for (int i = 0; i < 4; ++i)
+        {
+            s.open.click (s.screen(), arrow);
+            EXPECT_EQ (presets.getPreset (presets.getCurrentIndex()).category, 1);
+        }
+
+    // "All" only clears the filter, from the category box as well.
+    const auto current = presets.getCurrentIndex();
+    s.open.click (s.screen(), { 100.0f, 280.0f });
+    chooseFromMenu (1);
+    EXPECT_EQ (s.screen().getCategoryFilter(), -1);
+    EXPECT_EQ (presets.getCurrentIndex(), current);
+}
+
+TEST (ScreenInteraction, DistortionMenuSoloSwitchesAndSourceMenus)
+{
+    samplefiles::TempFolder folder;
+    Screen s;
+    setParameter (s.open.processor, "distmode", 0.0f);
+    s.open.click (s.screen(), { 300.0f, 280.0f });
+    chooseFromMenu (4); // Soft Clip … Bitcrush
+    EXPECT_FLOAT_EQ (s.value ("distmode"), 3.0f);
+
+    for (const auto& [where, id] : { std::pair { juce::Point<float> (185.0f, 87.0f), "solokick" },
+                                     std::pair { juce::Point<float> (380.0f, 87.0f), "solotop" } })
+    {
+        s.open.click (s.screen(), where);
+        EXPECT_FLOAT_EQ (s.value (id), 1.0f) << id;
+        s.open.click (s.screen(), where);
+        EXPECT_FLOAT_EQ (s.value (id), 0.0f) << id;
+    }
+
+    // A dismissed chooser changes nothing; a chosen file loads; "Use synth engine" drops it.
+    const auto kick = writeKick (folder);
+    const juce::Point<float> kickBox (100.0f, 110.0f), topBox (300.0f, 110.0f);
+    if (juce::FileChooser::isPlatformDialogAvailable())
+    {
+        ASSERT_TRUE (s.open.processor.loadKickSample (kick));
+    }
+    else
+    {
+        s.open.click (s.screen(), kickBox);
+        chooseFromMenu (1);
+        answerChooser (folder.folder, {});
+        EXPECT_FALSE (s.open.processor.hasKickSample());
+
+        s.open.click (s.screen(), kickBox);
+        chooseFromMenu (1);
+        answerChooser (folder.folder, "kick.wav");
+        EXPECT_TRUE (s.open.processor.hasKickSample());
+        EXPECT_EQ (s.open.processor.getKickSamplePath(), kick.getFullPathName());
+
+        s.open.click (s.screen(), topBox);
+        chooseFromMenu (2);
+        answerChooser (folder.folder, "kick.wav");
+        EXPECT_TRUE (s.open.processor.isCustomTopActive());
+        EXPECT_EQ (s.open.processor.getCustomTopPath(), kick.getFullPathName());
+    }
+    s.open.click (s.screen(), kickBox);
+    chooseFromMenu (2);
+    EXPECT_FALSE (s.open.processor.hasKickSample());
+
+    // Top: the first bank entry, then "Off".
+    s.open.click (s.screen(), topBox);
+    chooseFromMenu (3); // Off, Load custom top..., the first bank top
+    EXPECT_FLOAT_EQ (s.value ("topidx"), 1.0f);
+    EXPECT_FALSE (s.open.processor.isCustomTopActive());
+    s.open.click (s.screen(), topBox);
+    chooseFromMenu (1);
+    EXPECT_FLOAT_EQ (s.value ("topidx"), 0.0f);
+}
+
+TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWavFile)
+{
+    samplefiles::TempFolder temp;
+    const auto savedTemp = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    setenv ("TMPDIR", temp.folder.getFullPathName().toRawUTF8(), 1);
+
+    {
+        Screen s;
+        const auto exported = [&] { return temp.folder.getChildFile ("Ostrada").findChildFiles (juce::File::findFiles, false); };
+        const juce::Point<float> from (300.0f, 190.0f);
+
+        s.open.press (s.screen(), from);
+        for (const auto offset : { juce::Point<float> (-25.0f, 0.0f), { 15.0f, 20.0f }, { -18.0f, -18.0f } })
+            s.open.mouse (s.screen(), from + offset, juce::ModifierKeys::leftButtonModifier);
+        EXPECT_TRUE (exported().isEmpty());
+
+        s.open.mouse (s.screen(), from + juce::Point<float> (-26.0f, 0.0f), juce::ModifierKeys::leftButtonModifier);
+        s.open.mouse (s.screen(), from + juce::Point<float> (-60.0f, 10.0f), juce::ModifierKeys::leftButtonModifier);
+        s.open.release (s.screen(), from + juce::Point<float> (-60.0f, 10.0f));
+        pumpMessages (20);
+
+        // The drag holds the flag until the system reports the button's release.
+        EXPECT_TRUE (s.open.processor.dragOutActive);
+        sendLeftButtonRelease (reinterpret_cast<unsigned long> (s.open.peer().getNativeHandle()));
+        EXPECT_TRUE (pumpUntil ([&] { return ! s.open.processor.dragOutActive; }));
+
+        const auto files = exported();
+        ASSERT_EQ (files.size(), 1);
+        const auto& presets = s.open.processor.getPresetManager();
+        EXPECT_TRUE (files[0].getFileName().startsWith (
+            juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_"));
+        EXPECT_EQ (files[0].getFileExtension(), ".wav");
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (files[0]));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+        EXPECT_GT (reader->lengthInSamples, 0);
+
+        // Nothing in the graph changed, and the release was no click.
+        EXPECT_FLOAT_EQ (s.value ("fstart"), 3000.0f);
+        EXPECT_EQ (visibleMenuWindow(), nullptr);
+    }
+
+    if (savedTemp.isEmpty())
+        unsetenv ("TMPDIR");
+    else
+        setenv ("TMPDIR", savedTemp.toRawUTF8(), 1);
+}
+
+TEST (ScreenInteraction, ClosingTheEditorWithAFieldOrAMenuOpenChangesNothing)
+{
+    Screen s;
+    setParameter (s.open.processor, "distmode", 0.0f);
+    setParameter (s.open.processor, "tdecay", 100.0f);
+
+    s.open.click (s.screen(), { 50.0f, 400.0f });
+    s.open.type ("300");
+    ASSERT_NE (s.screen().getCellEditor(), nullptr);
+    s.open.editor.reset();
+    pumpMessages (20);
+    EXPECT_FLOAT_EQ (s.value ("tdecay"), 100.0f);
+
+    // A popup that outlives the screen reports to no one.
+    s.open.editor.reset (dynamic_cast<KickEditor*> (s.open.processor.createEditor()));
+    s.open.editor->addToDesktop (0);
+    s.open.editor->setVisible (true);
+    pumpMessages (50);
+    s.open.click (s.screen(), { 300.0f, 280.0f });
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    auto* menu = visibleMenuWindow();
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    s.open.editor.reset();
+    if (auto* stillOpen = visibleMenuWindow())
+        stillOpen->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+    EXPECT_FLOAT_EQ (s.value ("distmode"), 0.0f);
+}
