@@ -144,4 +144,13 @@ inline float brightness (juce::Colour c)
 {
     return c.getBrightness();
 }
+// The popup menu window JUCE shows on the desktop, if one is open.
+inline juce::Component* visibleMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+    return nullptr;
+}
 } // namespace editortest

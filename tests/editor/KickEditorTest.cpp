@@ -23,15 +23,6 @@ const Placement placements[] {
     { "env", { 68, 54, 40, 18 } },       { "poly", { 26, 560, 54, 20 } },     { "m.stop", { 86, 560, 54, 20 } },
 };
 
-juce::Component* visibleMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-            return c;
-    return nullptr;
-}
-
 // Counts host gestures and value changes of one parameter.
 struct GestureCounter : juce::AudioProcessorParameter::Listener
 {

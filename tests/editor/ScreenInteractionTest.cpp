@@ -10,15 +10,6 @@ using namespace editortest;
 
 namespace
 {
-juce::Component* visibleMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-            return c;
-    return nullptr;
-}
-
 // Picks the item `downs` places below the highlighted one (or from the top) with the keys.
 void chooseFromMenu (int downs)
 {
