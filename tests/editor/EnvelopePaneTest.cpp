@@ -10,6 +10,8 @@ using namespace editortest;
 using paintedtext::paintedRuns;
 using paintedtext::paints;
 
+// Found by GoogleTest through argument-dependent lookup, so it stays in the global namespace.
+void PrintTo (const EnvelopePoint& p, std::ostream* os);
 void PrintTo (const EnvelopePoint& p, std::ostream* os)
 {
     *os << "(" << p.x << ", " << p.y << ")";

@@ -123,7 +123,10 @@ TEST (KickEditor, ScalesAsAWholeToFourSizes)
         // The well beside the screen and the ground beside the plate land where the scale puts them.
         const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds(), true, 1.0f);
         const auto at = [&] (int x, int y)
-        { return image.getPixelAt (juce::roundToInt (x * size.scale), juce::roundToInt (y * size.scale)); };
+        {
+            return image.getPixelAt (juce::roundToInt (static_cast<float> (x) * size.scale),
+                                     juce::roundToInt (static_cast<float> (y) * size.scale));
+        };
         EXPECT_EQ (at (175, 300).getARGB(), 0xff0e0e0du) << size.scale;
         EXPECT_EQ (at (752, 300).getARGB(), 0xff0f0f0eu) << size.scale;
         EXPECT_EQ (at (400, 20).getARGB(), 0xff1d1d1bu) << size.scale;
@@ -154,7 +157,8 @@ TEST (KickEditor, TheSizeControlOpensTheScaleMenuAtItsPlaceInEveryScale)
         for (int i = 0; i < choice; ++i)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (pumpUntil ([&] { return open.editor->getWidth() == expectedWidth; })) << current;
+        const int width = expectedWidth; // a structured binding cannot be captured in C++17
+        EXPECT_TRUE (pumpUntil ([&] { return open.editor->getWidth() == width; })) << current;
     }
 
     // Dismissed without a choice: nothing changes.
