@@ -214,18 +214,9 @@ void ScreenComponent::resized()
     distortionBox = { 204, 258, 186, 44 };
 }
 
-SoundValues ScreenComponent::readSoundValues() const
-{
-    SoundValues values {};
-    auto& tree = processor.getParameterTree();
-    for (int i = 0; i < numSoundParameters; ++i)
-        values[static_cast<size_t> (i)] = tree.getRawParameterValue (parameterId (i))->load();
-    return values;
-}
-
 void ScreenComponent::timerCallback()
 {
-    const auto values = readSoundValues();
+    const auto values = readSoundParameters (processor);
     const auto kick = processor.getEngine().getKickSample();
     const auto top = processor.getEngine().getTopSample();
 
@@ -247,7 +238,7 @@ void ScreenComponent::timerCallback()
 
 void ScreenComponent::rebuildPreview()
 {
-    const auto block = previewParamsFrom (readSoundValues());
+    const auto block = previewParamsFrom (readSoundParameters (processor));
     const auto& engine = processor.getEngine();
     const auto top = engine.getTopSample();
     const auto kick = engine.getKickSample();
@@ -295,7 +286,7 @@ float ScreenComponent::yToFreq (float y) const noexcept
 
 void ScreenComponent::paint (juce::Graphics& g)
 {
-    const auto values = readSoundValues();
+    const auto values = readSoundParameters (processor);
     const auto p = previewParamsFrom (values);
     const auto kick = processor.getEngine().getKickSample(); // held for the whole paint
     const bool sampleMode = kick != nullptr;

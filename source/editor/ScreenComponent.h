@@ -63,7 +63,6 @@ public:
 
 private:
     void timerCallback() override;
-    SoundValues readSoundValues() const;
 
     void paintPresetBar (juce::Graphics& g);
     void paintReadouts (juce::Graphics& g, const KickParams& p);
