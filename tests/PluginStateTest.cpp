@@ -62,6 +62,22 @@ void settleTopReload (KickProcessor& processor)
     processor.timerCallback();
 }
 
+// Text in the framing of JUCE's copyXmlToBinary, with the length it claims.
+juce::MemoryBlock framed (juce::uint32 length, const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (length));
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock framed (const juce::String& text)
+{
+    return framed (static_cast<juce::uint32> (text.getNumBytesAsUTF8() + 1), text);
+}
+
 juce::Array<EnvelopePoint> points (std::initializer_list<EnvelopePoint> list)
 {
     return juce::Array<EnvelopePoint> (list);
@@ -303,16 +319,6 @@ TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
     juce::Random random (42);
     random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
 
-    const auto framed = [] (juce::uint32 length, const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (static_cast<int> (length));
-        out << text;
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    };
-
     const std::pair<const char*, juce::MemoryBlock> blocks[] {
         { "random bytes", randomBytes },
         { "empty block", juce::MemoryBlock() },
@@ -330,6 +336,51 @@ TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
     }
     processor.setStateInformation (nullptr, 0);
     EXPECT_EQ (save (processor), before);
+}
+
+// Blocks built to exhaust the parser: deep nesting would overflow the stack, a document type
+// declaration brings entities that expand recursively or read other files, and JUCE's parser
+// loops forever on a processing instruction followed by text inside an element.
+TEST (PluginState, XmlBombsAreRefusedAndChangeNothing)
+{
+    KickProcessor processor;
+    processor.selectPreset (9);
+    const auto before = save (processor);
+    const auto text = xmlOf (before)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    const auto deep = juce::String::repeatedString ("<a>", 200000);
+    const auto selfReference = "<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]>" + text.replace ("presetIndex=", "kickPath=\"&a;\" presetIndex=");
+    const auto externalFile = "<!DOCTYPE PARAMS SYSTEM \"/dev/zero\">" + text.replace ("presetIndex=", "kickPath=\"&z;\" presetIndex=");
+
+    const std::pair<const char*, juce::String> bombs[] {
+        { "200000 nested elements", "<PARAMS presetIndex=\"3\">" + deep },
+        { "33 nested elements around a state", juce::String::repeatedString ("<a>", 32) + text },
+        { "a self-referencing entity", selfReference },
+        { "an entity read from a device", externalFile },
+        { "a processing instruction before text", text.replace ("/>", "><?x?>text</PARAMS>") },
+    };
+    for (const auto& [what, bomb] : bombs)
+    {
+        restore (processor, framed (bomb));
+        EXPECT_EQ (save (processor), before) << what;
+    }
+
+    // Our own documents are flat, and comments are harmless.
+    KickProcessor source;
+    source.selectPreset (12);
+    restore (processor, framed ("<!-- saved by hand -->" + xmlOf (save (source))->toString()));
+    EXPECT_EQ (save (processor), save (source));
+}
+
+TEST (PluginState, AHugeAttributeRestoresLikeAnyOther)
+{
+    KickProcessor source;
+    setValue (source, "tdecay", 777.0f);
+    const auto block = withAttribute (save (source), "unknownNote", juce::String::repeatedString ("x", 32 << 20));
+
+    KickProcessor processor;
+    restore (processor, block);
+    EXPECT_NEAR (valueOf (processor, "tdecay"), 777.0f, 0.01f);
 }
 
 TEST (PluginState, RootTagIsNotExamined)

@@ -3,6 +3,8 @@
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
 
+#include <sys/stat.h>
+
 #include <thread>
 
 using namespace kicktest;
@@ -65,7 +67,13 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
 
     const auto junk = temp.file ("junk.wav");
     junk.replaceWithText ("RIFF but not really");
-    for (const auto& bad : { junk, temp.file ("missing.flac"), temp.folder })
+    juce::MemoryBlock kickBytes;
+    ASSERT_TRUE (kickFile.loadFileAsData (kickBytes));
+    const auto cut = temp.file ("cut.wav");
+    cut.replaceWithData (kickBytes.getData(), kickBytes.getSize() / 2);
+    const auto fifo = temp.file ("pipe.flac");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    for (const auto& bad : { junk, cut, fifo, temp.file ("missing.flac"), temp.folder })
     {
         EXPECT_FALSE (h.processor.loadKickSample (bad));
         EXPECT_FALSE (h.processor.loadCustomTop (bad));

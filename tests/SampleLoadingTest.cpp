@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+
 using namespace samplefiles;
 
 namespace
@@ -148,22 +150,75 @@ TEST_F (SampleLoading, UnusableFilesAreRefused)
     const auto absurdRateBytes = wavBytes (0x7fffffff, 1, 0x7ffffff0, 2000);
     absurdRate.replaceWithData (absurdRateBytes.getData(), absurdRateBytes.getSize());
 
+    const auto noChannels = temp.file ("no-channels.wav");
+    const auto noChannelsBytes = wavBytes (44100, 0, 2000, 2000);
+    noChannels.replaceWithData (noChannelsBytes.getData(), noChannelsBytes.getSize());
+    // Billions of frames claimed, 4000 bytes held: an uncompressed file that was cut short.
+    const auto liar = temp.file ("liar.wav");
+    const auto liarBytes = wavBytes (8000, 1, 0xfffffff0u, 4000);
+    liar.replaceWithData (liarBytes.getData(), liarBytes.getSize());
+
     const auto fifo = temp.file ("pipe.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, temp.folder, fifo })
+    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels, liar,
+                              temp.folder, fifo })
         EXPECT_EQ (load (file), nullptr) << file.getFileName();
 }
 
-TEST_F (SampleLoading, AHeaderClaimingHugeLengthReadsAtMostTenSeconds)
+// Damaged copies of a good file of every format. Uncompressed files know their length and
+// refuse to load once cut; a damaged compressed stream may still decode in part, and then
+// loads as a clean sample.
+TEST_F (SampleLoading, DamagedFilesLoadCleanlyOrNotAtAll)
 {
-    const auto file = temp.file ("liar.wav");
-    const auto bytes = wavBytes (8000, 1, 0xfffffff0u, 4000);
-    file.replaceWithData (bytes.getData(), bytes.getSize());
-    const auto sample = load (file);
-    if (sample != nullptr)
+    const auto expectCleanOrNull = [] (const std::shared_ptr<KickEngine::SampleData>& sample, const juce::String& what)
     {
-        EXPECT_LE (sample->buffer.getNumSamples(), 80000);
+        if (sample == nullptr)
+            return;
+        const auto& buffer = sample->buffer;
+        ASSERT_EQ (buffer.getNumChannels(), 1) << what;
+        EXPECT_LE (buffer.getNumSamples(), static_cast<int> (sample->sampleRate * 10.0)) << what;
+        EXPECT_LE (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 0.9501f) << what;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i))) << what << " at " << i;
+    };
+
+    juce::Random random (7);
+    for (const juce::String extension : { ".wav", ".aiff", ".flac", ".ogg", ".mp3" })
+    {
+        const auto good = temp.file ("good" + extension);
+        ASSERT_TRUE (write (good, 44100.0, 2, 22050, decayingSine (60.0, 44100.0)));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (good.loadFileAsData (bytes));
+        const bool uncompressed = extension == ".wav" || extension == ".aiff";
+
+        const auto damaged = temp.file ("damaged" + extension);
+        const auto writeDamaged = [&] (size_t keep, size_t garbleFrom, size_t garbleCount)
+        {
+            juce::MemoryBlock copy (bytes.getData(), keep);
+            auto* data = static_cast<juce::uint8*> (copy.getData());
+            for (size_t i = garbleFrom; i < juce::jmin (keep, garbleFrom + garbleCount); ++i)
+                data[i] = static_cast<juce::uint8> (random.nextInt (256));
+            damaged.replaceWithData (copy.getData(), copy.getSize());
+        };
+
+        const auto size = bytes.getSize();
+        writeDamaged (12, 0, 0);
+        EXPECT_EQ (load (damaged), nullptr) << extension << " cut inside its header";
+
+        writeDamaged (size / 2, 0, 0);
+        if (uncompressed)
+            EXPECT_EQ (load (damaged), nullptr) << extension << " cut halfway";
+        else
+            expectCleanOrNull (load (damaged), extension + " cut halfway");
+
+        for (int round = 0; round < 8; ++round)
+        {
+            writeDamaged (size, static_cast<size_t> (random.nextInt (static_cast<int> (size))), 64);
+            expectCleanOrNull (load (damaged), extension + " with garbled bytes");
+            writeDamaged (size, 0, 64);
+            expectCleanOrNull (load (damaged), extension + " with a garbled header");
+        }
     }
 }
 

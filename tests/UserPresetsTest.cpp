@@ -5,6 +5,9 @@
 #include "engine/KickProcessor.h"
 #include "presets/UserPresetFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 
@@ -317,4 +320,46 @@ TEST_F (UserPresets, AFailedWriteKeepsThePresetForThisInstance)
     EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Unwritten" });
     EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets);
     EXPECT_EQ (home.documents().getChildFile ("Ostrada").loadFileAsString(), "in the way");
+}
+
+// Files no preset could be: each is skipped without hanging the instance that lists the
+// folder or taking the memory the file claims, and the good presets beside them load.
+TEST_F (UserPresets, HarmfulFilesAreSkipped)
+{
+    writePresetFile ("Fine.xml", "<!-- kept by hand --><OSTK name=\"Fine\"><p id=\"fend\" v=\"50\"/></OSTK>");
+    writePresetFile ("deep.xml", "<OSTK name=\"Deep\">" + juce::String::repeatedString ("<p>", 200000));
+    writePresetFile ("entities.xml", "<!DOCTYPE OSTK [<!ENTITY a \"&a;&a;\">]><OSTK name=\"&a;\"/>");
+    writePresetFile ("device.xml", "<!DOCTYPE OSTK SYSTEM \"/dev/zero\"><OSTK name=\"&z;\"/>");
+    writePresetFile ("instruction.xml", "<OSTK name=\"Instruction\"><?x?>text</OSTK>");
+    writePresetFile ("huge.xml", "<OSTK name=\"Huge\" note=\"" + juce::String::repeatedString ("x", 4 << 20) + "\"/>");
+    const auto fifo = presetFile ("pipe.xml");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    KickProcessor processor;
+    EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Fine" });
+    EXPECT_EQ (presetNamed (processor, "Fine").values[ParamIndex::fend], 50.0f);
+}
+
+TEST_F (UserPresets, AFolderThatCannotBeReadListsOnlyTheFactoryPresets)
+{
+    writePresetFile ("Hidden.xml", "<OSTK name=\"Hidden\"/>");
+    const auto folder = home.presetFolder();
+
+    // Permissions do not bind the superuser, who runs the build server.
+    if (geteuid() != 0)
+    {
+        ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0), 0);
+        {
+            KickProcessor processor;
+            EXPECT_EQ (processor.getNumPrograms(), numFactoryPresets);
+            EXPECT_EQ (processor.getProgramName (0), "Acid Cellar");
+        }
+        chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    }
+
+    // A file where the folder should be.
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.replaceWithText ("<OSTK name=\"Not A Folder\"/>"));
+    KickProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), numFactoryPresets);
 }

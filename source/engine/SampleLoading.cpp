@@ -1,7 +1,8 @@
 #include "SampleLoading.h"
 
+#include "RegularFile.h"
+
 #include <cmath>
-#include <filesystem>
 
 namespace
 {
@@ -10,6 +11,18 @@ constexpr double maxFileSeconds = 10.0;
 // size the ten-second read from a nonsense rate.
 constexpr double maxSampleRate = 1.0e6;
 constexpr int readBlockFrames = 4096;
+
+// An uncompressed file whose header claims more audio than the file holds was cut short
+// or carries a corrupt length; its reader would pad the missing part with silence.
+bool claimsMoreThanItHolds (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    const auto name = reader.getFormatName();
+    if (name != juce::WavAudioFormat().getFormatName() && name != juce::AiffAudioFormat().getFormatName())
+        return false;
+
+    const auto bytesPerFrame = static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample / 8;
+    return bytesPerFrame > 0 && reader.lengthInSamples > file.getSize() / bytesPerFrame;
+}
 
 void normalisePeak (juce::AudioBuffer<float>& buffer)
 {
@@ -42,14 +55,13 @@ std::shared_ptr<KickEngine::SampleData> readMonoSample (juce::AudioFormatReader&
 
 std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    // Regular files only: opening a FIFO or a device would block or never end.
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+    if (! isRegularFile (file))
         return {};
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr || reader->lengthInSamples < 8 || reader->numChannels < 1
-        || ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate))
+        || ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate)
+        || claimsMoreThanItHolds (*reader, file))
         return {};
 
     const auto frames = static_cast<int> (

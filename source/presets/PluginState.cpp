@@ -1,6 +1,7 @@
 #include "PluginState.h"
 
 #include "EnvelopeText.h"
+#include "UntrustedXml.h"
 #include "engine/KickProcessor.h"
 
 namespace
@@ -65,7 +66,7 @@ void savePluginState (KickProcessor& processor, juce::MemoryBlock& destData)
 
 void restorePluginState (KickProcessor& processor, const void* data, int sizeInBytes)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = untrustedxml::parseStateBlock (data, sizeInBytes);
     if (xml == nullptr)
         return;
 

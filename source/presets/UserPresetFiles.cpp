@@ -1,5 +1,7 @@
 #include "UserPresetFiles.h"
 
+#include "UntrustedXml.h"
+
 #include <cmath>
 
 namespace
@@ -12,6 +14,9 @@ const juce::Identifier valueAttribute ("v");
 
 constexpr const char* fileExtension = ".xml";
 constexpr const char* fallbackFileName = "Untitled";
+// A preset file is about 1.5 KB; anything far beyond is not one of ours, and reading it
+// whole would take the memory it claims.
+constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
 int soundParameterIndex (const juce::String& id)
 {
@@ -70,7 +75,7 @@ juce::Array<juce::File> findUserPresetFiles()
 
 std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetValues& startValues)
 {
-    const auto xml = juce::parseXML (file);
+    const auto xml = untrustedxml::parseFile (file, maxPresetFileBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag.toString()))
         return std::nullopt;
 

@@ -1,0 +1,145 @@
+#include "UntrustedXml.h"
+
+#include "engine/RegularFile.h"
+
+#include <cstring>
+
+namespace untrustedxml
+{
+namespace
+{
+// JUCE's copyXmlToBinary writes a 32-bit magic number and a 32-bit length before the text.
+constexpr juce::uint32 stateMagic = 0x21324356;
+constexpr int stateHeaderBytes = 8;
+
+// JUCE's strings trust their bytes to be UTF-8: stepping over a broken sequence can run past
+// the end of the text.
+bool isValidUtf8 (const char* text, size_t size)
+{
+    return juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size));
+}
+
+bool startsWith (const char* p, const char* end, const char* prefix)
+{
+    const auto length = std::strlen (prefix);
+    return static_cast<size_t> (end - p) >= length && std::memcmp (p, prefix, length) == 0;
+}
+
+// Just past the first `terminator` at or after p, or end.
+const char* skipPast (const char* p, const char* end, const char* terminator)
+{
+    const auto length = std::strlen (terminator);
+    for (; p < end; ++p)
+        if (static_cast<size_t> (end - p) >= length && std::memcmp (p, terminator, length) == 0)
+            return p + length;
+    return end;
+}
+} // namespace
+
+bool isHarmless (const char* text, size_t size)
+{
+    const char* p = text;
+    const char* const end = text + size;
+    int depth = 0;
+    bool seenElement = false;
+
+    while (p < end)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (startsWith (p, end, "<!--"))
+            p = skipPast (p + 4, end, "-->");
+        else if (startsWith (p, end, "<![CDATA["))
+            p = skipPast (p + 9, end, "]]>");
+        else if (startsWith (p, end, "<!"))
+            return false; // DOCTYPE, ENTITY and the like
+        else if (startsWith (p, end, "<?"))
+        {
+            // JUCE's parser loops forever on one inside an element followed by text.
+            if (seenElement)
+                return false;
+            p = skipPast (p + 2, end, "?>");
+        }
+        else if (startsWith (p, end, "</"))
+        {
+            --depth;
+            p = skipPast (p + 2, end, ">");
+        }
+        else
+        {
+            if (++depth > maxNestingDepth)
+                return false;
+            seenElement = true;
+
+            // To the end of the tag; a quoted attribute value may hold '>' or "/>".
+            char quote = 0;
+            char previous = 0;
+            for (++p; p < end; ++p)
+            {
+                if (quote != 0)
+                {
+                    if (*p == quote)
+                        quote = 0;
+                }
+                else if (*p == '"' || *p == '\'')
+                    quote = *p;
+                else if (*p == '>')
+                    break;
+                previous = *p;
+            }
+            if (p < end && previous == '/')
+                --depth; // an empty element
+            if (p < end)
+                ++p;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateHeaderBytes || juce::ByteOrder::littleEndianInt (data) != stateMagic)
+        return {};
+
+    // The text is as long as its header says, within the block, and ends at a zero byte.
+    const auto claimed = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (claimed <= 0)
+        return {};
+    const auto* text = static_cast<const char*> (data) + stateHeaderBytes;
+    const auto length = strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - stateHeaderBytes, claimed)));
+
+    if (! isValidUtf8 (text, length) || ! isHarmless (text, length))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
+{
+    if (! isRegularFile (file) || file.getSize() > maxBytes)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || static_cast<juce::int64> (bytes.getSize()) > maxBytes)
+        return {};
+
+    // UTF-16 (with its byte order mark) is decoded whole; anything else must be UTF-8.
+    const auto* raw = static_cast<const char*> (bytes.getData());
+    const bool utf16 = bytes.getSize() >= 2
+                       && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw)
+                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
+    if (! utf16 && ! isValidUtf8 (raw, bytes.getSize()))
+        return {};
+
+    // Checked as decoded, so that UTF-16 cannot hide a declaration from the scan.
+    const auto text = juce::String::createStringFromData (raw, static_cast<int> (bytes.getSize()));
+    if (! isHarmless (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
+
+    return juce::parseXML (text);
+}
+} // namespace untrustedxml
