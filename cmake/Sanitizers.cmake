@@ -6,9 +6,11 @@ set(OSTRADA_SANITIZE "" CACHE STRING "Sanitizers to build with (e.g. thread, or 
 if(OSTRADA_SANITIZE)
     set(sanitize_flags -fsanitize=${OSTRADA_SANITIZE} -fno-omit-frame-pointer -g)
     if(OSTRADA_SANITIZE MATCHES "undefined")
-        # Reports stop the run; shift-base stays recoverable so that its one JUCE-internal
-        # report can be suppressed by name (tests/sanitizers/ubsan.supp).
-        list(APPEND sanitize_flags -fno-sanitize-recover=undefined -fsanitize-recover=shift-base)
+        # Reports stop the run. The checks named below stay recoverable only so that their
+        # JUCE-internal reports can be suppressed by name (tests/sanitizers/ubsan.supp, each
+        # with its reason); any other report of theirs still stops the run (halt_on_error).
+        list(APPEND sanitize_flags -fno-sanitize-recover=undefined
+             -fsanitize-recover=shift-base,signed-integer-overflow,function,bounds)
     endif()
     add_compile_options(${sanitize_flags})
     add_link_options(-fsanitize=${OSTRADA_SANITIZE})

@@ -1,5 +1,6 @@
 #include "UntrustedXml.h"
 
+#include "PlainXml.h"
 #include "engine/RegularFile.h"
 
 #include <cstring>
@@ -18,87 +19,7 @@ bool isValidUtf8 (const char* text, size_t size)
 {
     return juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size));
 }
-
-bool startsWith (const char* p, const char* end, const char* prefix)
-{
-    const auto length = std::strlen (prefix);
-    return static_cast<size_t> (end - p) >= length && std::memcmp (p, prefix, length) == 0;
-}
-
-// Just past the first `terminator` at or after p, or end.
-const char* skipPast (const char* p, const char* end, const char* terminator)
-{
-    const auto length = std::strlen (terminator);
-    for (; p < end; ++p)
-        if (static_cast<size_t> (end - p) >= length && std::memcmp (p, terminator, length) == 0)
-            return p + length;
-    return end;
-}
 } // namespace
-
-bool isHarmless (const char* text, size_t size)
-{
-    const char* p = text;
-    const char* const end = text + size;
-    int depth = 0;
-    bool seenElement = false;
-
-    while (p < end)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        if (startsWith (p, end, "<!--"))
-            p = skipPast (p + 4, end, "-->");
-        else if (startsWith (p, end, "<![CDATA["))
-            p = skipPast (p + 9, end, "]]>");
-        else if (startsWith (p, end, "<!"))
-            return false; // DOCTYPE, ENTITY and the like
-        else if (startsWith (p, end, "<?"))
-        {
-            // JUCE's parser loops forever on one inside an element followed by text.
-            if (seenElement)
-                return false;
-            p = skipPast (p + 2, end, "?>");
-        }
-        else if (startsWith (p, end, "</"))
-        {
-            --depth;
-            p = skipPast (p + 2, end, ">");
-        }
-        else
-        {
-            if (++depth > maxNestingDepth)
-                return false;
-            seenElement = true;
-
-            // To the end of the tag; a quoted attribute value may hold '>' or "/>".
-            char quote = 0;
-            char previous = 0;
-            for (++p; p < end; ++p)
-            {
-                if (quote != 0)
-                {
-                    if (*p == quote)
-                        quote = 0;
-                }
-                else if (*p == '"' || *p == '\'')
-                    quote = *p;
-                else if (*p == '>')
-                    break;
-                previous = *p;
-            }
-            if (p < end && previous == '/')
-                --depth; // an empty element
-            if (p < end)
-                ++p;
-        }
-    }
-    return true;
-}
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
 {
@@ -112,7 +33,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     const auto* text = static_cast<const char*> (data) + stateHeaderBytes;
     const auto length = strnlen (text, static_cast<size_t> (juce::jmin (sizeInBytes - stateHeaderBytes, claimed)));
 
-    if (! isValidUtf8 (text, length) || ! isHarmless (text, length))
+    if (! isValidUtf8 (text, length) || ! isPlainXml (text, length, maxNestingDepth))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
@@ -137,7 +58,7 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64
 
     // Checked as decoded, so that UTF-16 cannot hide a declaration from the scan.
     const auto text = juce::String::createStringFromData (raw, static_cast<int> (bytes.getSize()));
-    if (! isHarmless (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (! isPlainXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxNestingDepth))
         return {};
 
     return juce::parseXML (text);

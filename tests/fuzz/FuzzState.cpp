@@ -11,15 +11,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static KickProcessor processor;
-    static const bool prepared = []
+    // Made once and never destroyed: the process ends with the run, and JUCE's shutdown
+    // must not run after the statics it relies on are gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = []() -> KickProcessor&
     {
-        processor.setRateAndBufferSizeDetails (44100.0, 256);
-        processor.prepareToPlay (44100.0, 256);
-        return true;
+        auto* p = new KickProcessor();
+        p->setRateAndBufferSizeDetails (44100.0, 256);
+        p->prepareToPlay (44100.0, 256);
+        return *p;
     }();
-    (void) prepared;
+    (void) juce;
 
     processor.setStateInformation (data, static_cast<int> (size));
 

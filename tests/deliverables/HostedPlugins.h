@@ -1,0 +1,134 @@
+#pragma once
+
+#include "engine/KickProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+// The built plug-in bundles, found and played through JUCE's hosting the way a host does
+// after a scan.
+namespace hosting
+{
+using Signal = std::vector<float>;
+
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+inline void PrintTo (Format format, std::ostream* os)
+{
+    *os << (format == Format::vst3 ? "VST3" : "LV2");
+}
+
+struct LoadedFormat
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::OwnedArray<juce::PluginDescription> found;
+};
+
+inline LoadedFormat scan (Format kind)
+{
+    LoadedFormat loaded;
+    if (kind == Format::vst3)
+    {
+        // The module lies in Contents/x86_64-linux inside the bundle.
+        const auto bundle = juce::File (OSTRADA_VST3_MODULE_DIR).getParentDirectory().getParentDirectory();
+        loaded.format = std::make_unique<juce::VST3PluginFormat>();
+        loaded.format->findAllTypesForFile (loaded.found, bundle.getFullPathName());
+    }
+    else
+    {
+        const auto bundle = juce::File (OSTRADA_LV2_BUNDLE_DIR);
+        loaded.format = std::make_unique<juce::LV2PluginFormat>();
+        const auto uris = loaded.format->searchPathsForPlugins (
+            juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+        if (uris.contains (OSTRADA_LV2_URI))
+            loaded.format->findAllTypesForFile (loaded.found, OSTRADA_LV2_URI);
+    }
+    return loaded;
+}
+
+struct Played
+{
+    Signal left, right;
+};
+
+// As JUCE's own players do it: a prepared instance is released before it is prepared again.
+// (JUCE's VST3 host skips the plug-in's setup when the size it already knows is unchanged.)
+inline void prepare (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.releaseResources();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+// Renders `frames` frames with a note-on every `notePeriod` frames from frame 0 (none when
+// 0), in blocks of the prepared size.
+inline Played render (juce::AudioProcessor& processor, int frames, int notePeriod)
+{
+    const int blockSize = processor.getBlockSize();
+    Played played;
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < frames; start += blockSize)
+    {
+        const int count = juce::jmin (blockSize, frames - start);
+        midi.clear();
+        if (notePeriod > 0)
+            for (int note = (start + notePeriod - 1) / notePeriod * notePeriod; note < start + count;
+                 note += notePeriod)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), note - start);
+
+        buffer.setSize (buffer.getNumChannels(), count, false, false, true);
+        processor.processBlock (buffer, midi);
+        played.left.insert (played.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+        played.right.insert (played.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + count);
+    }
+    return played;
+}
+
+// Runs an instance for a moment without notes, as a host's transport would before the
+// first note: LV2 hands parameter and state changes over with the processed blocks, and a
+// hosted instrument loads a newly chosen top sample on its own timer shortly after. (JUCE's
+// LV2 host makes a new plug-in instance at every prepareToPlay.) The instrument in this
+// process loads it at once instead: no message loop runs here.
+inline void settle (juce::AudioProcessor& processor)
+{
+    render (processor, 4096, 0);
+    if (auto* inProcess = dynamic_cast<KickProcessor*> (&processor))
+        inProcess->reloadBankTop();
+    else
+        std::this_thread::sleep_for (std::chrono::milliseconds (800));
+    render (processor, 512, 0);
+}
+
+// A prepared and settled instance's kick, one note at frame 0.
+inline Played playKick (juce::AudioProcessor& processor, int frames = 22050)
+{
+    prepare (processor, 44100.0, 512);
+    settle (processor);
+    return render (processor, frames, frames);
+}
+
+inline float largestDifference (const Signal& a, const Signal& b)
+{
+    float d = a.size() == b.size() ? 0.0f : 1.0f;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+
+inline float peak (const Signal& s)
+{
+    float p = 0.0f;
+    for (auto v : s)
+        p = std::max (p, std::abs (v));
+    return p;
+}
+} // namespace hosting
