@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer (clang), then each
-# fuzzer for a bounded time with a fixed seed, in a build folder of its own.
+# fuzzer for a bounded time with a fixed seed, in a build folder of its own. Part of
+# scripts/test.sh; runs alone too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, then the concurrency tests under
-# ThreadSanitizer in a build of its own.
+# ThreadSanitizer, then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# with each fuzzer for a minute, each in a build of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -13,3 +14,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SA
       -DOSTRADA_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan --target ostrada_tests --parallel "$jobs"
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.' --output-on-failure
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: whole suite, then the fuzzers"
+scripts/test-sanitizers.sh
