@@ -30,12 +30,14 @@ KickProcessor::KickProcessor()
     applyStartupPreset();
 
     topReloadPending = true;
-    startTimer (topTimerMs);
+    topTimer.start (topTimerMs);
 }
 
 KickProcessor::~KickProcessor()
 {
-    stopTimer();
+    // Hosts may delete the instance on their own thread while the message thread runs the
+    // timer: stopping it waits for that callback.
+    topTimer.stop();
     parameters.removeParameterListener (parameterId (ParamIndex::topidx), this);
 }
 

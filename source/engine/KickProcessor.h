@@ -6,15 +6,14 @@
 #include <array>
 #include <atomic>
 
+#include "AnyThreadTimer.h"
 #include "Envelope.h"
 #include "KickEngine.h"
 #include "LockedValue.h"
 #include "ParameterTable.h"
 #include "presets/PresetManager.h"
 
-class KickProcessor : public juce::AudioProcessor,
-                      public juce::AudioProcessorValueTreeState::Listener,
-                      public juce::Timer
+class KickProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     KickProcessor();
@@ -47,7 +46,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
+    // Every 66 ms on the message thread; tests and tools call it directly.
+    void timerCallback();
 
     // Plays a kick as note 36 would, at most once per 30 ms.
     void hit();
@@ -139,6 +139,7 @@ private:
     juce::String pendingPresetName;
     LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
+    AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)
 };

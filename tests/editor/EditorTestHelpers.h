@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/KickPanel.h"
 #include "engine/KickProcessor.h"
@@ -10,24 +11,12 @@
 
 #include <memory>
 
-namespace juce
-{
-// JUCE's own message pump on Linux; runs one pending message, or returns false when none.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 // Driving the real editor: windows on the (virtual) display, the real message loop, and
 // input delivered through the window's peer the way the windowing system delivers it.
 namespace editortest
 {
-// Runs the message loop for `ms` milliseconds: timers, posted calls and window events.
-inline void pumpMessages (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
+using messagepump::pumpMessages;
 
 // Runs the message loop until the condition holds or `timeoutMs` pass; returns the condition.
 // Timers are late on a busy machine, so tests wait for what a timer does, not for a time.
