@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "KickTestHelpers.h"
 #include "SampleFiles.h"
 #include "engine/KickProcessor.h"
 #include "engine/TopBank.h"
@@ -381,6 +382,30 @@ TEST (PluginState, AHugeAttributeRestoresLikeAnyOther)
     KickProcessor processor;
     restore (processor, block);
     EXPECT_NEAR (valueOf (processor, "tdecay"), 777.0f, 0.01f);
+}
+
+// Numbers that are no numbers, in every parameter of a state: the kick still renders
+// finite values within full scale.
+TEST (PluginState, ValuesThatAreNoNumbersLeaveTheSoundFinite)
+{
+    for (const char* text : { "nan", "inf", "-inf", "1e999", "-1e999" })
+    {
+        kicktest::ProcessorHarness h;
+        const auto block = edited (save (h.processor), [text] (juce::XmlElement& root)
+        {
+            for (auto* child : root.getChildIterator())
+                child->setAttribute ("value", text);
+        });
+        restore (h.processor, block);
+
+        const auto out = h.run (22050, 0);
+        int bad = 0;
+        for (const float v : out)
+            bad += std::isfinite (v) && std::abs (v) <= 1.0f ? 0 : 1;
+        EXPECT_EQ (bad, 0) << text;
+        for (const auto& info : parameterTable)
+            EXPECT_TRUE (std::isfinite (valueOf (h.processor, info.id))) << text << " " << info.id;
+    }
 }
 
 TEST (PluginState, RootTagIsNotExamined)

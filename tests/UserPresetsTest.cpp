@@ -93,7 +93,7 @@ TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
     writePresetFile ("lower.xml", "<ostk name=\"Lower Case\"><p id=\"tone\" v=\"5000\"/></ostk>");
     writePresetFile ("children.xml", "<OSTK name=\"Children\">"
                                      "<q id=\"drive\" v=\"0.5\"/><p id=\"drive\" v=\"0.75\"/>" // any tag; the later wins
-                                     "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/>"
+                                     "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/><p id=\"fend\" v=\"0.5e74\"/>"
                                      "<p id=\"unknown\" v=\"3\"/><p id=\"FSTART\" v=\"99\"/></OSTK>");
     writePresetFile ("wrong root.xml", "<PRESET name=\"Wrong Root\"/>");
     writePresetFile ("broken.xml", "OSTK, but not XML");
@@ -126,6 +126,7 @@ TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
     EXPECT_EQ (children[ParamIndex::click], 0.0f);
     EXPECT_EQ (children[ParamIndex::subosc], 0.0f);
     EXPECT_EQ (children[ParamIndex::tone], 0.0f);
+    EXPECT_EQ (children[ParamIndex::fend], 0.0f); // beyond a float's range
     expectNearlyEqual (children[ParamIndex::fstart], defaultOf (ParamIndex::fstart), "fstart");
 }
 

@@ -2,6 +2,8 @@
 
 #include "EnvelopeText.h"
 #include "UntrustedXml.h"
+
+#include <cmath>
 #include "engine/KickProcessor.h"
 
 namespace
@@ -24,6 +26,16 @@ int readPresetIndex (const juce::ValueTree& state)
     return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(),
                                                         std::numeric_limits<int>::max(),
                                                         stored));
+}
+
+// A stored value that is no number ("nan", "inf", or beyond a float's range) would make
+// every kick non-finite: that parameter takes its default, as a missing one does.
+void dropValuesThatAreNoNumbers (juce::ValueTree& state)
+{
+    static const juce::Identifier value ("value");
+    for (auto child : state)
+        if (child.hasProperty (value) && ! std::isfinite (static_cast<float> (static_cast<double> (child.getProperty (value)))))
+            child.removeProperty (value, nullptr);
 }
 
 void restoreKickSample (KickProcessor& processor, const juce::String& path)
@@ -70,9 +82,10 @@ void restorePluginState (KickProcessor& processor, const void* data, int sizeInB
     if (xml == nullptr)
         return;
 
-    const auto state = juce::ValueTree::fromXml (*xml);
+    auto state = juce::ValueTree::fromXml (*xml);
     if (! state.isValid())
         return;
+    dropValuesThatAreNoNumbers (state);
 
     processor.getParameterTree().replaceState (state);
 

@@ -91,9 +91,10 @@ std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetVa
         if (index < 0)
             continue;
 
-        // "nan" parses as a number; it holds none that a parameter could take.
+        // "nan", "inf" and numbers beyond a float's range parse, but hold no value that a
+        // parameter could take.
         const auto value = static_cast<float> (child->getDoubleAttribute (valueAttribute));
-        preset.values[static_cast<size_t> (index)] = std::isnan (value) ? 0.0f : value;
+        preset.values[static_cast<size_t> (index)] = std::isfinite (value) ? value : 0.0f;
     }
 
     return preset;
