@@ -13,7 +13,8 @@ echo "== ThreadSanitizer: concurrency tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SANITIZE=thread \
       -DOSTRADA_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan --target ostrada_tests --parallel "$jobs"
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.' --output-on-failure
+# The tests that run threads against each other.
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.|OnAnotherThread' --output-on-failure
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer: whole suite, then the fuzzers"
 scripts/test-sanitizers.sh
