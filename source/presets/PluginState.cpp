@@ -2,9 +2,9 @@
 
 #include "EnvelopeText.h"
 #include "UntrustedXml.h"
+#include "engine/KickProcessor.h"
 
 #include <cmath>
-#include "engine/KickProcessor.h"
 
 namespace
 {
