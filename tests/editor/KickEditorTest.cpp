@@ -405,7 +405,8 @@ TEST (KickEditor, TheDrumPlaysAKickAndFlashesOncePerNewTrigger)
     // Flashing draws a glow around the head; at rest there is none.
     const auto glowAt = [&drum] { return snapshot (drum).getPixelAt (37, 11).getGreen(); };
     EXPECT_GT (glowAt(), 20);
-    EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() < 0.004f; }));
+    // The flash fades by ticks (43 of them); a sanitizer build on a busy machine ticks slowly.
+    EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() < 0.004f; }, 20000));
     EXPECT_EQ (glowAt(), 0);
 
     // Two kicks within one tick make a single flash; a new count restarts it.
