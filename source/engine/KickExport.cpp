@@ -66,6 +66,20 @@ int trimmedLength (const juce::AudioBuffer<float>& audio, int renderedFrames)
     return juce::jmin (juce::jmax (last, 0) + tailFrames, renderedFrames);
 }
 
+bool writeWav (juce::OutputStream& stream, const juce::AudioBuffer<float>& audio, int frames)
+{
+    juce::WavAudioFormat wav;
+    auto view = std::make_unique<UnownedStream> (stream);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (view.get(), sampleRate, juce::AudioChannelSet::stereo(), bitsPerSample, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    view.release(); // the writer owns it now
+    // On the way out the writer goes back and completes the header.
+    return writer->writeFromAudioSampleBuffer (audio, 0, frames);
+}
+
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, int frames)
 {
     // The stream appends to an existing file, so an old file goes first. A folder of that
@@ -77,19 +91,7 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, in
     if (stream.failedToOpen())
         return false;
 
-    bool written = false;
-    {
-        juce::WavAudioFormat wav;
-        auto view = std::make_unique<UnownedStream> (stream);
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (view.get(), sampleRate, juce::AudioChannelSet::stereo(), bitsPerSample, {}, 0));
-        if (writer != nullptr)
-        {
-            view.release(); // the writer owns it now
-            written = writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        }
-    } // the writer completes the header as it closes
-
+    const bool written = writeWav (stream, audio, frames);
     stream.flush();
     if (written && stream.getStatus().wasOk())
         return true;
@@ -103,5 +105,13 @@ bool exportToFile (const Source& source, const juce::File& file)
 {
     const auto kick = render (source);
     return writeWav (file, kick.audio, trimmedLength (kick.audio, kick.renderedFrames));
+}
+
+bool exportToMemory (const Source& source, juce::MemoryBlock& wav)
+{
+    const auto kick = render (source);
+    wav.reset();
+    juce::MemoryOutputStream stream (wav, false);
+    return writeWav (stream, kick.audio, trimmedLength (kick.audio, kick.renderedFrames));
 }
 } // namespace kickexport

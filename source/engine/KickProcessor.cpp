@@ -335,7 +335,7 @@ void KickProcessor::reloadBankTop()
     engine.setTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
 }
 
-bool KickProcessor::exportKick (const juce::File& file)
+kickexport::Source KickProcessor::exportSource() const
 {
     kickexport::Source source;
     source.params = readEngineParams();
@@ -343,5 +343,15 @@ bool KickProcessor::exportKick (const juce::File& file)
     source.topSample = engine.getTopSample();
     source.ampEnvelope = ampEnvelope.get();
     source.pitchEnvelope = pitchEnvelope.get();
-    return kickexport::exportToFile (source, file);
+    return source;
+}
+
+bool KickProcessor::exportKick (const juce::File& file)
+{
+    return kickexport::exportToFile (exportSource(), file);
+}
+
+bool KickProcessor::exportKick (juce::MemoryBlock& wav)
+{
+    return kickexport::exportToMemory (exportSource(), wav);
 }

@@ -13,6 +13,11 @@
 #include "ParameterTable.h"
 #include "presets/PresetManager.h"
 
+namespace kickexport
+{
+struct Source;
+}
+
 class KickProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -104,6 +109,10 @@ public:
     // 44100 Hz. False when the file could not be written.
     bool exportKick (const juce::File& file);
 
+    // The same kick as the bytes of that file, for a target that cannot seek back to
+    // complete a header. False when they could not be produced.
+    bool exportKick (juce::MemoryBlock& wav);
+
     // The engine's settings as the next block will see them.
     KickParams readEngineParams() const noexcept;
 
@@ -120,6 +129,7 @@ private:
     void setTopIndexNotifyingHost (int topIndex);
     void dropSamplesAfterPresetChange();
     juce::String currentPresetName() const;
+    kickexport::Source exportSource() const;
 
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presetManager;

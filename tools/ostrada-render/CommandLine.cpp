@@ -113,6 +113,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
                 return result;
             if (value.trim().isEmpty())
                 return juce::Result::fail (option + " needs a " + (all ? "folder" : "file name"));
+            request.toStandardOutput = ! all && value == "-";
             request.output = fileFromArgument (value);
             request.action = all ? RenderRequest::Action::renderAll : RenderRequest::Action::renderOne;
             continue;
@@ -185,10 +186,10 @@ juce::String usageText()
 
 Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz.
 
-  -o, --output FILE        write the kick to FILE
+  -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each
   -p, --preset PRESET      start from a preset, by index or by name (see --list-presets)
-      --set ID=VALUE       set a parameter, e.g. --set fstart=2500 --set distmode=Tube;
+      --set ID=VALUE       set a parameter, e.g. --set drive=0.5 --set distmode=Tube;
                            may be repeated (see --list-parameters)
       --kick FILE          play an audio file as the kick body
       --top FILE           play an audio file as the top layer
@@ -200,6 +201,7 @@ Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 
   -h, --help               show this help
 
 Settings apply in this order: preset, parameters, samples, envelopes. With --all they
-apply on top of every preset. Exit status: 0 on success, 1 on any error.
+apply on top of every preset. With -o - every message goes to standard error.
+Exit status: 0 on success, 1 on any error.
 )";
 }
