@@ -724,10 +724,13 @@ void ScreenComponent::openNoteMenu (const juce::String& paramId, float low, floa
     auto menu = makeNoteMenu (low, high, current);
     menu.setLookAndFeel (&getLookAndFeel());
 
+    // Highlighting the current note does not scroll a long menu to it; it must be asked for.
+    const int currentId = noteMenuIdOffset + nearestMidiNote (current);
     const auto options = popupOptionsFor (area)
                              .withMaximumNumColumns (1)
                              .withStandardItemHeight (18)
-                             .withInitiallySelectedItem (noteMenuIdOffset + nearestMidiNote (current));
+                             .withInitiallySelectedItem (currentId)
+                             .withItemThatMustBeVisible (currentId);
     menu.showMenuAsync (options,
                         [safe = SafePointer<ScreenComponent> (this), paramId, low, high] (int result)
                         {
