@@ -216,23 +216,9 @@ void ScreenComponent::resized()
 
 void ScreenComponent::timerCallback()
 {
-    const auto values = readSoundParameters (processor);
-    const auto kick = processor.getEngine().getKickSample();
-    const auto top = processor.getEngine().getTopSample();
-
-    bool changed = ! snapshotValid || kick.get() != lastKickSample || top.get() != lastTopSample;
-    for (size_t i = 0; i < values.size() && ! changed; ++i)
-        changed = ! (values[i] == lastParams[i]); // a NaN never compares equal
-
     // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change.
-    if (changed)
-    {
-        lastParams = values;
-        lastKickSample = kick.get();
-        lastTopSample = top.get();
-        snapshotValid = true;
+    if (soundWatch.changed (processor))
         rebuildPreview();
-    }
     repaint();
 }
 

@@ -108,7 +108,10 @@ TEST (KickEditor, FadersRunOnTheLooksInsetTrackInEveryScale)
         for (const auto& track : tracks)
         {
             auto& fader = open.find<juce::Slider> (track.id);
-            const auto y = [&fader] (double v) { return fader.getY() + juce::roundToInt (fader.getPositionOfValue (v)); };
+            const auto y = [&fader] (double v)
+            {
+                return fader.getY() + juce::roundToInt (fader.getPositionOfValue (v));
+            };
             EXPECT_EQ (y (fader.getMaximum()), track.top) << track.id << " at " << scale;
             EXPECT_EQ (y (fader.getMinimum()), track.bottom) << track.id << " at " << scale;
         }
