@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 using namespace kicktest;
@@ -64,6 +65,7 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
     const auto kick = h.processor.getEngine().getKickSample();
     const auto top = h.processor.getEngine().getTopSample();
+    const auto revision = h.processor.getSoundRevision();
 
     const auto junk = temp.file ("junk.wav");
     junk.replaceWithText ("RIFF but not really");
@@ -80,6 +82,7 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
     }
     EXPECT_EQ (h.processor.getEngine().getKickSample(), kick);
     EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (h.processor.getSoundRevision(), revision); // nothing for the editor to redraw
     EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
     EXPECT_EQ (h.processor.getCustomTopPath(), topFile.getFullPathName());
     EXPECT_TRUE (h.processor.isCustomTopActive());
@@ -139,6 +142,33 @@ TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
 
     h.processor.selectBankTop (67); // outside the bank: no top
     EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+}
+
+TEST_F (SampleLayers, EveryNewSampleOrEnvelopeCountsAsANewSound)
+{
+    juce::MemoryBlock state;
+    h.processor.getStateInformation (state);
+    juce::Array<EnvelopePoint> points;
+    points.add ({ 0.5f, 0.5f });
+
+    const std::pair<const char*, std::function<void()>> changes[] {
+        { "kick sample", [&] { h.processor.loadKickSample (kickFile); } },
+        { "kick sample cleared", [&] { h.processor.clearKickSample(); } },
+        { "custom top", [&] { h.processor.loadCustomTop (topFile); } },
+        { "bank top", [&] { h.processor.selectBankTop (4); } },
+        { "top cleared", [&] { h.processor.clearTop(); } },
+        { "top reloaded after topidx", [&] { h.set ("topidx", 7.0f); settleTopReload(); } },
+        { "amplitude envelope", [&] { h.processor.setAmpEnvelope (points); } },
+        { "pitch envelope", [&] { h.processor.setPitchEnvelope (points); } },
+        { "state restored",
+          [&] { h.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); } },
+    };
+    for (const auto& [change, apply] : changes)
+    {
+        const auto before = h.processor.getSoundRevision();
+        apply();
+        EXPECT_NE (h.processor.getSoundRevision(), before) << change;
+    }
 }
 
 TEST_F (SampleLayers, TopLayerPlaysOverTheKickAtItsLevel)

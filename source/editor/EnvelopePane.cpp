@@ -123,6 +123,14 @@ void EnvelopePane::mouseDown (const juce::MouseEvent& e)
     const int hit = hitTestPoint (e.position);
     if (hit < 0)
     {
+        // The second press of a quick double right-click lands where the first one has
+        // just removed a point: it completes that removal and adds nothing.
+        if (e.mods.isRightButtonDown() && e.getNumberOfClicks() > 1)
+        {
+            dragPoint = -1;
+            return;
+        }
+
         // The engine plays only the first points of a list; a point beyond them would be
         // drawn but never heard.
         if (points.size() >= maxEnvelopePoints)

@@ -143,19 +143,9 @@ void EqGraph::resetBands()
 
 void EqGraph::timerCallback()
 {
-    const auto values = readSoundParameters (processor);
-
-    bool changed = ! snapshotValid;
-    for (size_t i = 0; i < values.size() && ! changed; ++i)
-        changed = ! (values[i] == lastParams[i]); // a NaN never compares equal
-
     // Between changes the graph costs one read per tick and no drawing.
-    if (changed)
-    {
-        lastParams = values;
-        snapshotValid = true;
+    if (soundWatch.changed (processor))
         repaint();
-    }
 }
 
 void EqGraph::mouseMove (const juce::MouseEvent& e)

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "WaveformPreview.h"
+#include "SoundWatch.h"
 #include "engine/OutputChain.h"
 
 #include <array>
@@ -80,8 +80,7 @@ private:
     KickProcessor& processor;
     int dragBand = -1;  // stays set after the release, until the next press
     int hoverBand = -1;
-    SoundValues lastParams {};
-    bool snapshotValid = false;
+    SoundWatch soundWatch { SoundWatch::Scope::parameters }; // the curve depends on nothing else
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)
 };

@@ -4,8 +4,10 @@
 
 KickEditor::KickEditor (KickProcessor& p) : juce::AudioProcessorEditor (p), kickProcessor (p), panel (kickProcessor)
 {
-    setLookAndFeel (&look);
+    // The panel laid its controls out when it was built; installing the look after adding it
+    // tells every control of the change, so the faders take the look's layout.
     addAndMakeVisible (panel);
+    setLookAndFeel (&look);
     panel.onSizeClicked = [this] { showScaleMenu(); };
     setScale (1.0f);
 }

@@ -216,23 +216,9 @@ void ScreenComponent::resized()
 
 void ScreenComponent::timerCallback()
 {
-    const auto values = readSoundParameters (processor);
-    const auto kick = processor.getEngine().getKickSample();
-    const auto top = processor.getEngine().getTopSample();
-
-    bool changed = ! snapshotValid || kick.get() != lastKickSample || top.get() != lastTopSample;
-    for (size_t i = 0; i < values.size() && ! changed; ++i)
-        changed = ! (values[i] == lastParams[i]); // a NaN never compares equal
-
     // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change.
-    if (changed)
-    {
-        lastParams = values;
-        lastKickSample = kick.get();
-        lastTopSample = top.get();
-        snapshotValid = true;
+    if (soundWatch.changed (processor))
         rebuildPreview();
-    }
     repaint();
 }
 
@@ -724,10 +710,13 @@ void ScreenComponent::openNoteMenu (const juce::String& paramId, float low, floa
     auto menu = makeNoteMenu (low, high, current);
     menu.setLookAndFeel (&getLookAndFeel());
 
+    // Highlighting the current note does not scroll a long menu to it; it must be asked for.
+    const int currentId = noteMenuIdOffset + nearestMidiNote (current);
     const auto options = popupOptionsFor (area)
                              .withMaximumNumColumns (1)
                              .withStandardItemHeight (18)
-                             .withInitiallySelectedItem (noteMenuIdOffset + nearestMidiNote (current));
+                             .withInitiallySelectedItem (currentId)
+                             .withItemThatMustBeVisible (currentId);
     menu.showMenuAsync (options,
                         [safe = SafePointer<ScreenComponent> (this), paramId, low, high] (int result)
                         {

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "CascadeMenu.h"
+#include "SoundWatch.h"
 #include "WaveformPreview.h"
 
 #include <functional>
@@ -96,10 +97,7 @@ private:
     juce::Rectangle<int> presetNameArea, saveArea, categoryFilterArea, prevArea, nextArea;
     juce::Rectangle<int> kickBox, topBox, soloKickArea, soloTopArea, graphArea, categoryBox, distortionBox;
 
-    SoundValues lastParams {};
-    const void* lastKickSample = nullptr;
-    const void* lastTopSample = nullptr;
-    bool snapshotValid = false;
+    SoundWatch soundWatch { SoundWatch::Scope::wholeSound };
 
     std::vector<float> kickMin, kickMax, topMin, topMax;
     float previewSpanMs = 0.0f;

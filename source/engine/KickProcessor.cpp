@@ -157,13 +157,13 @@ bool KickProcessor::loadKickSample (const juce::File& file)
     sample->pitchHz = estimatePitch (*sample, sample->sampleRate);
     sample->subHz = subFrequencyFor (sample->pitchHz);
     kickSamplePath.set (file.getFullPathName());
-    engine.setKickSample (std::move (sample));
+    swapKickSample (std::move (sample));
     return true;
 }
 
 void KickProcessor::clearKickSample()
 {
-    engine.setKickSample (nullptr);
+    swapKickSample (nullptr);
     kickSamplePath.set ({});
 }
 
@@ -175,7 +175,7 @@ bool KickProcessor::loadCustomTop (const juce::File& file)
 
     customTopActive = true;
     customTopPath.set (file.getFullPathName());
-    engine.setTopSample (std::move (sample));
+    swapTopSample (std::move (sample));
     return true;
 }
 
@@ -188,14 +188,14 @@ void KickProcessor::forgetCustomTop()
 void KickProcessor::selectBankTop (int bankIndex)
 {
     forgetCustomTop();
-    engine.setTopSample (loadBankTopSample (bankIndex));
+    swapTopSample (loadBankTopSample (bankIndex));
     setTopIndexNotifyingHost (bankIndex + 1);
 }
 
 void KickProcessor::clearTop()
 {
     forgetCustomTop();
-    engine.setTopSample (nullptr);
+    swapTopSample (nullptr);
     setTopIndexNotifyingHost (0);
 }
 
@@ -216,16 +216,30 @@ juce::String KickProcessor::getTopName() const
     return index <= 0 || index > names.size() ? juce::String ("Off") : names[index - 1];
 }
 
+void KickProcessor::swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample)
+{
+    engine.setKickSample (std::move (sample));
+    ++soundRevision; // after the swap, so a reader that sees the new count finds the new sample
+}
+
+void KickProcessor::swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample)
+{
+    engine.setTopSample (std::move (sample));
+    ++soundRevision;
+}
+
 void KickProcessor::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
 {
     ampEnvelope.set (points);
     engine.setAmpEnvelope (points.getRawDataPointer(), points.size());
+    ++soundRevision;
 }
 
 void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
 {
     pitchEnvelope.set (points);
     engine.setPitchEnvelope (points.getRawDataPointer(), points.size());
+    ++soundRevision;
 }
 
 juce::AudioProcessorEditor* KickProcessor::createEditor()
@@ -332,7 +346,7 @@ void KickProcessor::reloadBankTop()
         return; // a file of the user's is never replaced by the bank
 
     const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
-    engine.setTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
+    swapTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
 }
 
 kickexport::Source KickProcessor::exportSource() const

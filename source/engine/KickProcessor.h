@@ -83,6 +83,10 @@ public:
 
     void setAmpEnvelope (const juce::Array<EnvelopePoint>& points);
     void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
+    // Counts the changes to the sound that are not parameter changes: a new amplitude or
+    // pitch envelope, kick sample or top sample. Displays that poll the sound compare it
+    // alongside the parameters. Any thread may read it.
+    juce::uint32 getSoundRevision() const noexcept { return soundRevision.load(); }
     juce::Array<EnvelopePoint> getAmpEnvelope() const { return ampEnvelope.get(); }
     juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get(); }
 
@@ -130,6 +134,9 @@ private:
     void dropSamplesAfterPresetChange();
     juce::String currentPresetName() const;
     kickexport::Source exportSource() const;
+    // The engine's sample swaps, each counted as a new sound.
+    void swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample);
+    void swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample);
 
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presetManager;
@@ -149,6 +156,7 @@ private:
     juce::String pendingPresetName;
     LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
+    std::atomic<juce::uint32> soundRevision { 0 };
     AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)

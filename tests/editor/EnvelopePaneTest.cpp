@@ -156,6 +156,17 @@ TEST (EnvelopePane, TwoQuickRightClicksRemoveTwoPoints)
     EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.52f, 0.5f), PointNear (1.0f, 1.0f)));
 }
 
+TEST (EnvelopePane, AQuickDoubleRightClickOnAPointRemovesOnlyThatPoint)
+{
+    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } }));
+    const auto at = page.handle (1);
+    page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
+    page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (1.0f, 1.0f)));
+    EXPECT_EQ (page.points(), page.sent());
+    EXPECT_EQ (page.pane().getDragPoint(), -1);
+}
+
 TEST (EnvelopePane, TheEndsMoveOnlyVertically)
 {
     EnvPage page (list ({ { 0.0f, 0.5f }, { 0.5f, 0.5f }, { 1.0f, 0.5f } }));

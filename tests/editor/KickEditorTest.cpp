@@ -91,6 +91,33 @@ TEST (KickEditor, KnobsAndFadersFollowAndSetTheirParameters)
     }
 }
 
+TEST (KickEditor, FadersRunOnTheLooksInsetTrackInEveryScale)
+{
+    OpenEditor open;
+    // Panel coordinates of each fader's track: 10 px in from the ends of the look's layout,
+    // which leaves room for the thumb and the glow.
+    const struct
+    {
+        const char* id;
+        int top, bottom;
+    } tracks[] { { "click", 238, 310 }, { "tone", 218, 298 } };
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        open.editor->setScale (scale);
+        for (const auto& track : tracks)
+        {
+            auto& fader = open.find<juce::Slider> (track.id);
+            const auto y = [&fader] (double v)
+            {
+                return fader.getY() + juce::roundToInt (fader.getPositionOfValue (v));
+            };
+            EXPECT_EQ (y (fader.getMaximum()), track.top) << track.id << " at " << scale;
+            EXPECT_EQ (y (fader.getMinimum()), track.bottom) << track.id << " at " << scale;
+        }
+    }
+}
+
 TEST (KickEditor, PolyAndMidiStopButtonsToggleTheirParameters)
 {
     OpenEditor open;

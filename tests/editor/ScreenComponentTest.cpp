@@ -186,6 +186,36 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     EXPECT_LT (darkest (image, loud.withY (126 + 62 + 20)), 0.1f);
 }
 
+TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
+{
+    samplefiles::TempFolder folder;
+    const auto file = writeSineKick (folder, "Boom.wav", 60.0, 22050);
+
+    OpenEditor open;
+    auto& screen = screenOf (open);
+    setParameter (open.processor, "fstart", 3000.0f);
+    setParameter (open.processor, "fend", 45.0f);
+    setParameter (open.processor, "tsweep", 77.0f);
+    // Once the new span shows, the timer has taken in the parameters.
+    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend")
+                       + parameterValue (open.processor, "tdecay") + 8.0f;
+    ASSERT_NE (screen.getPreviewSpanMs(), span);
+    ASSERT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
+    const auto sweep = screen.getKickMax();
+
+    // A pitch point added on the graph bends the sweep, and the drawn wave with it.
+    open.doubleClick (screen, { screen.timeToX (38.0f), screen.freqToY (2000.0f) });
+    ASSERT_EQ (open.processor.getPitchEnvelope().size(), 1);
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != sweep; }));
+    const auto bent = screen.getKickMax();
+
+    // A kick sample replaces the synthesized kick; clearing it brings the bent sweep back.
+    ASSERT_TRUE (open.processor.loadKickSample (file));
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != bent; }));
+    open.processor.clearKickSample();
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() == bent; }));
+}
+
 TEST (ScreenComponent, SoloSwitchesLightWithTheirParameters)
 {
     OpenEditor open;

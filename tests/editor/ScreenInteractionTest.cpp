@@ -44,6 +44,16 @@ ComponentType* findDescendant (juce::Component& root, std::function<bool (Compon
     return nullptr;
 }
 
+// The bounds of the menu item with this text, in the menu window's coordinates; empty when
+// the window holds no such item.
+juce::Rectangle<int> menuRow (juce::Component& menu, const juce::String& text)
+{
+    for (auto* child : menu.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return child->getBounds();
+    return {};
+}
+
 // Answers the chooser that the menu opened: a file of `folder`, or a cancel for an empty name.
 void answerChooser (const juce::File& folder, const juce::String& fileName)
 {
@@ -274,6 +284,32 @@ TEST (ScreenInteraction, TheEndFrequencyMenuListsFortyNotesAndSetsExactPitches)
     visibleMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
     EXPECT_FLOAT_EQ (s.value ("fend"), 55.0f);
+}
+
+TEST (ScreenInteraction, TheStartFrequencyMenuOpensWithTheCurrentNoteInView)
+{
+    // The start menu's 111 notes are far more than the display can show at once.
+    Screen s;
+    for (const float hz : { 11000.0f, 20.6f, 440.0f })
+    {
+        setParameter (s.open.processor, "fstart", hz);
+        juce::String current;
+        const auto notes = makeNoteMenu (20.0f, 12000.0f, hz);
+        for (juce::PopupMenu::MenuItemIterator it (notes); it.next();)
+            if (it.getItem().isTicked)
+                current = it.getItem().text;
+
+        s.open.click (s.screen(), { 50.0f, 310.0f });
+        ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+        auto& menu = *visibleMenuWindow();
+        const auto row = menuRow (menu, current);
+        EXPECT_FALSE (row.isEmpty()) << current;
+        EXPECT_TRUE (menu.getLocalBounds().contains (row))
+            << current << ": " << row.toString() << " in " << menu.getLocalBounds().toString();
+
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+    }
 }
 
 TEST (ScreenInteraction, NumberFieldsCancelOnEscapeAndCommitOnReturnOrFocusLoss)
