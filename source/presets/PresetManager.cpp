@@ -33,7 +33,18 @@ void PresetManager::loadUserPresets()
     for (const auto& file : findUserPresetFiles())
         if (auto preset = readUserPresetFile (file, startValues))
             if (! hasPresetNamed (preset->name))
+            {
+                userPresetFiles[preset->name] = file;
                 append (std::move (*preset));
+            }
+}
+
+bool PresetManager::isUserPresetFile (const juce::File& file) const
+{
+    for (const auto& entry : userPresetFiles)
+        if (entry.second == file)
+            return true;
+    return false;
 }
 
 const Preset& PresetManager::getPreset (int index) const
@@ -120,7 +131,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         if (preset.category == userCategory && preset.name == trimmed)
         {
             preset.values = values;
-            writeUserPresetFile (preset);
+            writeUserPresetFile (preset, userPresetFiles.at (preset.name));
             return static_cast<int> (i);
         }
     }
@@ -130,7 +141,9 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         freeName = trimmed + " " + juce::String (suffix);
 
     Preset preset { freeName, userCategory, values };
-    writeUserPresetFile (preset);
+    const auto file = findFileForNewUserPreset (freeName, [this] (const juce::File& f) { return isUserPresetFile (f); });
+    userPresetFiles[freeName] = file;
+    writeUserPresetFile (preset, file);
     append (std::move (preset));
     return getNumPresets() - 1;
 }
