@@ -332,6 +332,22 @@ TEST_F (UserPresets, NamesThatCleanUpAlikeAllSurviveARestart)
     EXPECT_EQ (presetNamed (restarted, "Solo?").values[ParamIndex::tone], 4000.0f);
 }
 
+// A preset read from a file of another name (renamed by hand, or numbered) is saved back
+// into that file: a second file of the same preset could win the next listing.
+TEST_F (UserPresets, SavingAListedPresetRewritesTheFileItCameFrom)
+{
+    writePresetFile ("renamed by hand.xml", "<OSTK name=\"Bar\"><p id=\"tone\" v=\"1000\"/></OSTK>");
+    {
+        KickProcessor processor;
+        setValue (processor, "tone", 3000.0f);
+        saveAs (processor, "Bar");
+    }
+    ASSERT_EQ (findUserPresetFiles().size(), 1);
+
+    KickProcessor restarted;
+    EXPECT_NEAR (presetNamed (restarted, "Bar").values[ParamIndex::tone], 3000.0f, 0.1f);
+}
+
 TEST_F (UserPresets, AFailedWriteKeepsThePresetForThisInstance)
 {
     // A file where the folder should be: the folder cannot be created.
