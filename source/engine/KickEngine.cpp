@@ -149,7 +149,8 @@ void KickEngine::retire (std::shared_ptr<const SampleData> sample)
         const juce::ScopedLock sl (retiredLock);
         // A sample that was set again and replaced again is listed once: a second entry would
         // keep its count above one for good.
-        if (sample != nullptr && std::find (retiredSamples.begin(), retiredSamples.end(), sample) == retiredSamples.end())
+        const bool listed = std::find (retiredSamples.begin(), retiredSamples.end(), sample) != retiredSamples.end();
+        if (sample != nullptr && ! listed)
             retiredSamples.push_back (std::move (sample));
     }
     sample.reset(); // one listed already

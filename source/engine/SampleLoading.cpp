@@ -71,8 +71,9 @@ std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager
         || ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate))
         return {};
 
-    const auto frames = static_cast<int> (framesHeld (
-        formats, *reader, file, juce::jmin (reader->lengthInSamples, static_cast<juce::int64> (reader->sampleRate * maxFileSeconds))));
+    const auto tenSeconds = static_cast<juce::int64> (reader->sampleRate * maxFileSeconds);
+    const auto wanted = juce::jmin (reader->lengthInSamples, tenSeconds);
+    const auto frames = static_cast<int> (framesHeld (formats, *reader, file, wanted));
     if (frames < 8)
         return {};
 

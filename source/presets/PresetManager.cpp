@@ -39,12 +39,20 @@ void PresetManager::loadUserPresets()
             }
 }
 
-bool PresetManager::isUserPresetFile (const juce::File& file) const
+juce::File PresetManager::fileForUserPreset (const juce::String& name)
 {
-    for (const auto& entry : userPresetFiles)
-        if (entry.second == file)
-            return true;
-    return false;
+    const auto known = userPresetFiles.find (name);
+    if (known != userPresetFiles.end())
+        return known->second;
+
+    const auto isTaken = [this] (const juce::File& file)
+    {
+        for (const auto& entry : userPresetFiles)
+            if (entry.second == file)
+                return true;
+        return false;
+    };
+    return userPresetFiles[name] = findFileForNewUserPreset (name, isTaken);
 }
 
 const Preset& PresetManager::getPreset (int index) const
@@ -131,7 +139,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         if (preset.category == userCategory && preset.name == trimmed)
         {
             preset.values = values;
-            writeUserPresetFile (preset, userPresetFiles.at (preset.name));
+            writeUserPresetFile (preset, fileForUserPreset (preset.name));
             return static_cast<int> (i);
         }
     }
@@ -141,9 +149,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         freeName = trimmed + " " + juce::String (suffix);
 
     Preset preset { freeName, userCategory, values };
-    const auto file = findFileForNewUserPreset (freeName, [this] (const juce::File& f) { return isUserPresetFile (f); });
-    userPresetFiles[freeName] = file;
-    writeUserPresetFile (preset, file);
+    writeUserPresetFile (preset, fileForUserPreset (freeName));
     append (std::move (preset));
     return getNumPresets() - 1;
 }

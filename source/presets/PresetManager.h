@@ -65,11 +65,13 @@ public:
 private:
     bool hasPresetNamed (const juce::String& name) const;
     void append (Preset preset);
-    bool isUserPresetFile (const juce::File& file) const;
+    // The file the user preset of this name was read from or saved to; for a new name, a
+    // file no other preset uses, which it keeps from then on.
+    juce::File fileForUserPreset (const juce::String& name);
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<Preset> presets;
-    // The file each user preset was read from or is saved to, by preset name. Message thread.
+    // The file of each user preset, by name. Message thread.
     std::map<juce::String, juce::File> userPresetFiles;
     std::atomic<int> presetCount { 0 };
     std::atomic<int> currentIndex { 0 };
