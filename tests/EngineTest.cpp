@@ -161,6 +161,42 @@ TEST_F (EngineFixture, PrepareSilencesVoicesButKeepsSamplesAndEnvelopes)
     EXPECT_EQ (engine.chain.dcOut, 0.0f);
 }
 
+// A replaced sample that something still holds (a render, the editor's paint) waits in the
+// engine; once nothing does, the next swap or release frees it on that thread. Without a
+// timer (export, the command-line tool) the swaps alone keep the list short.
+TEST_F (EngineFixture, ReplacedSamplesAreFreedOnceNothingHoldsThem)
+{
+    const auto makeSample = []
+    {
+        auto sample = std::make_shared<KickEngine::SampleData>();
+        sample->buffer.setSize (1, 16);
+        return std::shared_ptr<const KickEngine::SampleData> (std::move (sample));
+    };
+
+    auto first = makeSample();
+    const std::weak_ptr<const KickEngine::SampleData> firstWatch = first;
+    engine.setKickSample (first);
+    engine.setKickSample (makeSample());
+    EXPECT_EQ (engine.countRetiredSamples(), 1); // held here
+
+    // Set again and replaced again, it must still be freed once let go.
+    engine.setKickSample (first);
+    engine.setKickSample (nullptr);
+    first.reset();
+    EXPECT_FALSE (firstWatch.expired()); // never freed by whoever drops the last outside copy
+    engine.releaseRetiredSamples();
+    EXPECT_TRUE (firstWatch.expired());
+    EXPECT_EQ (engine.countRetiredSamples(), 0);
+
+    // Each swap frees what nobody holds: the list never grows.
+    for (int i = 0; i < 100; ++i)
+    {
+        engine.setKickSample (makeSample());
+        engine.setTopSample (makeSample());
+    }
+    EXPECT_EQ (engine.countRetiredSamples(), 0);
+}
+
 // The same kick rendered in blocks of any size is the same signal.
 class BlockSizes : public testing::TestWithParam<std::tuple<double, int>>
 {

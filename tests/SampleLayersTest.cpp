@@ -71,8 +71,8 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
     junk.replaceWithText ("RIFF but not really");
     juce::MemoryBlock kickBytes;
     ASSERT_TRUE (kickFile.loadFileAsData (kickBytes));
-    const auto cut = temp.file ("cut.wav");
-    cut.replaceWithData (kickBytes.getData(), kickBytes.getSize() / 2);
+    const auto cut = temp.file ("cut.wav"); // inside its header
+    cut.replaceWithData (kickBytes.getData(), 20);
     const auto fifo = temp.file ("pipe.flac");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     for (const auto& bad : { junk, cut, fifo, temp.file ("missing.flac"), temp.folder })

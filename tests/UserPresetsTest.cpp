@@ -295,18 +295,57 @@ TEST_F (UserPresets, UnsafeNamesAreSavedInsideTheFolderAndReloadUnderTheirRealNa
     EXPECT_EQ (reloaded, expected);
 }
 
-TEST_F (UserPresets, NamesThatShareAFileKeepOnlyTheLastSavedAfterARestart)
+// Names that clean up to one file name each keep a file of their own, so all of them are
+// there after a restart; saving one again still rewrites its own file.
+TEST_F (UserPresets, NamesThatCleanUpAlikeAllSurviveARestart)
 {
+    const juce::StringArray names { "..", "///", "Untitled", "#Kick", ", Kick", "Kick", "A/B", "AB", "Solo" };
+    const auto toneFor = [&] (const juce::String& name)
+    {
+        return name == "#Kick" ? 5000.0f : 1000.0f + 100.0f * static_cast<float> (names.indexOf (name));
+    };
     {
         KickProcessor processor;
-        saveAs (processor, "A/B");
-        EXPECT_EQ (presetFile ("AB.xml").loadFileAsString().contains ("name=\"A/B\""), true);
-        saveAs (processor, "AB");
-        EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "A/B", "AB" }));
+        // Saved by another instance since this one started: "Solo" must not replace it.
+        writePresetFile ("Solo.xml", "<OSTK name=\"Solo?\"><p id=\"tone\" v=\"4000\"/></OSTK>");
+
+        for (const auto& name : names)
+        {
+            setValue (processor, "tone", name == "#Kick" ? 2000.0f : toneFor (name));
+            saveAs (processor, name);
+        }
+        setValue (processor, "tone", toneFor ("#Kick"));
+        saveAs (processor, "#Kick"); // updates that preset and its file
+        EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> (names.begin(), names.end()));
     }
+    EXPECT_EQ (findUserPresetFiles().size(), names.size() + 1);
 
     KickProcessor restarted;
-    EXPECT_EQ (userPresetNames (restarted), std::vector<juce::String> { "AB" });
+    auto reloaded = userPresetNames (restarted);
+    std::sort (reloaded.begin(), reloaded.end());
+    auto expected = std::vector<juce::String> (names.begin(), names.end());
+    expected.push_back ("Solo?");
+    std::sort (expected.begin(), expected.end());
+    ASSERT_EQ (reloaded, expected);
+    for (const auto& name : names)
+        EXPECT_NEAR (presetNamed (restarted, name).values[ParamIndex::tone], toneFor (name), 0.1f) << name;
+    EXPECT_EQ (presetNamed (restarted, "Solo?").values[ParamIndex::tone], 4000.0f);
+}
+
+// A preset read from a file of another name (renamed by hand, or numbered) is saved back
+// into that file: a second file of the same preset could win the next listing.
+TEST_F (UserPresets, SavingAListedPresetRewritesTheFileItCameFrom)
+{
+    writePresetFile ("renamed by hand.xml", "<OSTK name=\"Bar\"><p id=\"tone\" v=\"1000\"/></OSTK>");
+    {
+        KickProcessor processor;
+        setValue (processor, "tone", 3000.0f);
+        saveAs (processor, "Bar");
+    }
+    ASSERT_EQ (findUserPresetFiles().size(), 1);
+
+    KickProcessor restarted;
+    EXPECT_NEAR (presetNamed (restarted, "Bar").values[ParamIndex::tone], 3000.0f, 0.1f);
 }
 
 TEST_F (UserPresets, AFailedWriteKeepsThePresetForThisInstance)

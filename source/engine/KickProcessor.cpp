@@ -330,6 +330,8 @@ void KickProcessor::parameterChanged (const juce::String&, float)
 
 void KickProcessor::timerCallback()
 {
+    engine.releaseRetiredSamples();
+
     if (! topReloadPending)
         return;
     // Wait for a burst of changes to settle so that only the final value is loaded.

@@ -51,7 +51,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    // Every 66 ms on the message thread; tests and tools call it directly.
+    // Every 66 ms on the message thread: frees the samples that renders have let go of and
+    // reloads the bank top. Tests and tools call it directly.
     void timerCallback();
 
     // Plays a kick as note 36 would, at most once per 30 ms.

@@ -33,7 +33,26 @@ void PresetManager::loadUserPresets()
     for (const auto& file : findUserPresetFiles())
         if (auto preset = readUserPresetFile (file, startValues))
             if (! hasPresetNamed (preset->name))
+            {
+                userPresetFiles[preset->name] = file;
                 append (std::move (*preset));
+            }
+}
+
+juce::File PresetManager::fileForUserPreset (const juce::String& name)
+{
+    const auto known = userPresetFiles.find (name);
+    if (known != userPresetFiles.end())
+        return known->second;
+
+    const auto isTaken = [this] (const juce::File& file)
+    {
+        for (const auto& entry : userPresetFiles)
+            if (entry.second == file)
+                return true;
+        return false;
+    };
+    return userPresetFiles[name] = findFileForNewUserPreset (name, isTaken);
 }
 
 const Preset& PresetManager::getPreset (int index) const
@@ -120,7 +139,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         if (preset.category == userCategory && preset.name == trimmed)
         {
             preset.values = values;
-            writeUserPresetFile (preset);
+            writeUserPresetFile (preset, fileForUserPreset (preset.name));
             return static_cast<int> (i);
         }
     }
@@ -130,7 +149,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         freeName = trimmed + " " + juce::String (suffix);
 
     Preset preset { freeName, userCategory, values };
-    writeUserPresetFile (preset);
+    writeUserPresetFile (preset, fileForUserPreset (freeName));
     append (std::move (preset));
     return getNumPresets() - 1;
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <map>
 #include <vector>
 
 #include "FactoryPresets.h"
@@ -53,7 +54,8 @@ public:
 
     // Stores a user preset under the trimmed name ("User Kick" when blank): updates the user
     // preset of that name, or adds one under the first free name of name, "name 2",
-    // "name 3", ... Writes its file and returns its index. A failed write keeps the preset.
+    // "name 3", ... Writes its file (an update rewrites the same file; a new preset gets a
+    // file no other preset uses) and returns its index. A failed write keeps the preset.
     int saveUserPreset (const juce::String& name, const PresetValues& values);
 
     // True when a preset other than the current user preset has exactly this name, so
@@ -63,9 +65,14 @@ public:
 private:
     bool hasPresetNamed (const juce::String& name) const;
     void append (Preset preset);
+    // The file the user preset of this name was read from or saved to; for a new name, a
+    // file no other preset uses, which it keeps from then on.
+    juce::File fileForUserPreset (const juce::String& name);
 
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<Preset> presets;
+    // The file of each user preset, by name. Message thread.
+    std::map<juce::String, juce::File> userPresetFiles;
     std::atomic<int> presetCount { 0 };
     std::atomic<int> currentIndex { 0 };
 

@@ -33,6 +33,12 @@ inline void noteAllocation()
         ++counts.allocations;
 }
 
+inline void noteFree (const void* pointer)
+{
+    if (armed && pointer != nullptr)
+        ++counts.frees;
+}
+
 inline void noteLock (const void* mutex)
 {
     if (! armed)
@@ -99,6 +105,7 @@ int posix_memalign (void** result, size_t alignment, size_t size) noexcept
 
 void free (void* pointer) noexcept
 {
+    noteFree (pointer);
     __libc_free (pointer);
 }
 
