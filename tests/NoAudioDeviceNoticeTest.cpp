@@ -99,7 +99,7 @@ TEST_F (NoAudioDeviceNoticeTest, IsShownExactlyWhileNoDeviceIsOpen)
     EXPECT_TRUE (pumpUntil ([&] { return ! notice.isVisible(); }));
     EXPECT_EQ (changes, 1);
 
-    // A window made while a device is open shows no notice at all.
+    // A notice made while a device is open is hidden from the start.
     EXPECT_FALSE (NoAudioDeviceNotice (devices).isVisible());
 
     chooseNoDevice();
