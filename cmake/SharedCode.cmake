@@ -1,4 +1,4 @@
-# The plug-in's shared-code target holds the JUCE modules and all of our sources. It is
+# The plug-in's shared-code target holds the JUCE modules and our sources. It is
 # compiled once and linked by the VST3 and standalone wrappers, the tests, the benchmarks
 # and the tools.
 
@@ -10,6 +10,8 @@ function(ostrada_configure_shared_code target)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/source/*.cpp"
         "${PROJECT_SOURCE_DIR}/source/*.h")
+    # The standalone program's own application and window go into its wrapper alone.
+    list(FILTER sources EXCLUDE REGEX "/source/plugin/")
     target_sources(${target} PRIVATE ${sources})
     ostrada_enable_warnings(${sources})
 
