@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/KickExport.h"
-#include "engine/KickProcessor.h"
+#include "files/KickExport.h"
+#include "plugin/KickProcessor.h"
 
 // The drag-out export as the editor runs it: render on a private engine, trim, write the
 // WAV file. Real time, since writing the file is part of the cost.

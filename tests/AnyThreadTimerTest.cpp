@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessagePump.h"
-#include "engine/AnyThreadTimer.h"
+#include "plugin/AnyThreadTimer.h"
 
 #include <atomic>
 #include <chrono>

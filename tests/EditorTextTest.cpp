@@ -3,7 +3,7 @@
 #include "editor/NoteNames.h"
 #include "editor/Palette.h"
 #include "editor/ValueEntry.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 TEST (NoteNames, NearestNoteWithCents)
 {

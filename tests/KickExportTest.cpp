@@ -2,7 +2,7 @@
 
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
-#include "engine/KickExport.h"
+#include "files/KickExport.h"
 
 #include <csignal>
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessagePump.h"
-#include "plugin/NoAudioDeviceNotice.h"
+#include "standalone/NoAudioDeviceNotice.h"
 
 using messagepump::pumpUntil;
 

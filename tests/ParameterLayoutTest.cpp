@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/KickProcessor.h"
-#include "engine/ParameterLayout.h"
+#include "plugin/KickProcessor.h"
+#include "plugin/ParameterLayout.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
-#include "engine/KickProcessor.h"
-#include "engine/TopBank.h"
+#include "plugin/KickProcessor.h"
+#include "files/TopBank.h"
 #include "presets/EnvelopeText.h"
 
 #include <atomic>

@@ -2,8 +2,8 @@
 
 #include "SampleFiles.h"
 #include "KickTestHelpers.h"
-#include "engine/KickProcessor.h"
-#include "engine/TopBank.h"
+#include "plugin/KickProcessor.h"
+#include "files/TopBank.h"
 
 #include <numeric>
 #include <thread>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleFiles.h"
-#include "engine/SampleLoading.h"
+#include "files/SampleLoading.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/TopBank.h"
+#include "files/TopBank.h"
 
 #include <BinaryData.h>
 #include <juce_graphics/juce_graphics.h>

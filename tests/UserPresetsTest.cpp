@@ -2,7 +2,7 @@
 
 #include "TemporaryHome.h"
 #include "KickTestHelpers.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "presets/UserPresetFiles.h"
 
 #include <sys/stat.h>

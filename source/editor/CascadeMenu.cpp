@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "Palette.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <array>
 

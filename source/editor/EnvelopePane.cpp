@@ -4,7 +4,7 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "WaveformPreview.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <cmath>
 #include <complex>

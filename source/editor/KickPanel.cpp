@@ -4,7 +4,7 @@
 #include "LevelMeter.h"
 #include "Palette.h"
 #include "ValueEntry.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <BinaryData.h>
 

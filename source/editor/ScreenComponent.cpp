@@ -6,10 +6,10 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ValueEntry.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "engine/KickVoice.h"
-#include "engine/ParameterLayout.h"
-#include "engine/TopBank.h"
+#include "plugin/ParameterLayout.h"
+#include "files/TopBank.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "SoundWatch.h"
 
 #include "ParameterAccess.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 bool SoundWatch::changed (KickProcessor& processor)
 {

@@ -2,7 +2,7 @@
 
 #include "EnvelopeText.h"
 #include "UntrustedXml.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <cmath>
 

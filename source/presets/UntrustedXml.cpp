@@ -1,7 +1,7 @@
 #include "UntrustedXml.h"
 
 #include "PlainXml.h"
-#include "engine/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <cstring>
 

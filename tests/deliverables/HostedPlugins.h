@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 #include "ChildProgram.h"
 #include "SampleFiles.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProgram.h"
-#include "plugin/NoAudioDeviceNotice.h"
+#include "standalone/NoAudioDeviceNotice.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the sample loader as a file of each readable format. The first
 // byte picks the extension, the rest is the file.
 #include "FuzzTarget.h"
-#include "engine/SampleLoading.h"
+#include "files/SampleLoading.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed corpora: small valid inputs made by our own code.
 //   make_fuzz_seeds <corpus-root>
 #include "../SampleFiles.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "presets/EnvelopeText.h"
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresetFiles.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <atomic>
 #include <thread>

@@ -2,8 +2,8 @@
 
 #include "ValueParsing.h"
 #include "WavOutput.h"
-#include "engine/KickExport.h"
-#include "engine/KickProcessor.h"
+#include "files/KickExport.h"
+#include "plugin/KickProcessor.h"
 
 #include <cstdio>
 #include <iostream>

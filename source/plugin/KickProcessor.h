@@ -7,10 +7,10 @@
 #include <atomic>
 
 #include "AnyThreadTimer.h"
-#include "Envelope.h"
-#include "KickEngine.h"
+#include "engine/Envelope.h"
+#include "engine/KickEngine.h"
 #include "LockedValue.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "presets/PresetManager.h"
 
 namespace kickexport

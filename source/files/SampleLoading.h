@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "KickEngine.h"
+#include "engine/KickEngine.h"
 
 // Reads the first `frames` frames of every channel and averages them into one channel.
 // Reads in short blocks, so memory stays at the mono result whatever the channel count.

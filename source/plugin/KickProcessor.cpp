@@ -1,11 +1,10 @@
 #include "KickProcessor.h"
 
-#include "KickParamsFromValues.h"
-#include "editor/KickEditor.h"
-#include "KickExport.h"
+#include "engine/KickParamsFromValues.h"
+#include "files/KickExport.h"
 #include "ParameterLayout.h"
-#include "SampleLoading.h"
-#include "TopBank.h"
+#include "files/SampleLoading.h"
+#include "files/TopBank.h"
 #include "presets/PluginState.h"
 
 namespace
@@ -240,11 +239,6 @@ void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
     pitchEnvelope.set (points);
     engine.setPitchEnvelope (points.getRawDataPointer(), points.size());
     ++soundRevision;
-}
-
-juce::AudioProcessorEditor* KickProcessor::createEditor()
-{
-    return new KickEditor (*this);
 }
 
 void KickProcessor::dropSamplesAfterPresetChange()
