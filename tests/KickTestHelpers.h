@@ -3,9 +3,34 @@
 #include "engine/KickMeasures.h"
 #include "plugin/KickProcessor.h"
 
+#include <atomic>
+
 // Driving a whole processor, as a host does.
 namespace kicktest
 {
+// The processor's clock in tests: real time plus the waits that tests skipped instead of
+// sleeping through them. It only moves forward, so any processor may switch to it.
+inline std::atomic<juce::uint32>& skippedMilliseconds()
+{
+    static std::atomic<juce::uint32> skipped { 0 };
+    return skipped;
+}
+
+inline juce::uint32 testClock() { return juce::Time::getMillisecondCounter() + skippedMilliseconds().load(); }
+
+inline void useTestClock (KickProcessor& processor) { processor.setMillisecondClock (&testClock); }
+
+inline void skipMilliseconds (int ms) { skippedMilliseconds() += static_cast<juce::uint32> (ms); }
+
+// Lets a pending top reload settle and run, as the processor's timer does once topidx has
+// been still for long enough.
+inline void settleTopReload (KickProcessor& processor)
+{
+    useTestClock (processor);
+    skipMilliseconds (130);
+    processor.timerCallback();
+}
+
 inline float valueOf (KickProcessor& processor, const char* id)
 {
     return processor.getParameterTree().getRawParameterValue (id)->load();

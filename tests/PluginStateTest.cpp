@@ -11,6 +11,7 @@
 #include <thread>
 
 using namespace samplefiles;
+using kicktest::settleTopReload;
 
 namespace
 {
@@ -55,12 +56,6 @@ void setValue (KickProcessor& processor, const char* id, float plainValue)
 {
     auto* parameter = processor.getParameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-void settleTopReload (KickProcessor& processor)
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (130));
-    processor.timerCallback();
 }
 
 // Text in the framing of JUCE's copyXmlToBinary, with the length it claims.

@@ -6,9 +6,9 @@
 #include "files/TopBank.h"
 
 #include <numeric>
-#include <thread>
 
 using namespace samplefiles;
+using kicktest::settleTopReload;
 
 using kicktest::setValue;
 using kicktest::valueOf;
@@ -48,8 +48,7 @@ struct LoadedProcessor : testing::Test
         write (topFile, 44100.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
 
         // Let the constructor's top reload run first.
-        std::this_thread::sleep_for (std::chrono::milliseconds (130));
-        processor.timerCallback();
+        settleTopReload (processor);
 
         EXPECT_TRUE (processor.loadKickSample (kickFile));
         EXPECT_TRUE (processor.loadCustomTop (topFile));
@@ -201,8 +200,7 @@ TEST_F (LoadedProcessor, TopLayerFollowsTheChosenPresetOnceTheTimerRuns)
     processor.selectPreset (1); // topidx 52
     ASSERT_EQ (valueOf (processor, "topidx"), 52.0f);
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (130));
-    processor.timerCallback();
+    settleTopReload (processor);
 
     const auto top = processor.getEngine().getTopSample();
     ASSERT_NE (top, nullptr);

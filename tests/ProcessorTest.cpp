@@ -163,12 +163,13 @@ TEST (Processor, TwoKicksIntoSilenceAreIdentical)
 TEST (Processor, HitsCloserThanThirtyMsPlayOneKick)
 {
     ProcessorHarness h;
+    useTestClock (h.processor);
     h.processor.hit();
     h.processor.hit();
     h.process();
     EXPECT_EQ (h.processor.getTriggerCount(), 1);
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    skipMilliseconds (40);
     h.processor.hit();
     h.process();
     EXPECT_EQ (h.processor.getTriggerCount(), 2);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <thread>
 
 using namespace kicktest;
 using namespace samplefiles;
@@ -23,11 +22,7 @@ struct SampleLayers : testing::Test
         write (topFile, 48000.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
     }
 
-    void settleTopReload()
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (130));
-        h.processor.timerCallback();
-    }
+    void settleTopReload() { kicktest::settleTopReload (h.processor); }
 
     TempFolder temp;
     juce::File kickFile, topFile;

@@ -133,7 +133,7 @@ void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 void KickProcessor::hit()
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = millisecondClock();
     if (now - lastHitMs < static_cast<juce::uint32> (hitIntervalMs))
         return;
 
@@ -318,7 +318,7 @@ void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 void KickProcessor::parameterChanged (const juce::String&, float)
 {
     // May arrive on the audio thread when a host automates topidx: only note the time.
-    lastTopChangeMs = juce::Time::getMillisecondCounter();
+    lastTopChangeMs = millisecondClock();
     topReloadPending = true;
 }
 
@@ -329,7 +329,7 @@ void KickProcessor::timerCallback()
     if (! topReloadPending)
         return;
     // Wait for a burst of changes to settle so that only the final value is loaded.
-    if (juce::Time::getMillisecondCounter() - lastTopChangeMs.load() <= topSettleMs)
+    if (millisecondClock() - lastTopChangeMs.load() <= topSettleMs)
         return;
 
     topReloadPending = false;

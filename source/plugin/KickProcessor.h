@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 #include "AnyThreadTimer.h"
 #include "engine/Envelope.h"
@@ -128,6 +129,10 @@ public:
 
     std::atomic<bool> dragOutActive { false };
 
+    // The clock of the hit limit and of the top reload's settle time, in milliseconds. Tests
+    // set one they advance themselves; it may be read on the audio thread.
+    void setMillisecondClock (std::function<juce::uint32()> clock) { millisecondClock = std::move (clock); }
+
 private:
     float rawValue (int index) const noexcept;
     void applyStartupPreset();
@@ -148,6 +153,7 @@ private:
     std::array<std::atomic<float>*, numParameters> rawParameters {};
 
     bool wasBypassed = false;
+    std::function<juce::uint32()> millisecondClock { [] { return juce::Time::getMillisecondCounter(); } };
     juce::uint32 lastHitMs = 0;
     std::atomic<bool> topReloadPending { false };
     std::atomic<juce::uint32> lastTopChangeMs { 0 };
