@@ -468,6 +468,36 @@ TEST (ScreenInteraction, DistortionMenuSoloSwitchesAndSourceMenus)
     EXPECT_FLOAT_EQ (s.value ("topidx"), 0.0f);
 }
 
+TEST (ScreenInteraction, ClicksActWhereReleasedAndHandlesReachOverTheBoxes)
+{
+    Screen s;
+    const auto& presets = s.open.processor.getPresetManager();
+
+    // A press on the save box that slides onto the kick's solo switch toggles the switch and
+    // saves nothing.
+    const auto count = presets.getNumPresets();
+    s.open.press (s.screen(), { 200.0f, 20.0f });
+    s.open.mouse (s.screen(), { 185.0f, 87.0f }, juce::ModifierKeys::leftButtonModifier);
+    s.open.release (s.screen(), { 185.0f, 87.0f });
+    EXPECT_FLOAT_EQ (s.value ("solokick"), 1.0f);
+    EXPECT_EQ (presets.getNumPresets(), count);
+
+    // At its highest the start handle reaches into the KICK box above the graph: a press
+    // there takes the handle, and its release is no click on the box.
+    setParameter (s.open.processor, "fstart", 12000.0f);
+    const juce::Point<float> rim (12.0f, 118.0f);
+    s.drag (rim, { 12.0f, 160.0f });
+    pumpMessages (20);
+    EXPECT_LT (s.value ("fstart"), 5000.0f);
+    EXPECT_EQ (visibleMenuWindow(), nullptr);
+
+    // Away from a handle the box keeps its clicks.
+    s.open.click (s.screen(), rim);
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    visibleMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+}
+
 TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWavFile)
 {
     samplefiles::TempFolder temp;
