@@ -94,6 +94,7 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
     pumpMessages (50);
 
     auto& screen = screenOf (open);
+    auto& graph = screen.getGraph();
     const auto runs = paintedRuns (screen);
     EXPECT_TRUE (paints (runs, "C#8 4.4kHz")) << runs.joinIntoString ("|");
     EXPECT_TRUE (paints (runs, "A1 55Hz")) << runs.joinIntoString ("|");
@@ -103,8 +104,8 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
     const auto image = snapshot (screen);
     const auto handleAt = [&] (float ms, float hz)
     {
-        const auto x = juce::roundToInt (screen.timeToX (ms));
-        const auto y = juce::roundToInt (screen.freqToY (hz));
+        const auto x = juce::roundToInt (graph.timeToX (ms));
+        const auto y = juce::roundToInt (graph.freqToY (hz));
         return std::pair { image.getPixelAt (x, y), image.getPixelAt (x - 3, y) };
     };
     for (const auto& [ms, hz] : { std::pair { 0.0f, 4400.0f }, std::pair { 50.0f, 400.0f },
@@ -114,7 +115,7 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
         EXPECT_GT (centre.getBrightness(), 0.7f) << ms;
         EXPECT_LT (ring.getBrightness(), 0.2f) << ms;
     }
-    EXPECT_FLOAT_EQ (screen.timeToX (1.0e6f), 10.0f + 1.0f + 378.0f);
+    EXPECT_FLOAT_EQ (graph.timeToX (1.0e6f), 10.0f + 1.0f + 378.0f);
 }
 
 TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
@@ -162,6 +163,7 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
 {
     OpenEditor open;
     auto& screen = screenOf (open);
+    auto& graph = screen.getGraph();
     setParameter (open.processor, "tsweep", 50.0f);
     setParameter (open.processor, "tend", 40.0f);
     setParameter (open.processor, "tdecay", 300.0f);
@@ -180,8 +182,8 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
 
     // The kick fills the graph in ink above and below the centre line where it is loud.
     const auto image = snapshot (screen);
-    const juce::Rectangle<int> loud (juce::roundToInt (screen.timeToX (5.0f)), 126 + 62 - 20,
-                                     juce::roundToInt (screen.timeToX (40.0f) - screen.timeToX (5.0f)), 1);
+    const juce::Rectangle<int> loud (juce::roundToInt (graph.timeToX (5.0f)), 126 + 62 - 20,
+                                     juce::roundToInt (graph.timeToX (40.0f) - graph.timeToX (5.0f)), 1);
     EXPECT_LT (darkest (image, loud), 0.1f);
     EXPECT_LT (darkest (image, loud.withY (126 + 62 + 20)), 0.1f);
 }
@@ -193,6 +195,7 @@ TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
 
     OpenEditor open;
     auto& screen = screenOf (open);
+    auto& graph = screen.getGraph();
     setParameter (open.processor, "fstart", 3000.0f);
     setParameter (open.processor, "fend", 45.0f);
     setParameter (open.processor, "tsweep", 77.0f);
@@ -204,7 +207,7 @@ TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
     const auto sweep = screen.getKickMax();
 
     // A pitch point added on the graph bends the sweep, and the drawn wave with it.
-    open.doubleClick (screen, { screen.timeToX (38.0f), screen.freqToY (2000.0f) });
+    open.doubleClick (screen, { graph.timeToX (38.0f), graph.freqToY (2000.0f) });
     ASSERT_EQ (open.processor.getPitchEnvelope().size(), 1);
     EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != sweep; }));
     const auto bent = screen.getKickMax();
@@ -242,7 +245,7 @@ TEST (ScreenComponent, ShowsThePresetItsCategoryAndItsPlaceInTheList)
 
     // The filter box shows the arrows' filter; the category box the current preset's own.
     open.processor.selectPreset (6);
-    screen.setCategoryFilter (4);
+    screen.getPresetBar().setCategoryFilter (4);
     runs = paintedRuns (screen);
     EXPECT_TRUE (paints (runs, "007 / 577"));
     EXPECT_TRUE (paints (runs, "Hardstyle"));

@@ -85,6 +85,7 @@ struct Screen
     }
 
     ScreenComponent& screen() const { return open.find<ScreenComponent> ("screen"); }
+    KickGraph& graph() const { return screen().getGraph(); }
 
     void settle() const
     {
@@ -92,15 +93,15 @@ struct Screen
         pumpMessages (50);
     }
 
-    juce::Point<float> startHandle() const { return { screen().timeToX (0.0f), screen().freqToY (value ("fstart")) }; }
+    juce::Point<float> startHandle() const { return { graph().timeToX (0.0f), graph().freqToY (value ("fstart")) }; }
     juce::Point<float> endHandle() const
     {
-        return { screen().timeToX (value ("tsweep")), screen().freqToY (value ("fend")) };
+        return { graph().timeToX (value ("tsweep")), graph().freqToY (value ("fend")) };
     }
     // Where a pitch point at fraction x of the sweep and frequency hz sits.
     juce::Point<float> at (float x, float hz) const
     {
-        return { screen().timeToX (x * value ("tsweep")), screen().freqToY (hz) };
+        return { graph().timeToX (x * value ("tsweep")), graph().freqToY (hz) };
     }
 
     float value (const char* id) const { return parameterValue (open.processor, id); }
@@ -134,20 +135,20 @@ juce::File writeKick (const samplefiles::TempFolder& folder)
 TEST (ScreenInteraction, TheStartHandleMovesOnlyTheStartAndTheEndHandleMovesEndAndSweep)
 {
     Screen s;
-    EXPECT_EQ (s.screen().hitTestGraph (juce::roundToInt (s.startHandle().x), juce::roundToInt (s.startHandle().y)), 0);
+    EXPECT_EQ (s.graph().handleAt (juce::roundToInt (s.startHandle().x), juce::roundToInt (s.startHandle().y)), 0);
 
     s.drag (s.startHandle(), s.startHandle().translated (0.0f, 20.0f));
     EXPECT_LT (s.value ("fstart"), 3000.0f);
-    EXPECT_NEAR (s.value ("fstart"), s.screen().yToFreq (s.screen().freqToY (3000.0f) + 20.0f), 1.0f);
+    EXPECT_NEAR (s.value ("fstart"), s.graph().yToFreq (s.graph().freqToY (3000.0f) + 20.0f), 1.0f);
     EXPECT_FLOAT_EQ (s.value ("fend"), 45.0f);
     EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
 
     const auto start = s.value ("fstart");
     const auto target = s.endHandle().translated (-30.0f, -10.0f);
-    const auto expectedTime = s.screen().xToTime (target.x);
+    const auto expectedTime = s.graph().xToTime (target.x);
     s.drag (s.endHandle(), target);
     EXPECT_NEAR (s.value ("tsweep"), expectedTime, 0.5f);
-    EXPECT_NEAR (s.value ("fend"), s.screen().yToFreq (target.y), 0.5f);
+    EXPECT_NEAR (s.value ("fend"), s.graph().yToFreq (target.y), 0.5f);
     EXPECT_GT (s.value ("fend"), 45.0f);
     EXPECT_FLOAT_EQ (s.value ("fstart"), start);
 }
@@ -197,7 +198,7 @@ TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours
     s.setPoints ({ { 0.3f, 0.7f }, { 0.5f, 0.45f }, { 0.7f, 0.2f } });
 
     // The first point, far left, stops at 2 % of the sweep.
-    s.drag (s.at (0.3f, normToPitch (0.7f)), { 2.0f, s.screen().freqToY (500.0f) });
+    s.drag (s.at (0.3f, normToPitch (0.7f)), { 2.0f, s.graph().freqToY (500.0f) });
     auto list = s.open.processor.getPitchEnvelope();
     EXPECT_FLOAT_EQ (list[0].x, 0.02f);
     EXPECT_NEAR (normToPitch (list[0].y), 500.0f, 15.0f);
@@ -210,7 +211,7 @@ TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours
     EXPECT_FLOAT_EQ (list[2].x, 0.7f);
 
     // The last point stops at 98 %.
-    s.drag (s.at (0.7f, normToPitch (0.2f)), { 389.0f, s.screen().freqToY (normToPitch (0.2f)) });
+    s.drag (s.at (0.7f, normToPitch (0.2f)), { 389.0f, s.graph().freqToY (normToPitch (0.2f)) });
     EXPECT_FLOAT_EQ (s.open.processor.getPitchEnvelope()[2].x, 0.98f);
     EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
 }
@@ -225,7 +226,7 @@ TEST (ScreenInteraction, AKickSampleLeavesNothingOnTheGraphToEdit)
     s.settle();
 
     for (const auto p : { start, end, point })
-        EXPECT_EQ (s.screen().hitTestGraph (juce::roundToInt (p.x), juce::roundToInt (p.y)), -1);
+        EXPECT_EQ (s.graph().handleAt (juce::roundToInt (p.x), juce::roundToInt (p.y)), -1);
 
     s.drag (start, start.translated (0.0f, 20.0f));
     s.open.doubleClick (s.screen(), point);
@@ -391,7 +392,7 @@ TEST (ScreenInteraction, ACategoryJumpsToOneOfItsPresetsAndTheArrowsStayInIt)
     auto& presets = s.open.processor.getPresetManager();
     s.open.click (s.screen(), { 280.0f, 20.0f });
     chooseFromMenu (3); // All, House, Techno
-    EXPECT_EQ (s.screen().getCategoryFilter(), 1);
+    EXPECT_EQ (s.screen().getPresetBar().getCategoryFilter(), 1);
     EXPECT_EQ (PresetManager::getCategoryName (1), "Techno");
     EXPECT_EQ (presets.getPreset (presets.getCurrentIndex()).category, 1);
 
@@ -406,7 +407,7 @@ TEST (ScreenInteraction, ACategoryJumpsToOneOfItsPresetsAndTheArrowsStayInIt)
     const auto current = presets.getCurrentIndex();
     s.open.click (s.screen(), { 100.0f, 280.0f });
     chooseFromMenu (1);
-    EXPECT_EQ (s.screen().getCategoryFilter(), -1);
+    EXPECT_EQ (s.screen().getPresetBar().getCategoryFilter(), -1);
     EXPECT_EQ (presets.getCurrentIndex(), current);
 }
 
@@ -466,6 +467,36 @@ TEST (ScreenInteraction, DistortionMenuSoloSwitchesAndSourceMenus)
     s.open.click (s.screen(), topBox);
     chooseFromMenu (1);
     EXPECT_FLOAT_EQ (s.value ("topidx"), 0.0f);
+}
+
+TEST (ScreenInteraction, ClicksActWhereReleasedAndHandlesReachOverTheBoxes)
+{
+    Screen s;
+    const auto& presets = s.open.processor.getPresetManager();
+
+    // A press on the save box that slides onto the kick's solo switch toggles the switch and
+    // saves nothing.
+    const auto count = presets.getNumPresets();
+    s.open.press (s.screen(), { 200.0f, 20.0f });
+    s.open.mouse (s.screen(), { 185.0f, 87.0f }, juce::ModifierKeys::leftButtonModifier);
+    s.open.release (s.screen(), { 185.0f, 87.0f });
+    EXPECT_FLOAT_EQ (s.value ("solokick"), 1.0f);
+    EXPECT_EQ (presets.getNumPresets(), count);
+
+    // At its highest the start handle reaches into the KICK box above the graph: a press
+    // there takes the handle, and its release is no click on the box.
+    setParameter (s.open.processor, "fstart", 12000.0f);
+    const juce::Point<float> rim (12.0f, 118.0f);
+    s.drag (rim, { 12.0f, 160.0f });
+    pumpMessages (20);
+    EXPECT_LT (s.value ("fstart"), 5000.0f);
+    EXPECT_EQ (visibleMenuWindow(), nullptr);
+
+    // Away from a handle the box keeps its clicks.
+    s.open.click (s.screen(), rim);
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    visibleMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
 }
 
 TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWavFile)
