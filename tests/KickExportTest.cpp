@@ -122,7 +122,7 @@ TEST_F (KickExport, EndsFiftyMillisecondsAfterTheLastAudibleFrameOrWithTheVoices
 
     ProcessorHarness quietEnd;
     quietEnd.set ("subamt", 0.0f);
-    quietEnd.processor.getEngine().setTopSample (top);
+    engineOf (quietEnd.processor).setTopSample (top);
     const auto trimmed = exportFrom (quietEnd.processor, "trimmed.wav");
     EXPECT_GT (lastAudibleFrame (trimmed.channel (0)), 4000);
     EXPECT_EQ (trimmed.frames(), lastAudibleFrame (trimmed.channel (0)) + kickexport::tailFrames);
@@ -213,7 +213,7 @@ TEST_F (KickExport, StopsAtTwelveSeconds)
         top->buffer.setSample (0, i, i % 100 < 50 ? 0.5f : -0.5f);
 
     ProcessorHarness h;
-    h.processor.getEngine().setTopSample (top);
+    engineOf (h.processor).setTopSample (top);
     const auto wav = exportFrom (h.processor);
     EXPECT_EQ (wav.frames(), kickexport::maxFrames);
     EXPECT_GT (peak (wav.channel (0), kickexport::maxFrames - 100), 0.1f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KickMeasures.h"
+#include "ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 
 #include <atomic>

@@ -186,7 +186,7 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (restoredAmp[i], (EnvelopePoint { round4 (amp[i].x), round4 (amp[i].y) })) << i;
     EXPECT_EQ (restored.getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
-    EXPECT_EQ (restored.getEngine().pendingAmp.count, 32);
+    EXPECT_EQ (engineOf (restored).pendingAmp.count, 32);
 
     EXPECT_TRUE (restored.hasKickSample());
     EXPECT_EQ (restored.getKickSamplePath(), kickFile.getFullPathName());
@@ -243,7 +243,7 @@ TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsT
     EXPECT_TRUE (processor.isTopReloadPending());
 
     settleTopReload (processor);
-    const auto top = processor.getEngine().getTopSample();
+    const auto top = engineOf (processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, getTopBankNames()[4]);
 }
@@ -289,18 +289,18 @@ TEST_F (StateWithSamples, FilesThatDoNotDecodeKeepThePreviousSamples)
     settleTopReload (processor);
     ASSERT_TRUE (processor.loadKickSample (kickFile));
     ASSERT_TRUE (processor.loadCustomTop (topFile));
-    const auto kick = processor.getEngine().getKickSample();
-    const auto top = processor.getEngine().getTopSample();
+    const auto kick = engineOf (processor).getKickSample();
+    const auto top = engineOf (processor).getTopSample();
 
     auto block = withAttribute (save (processor), "kickPath", junkFile.getFullPathName());
     restore (processor, withAttribute (block, "customTopPath", junkFile.getFullPathName()));
 
-    EXPECT_EQ (processor.getEngine().getKickSample(), kick);
+    EXPECT_EQ (engineOf (processor).getKickSample(), kick);
     EXPECT_EQ (processor.getKickSamplePath(), kickFile.getFullPathName());
     EXPECT_FALSE (processor.isCustomTopActive());
     EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
     EXPECT_FALSE (processor.isTopReloadPending());
-    EXPECT_EQ (processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (engineOf (processor).getTopSample(), top);
 }
 
 TEST (PluginState, BlocksThatHoldNoStateChangeNothing)

@@ -145,7 +145,7 @@ TEST_F (LoadedProcessor, SelectingAPresetDropsTheSamplesAndThePitchEnvelope)
 
     expectSamplesDropped();
     EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
-    EXPECT_EQ (processor.getEngine().pendingPitch.count, 0);
+    EXPECT_EQ (engineOf (processor).pendingPitch.count, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     expectParametersHold (processor, getFactoryPresets()[5]);
 }
@@ -202,7 +202,7 @@ TEST_F (LoadedProcessor, TopLayerFollowsTheChosenPresetOnceTheTimerRuns)
 
     settleTopReload (processor);
 
-    const auto top = processor.getEngine().getTopSample();
+    const auto top = engineOf (processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, getTopBankNames()[51]);
     EXPECT_EQ (processor.getTopName(), getTopBankNames()[51]);

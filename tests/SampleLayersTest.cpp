@@ -35,7 +35,7 @@ TEST_F (SampleLayers, KickSampleReplacesTheBodyAndTunesTheSub)
     ASSERT_TRUE (h.processor.loadKickSample (kickFile));
     EXPECT_TRUE (h.processor.hasKickSample());
     EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
-    const auto sample = h.processor.getEngine().getKickSample();
+    const auto sample = engineOf (h.processor).getKickSample();
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (sample->name, "Deep Kick.old");
     EXPECT_NEAR (sample->pitchHz, 120.0f, 2.0f);
@@ -58,8 +58,8 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
 {
     ASSERT_TRUE (h.processor.loadKickSample (kickFile));
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
-    const auto kick = h.processor.getEngine().getKickSample();
-    const auto top = h.processor.getEngine().getTopSample();
+    const auto kick = engineOf (h.processor).getKickSample();
+    const auto top = engineOf (h.processor).getTopSample();
     const auto revision = h.processor.getSoundRevision();
 
     const auto junk = temp.file ("junk.wav");
@@ -75,8 +75,8 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
         EXPECT_FALSE (h.processor.loadKickSample (bad));
         EXPECT_FALSE (h.processor.loadCustomTop (bad));
     }
-    EXPECT_EQ (h.processor.getEngine().getKickSample(), kick);
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (engineOf (h.processor).getKickSample(), kick);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), top);
     EXPECT_EQ (h.processor.getSoundRevision(), revision); // nothing for the editor to redraw
     EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
     EXPECT_EQ (h.processor.getCustomTopPath(), topFile.getFullPathName());
@@ -90,22 +90,22 @@ TEST_F (SampleLayers, TopFollowsTopIdxOnceItSettles)
     {
         h.set ("topidx", static_cast<float> (index));
         h.processor.timerCallback();
-        EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+        EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
     }
     settleTopReload();
-    const auto top = h.processor.getEngine().getTopSample();
+    const auto top = engineOf (h.processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, "Top 10");
     EXPECT_EQ (h.processor.getTopName(), "Top 10");
 
     h.processor.timerCallback(); // nothing pending: the same sample stays
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), top);
 
     for (float beyondBank : { 68.0f, 99.0f, 0.0f })
     {
         h.set ("topidx", beyondBank);
         settleTopReload();
-        EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+        EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
         EXPECT_EQ (h.processor.getTopName(), "Off");
     }
 }
@@ -114,11 +114,11 @@ TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
 {
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
     EXPECT_EQ (h.processor.getTopName(), "snap *");
-    const auto custom = h.processor.getEngine().getTopSample();
+    const auto custom = engineOf (h.processor).getTopSample();
 
     h.set ("topidx", 12.0f);
     settleTopReload();
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), custom);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), custom);
     EXPECT_EQ (h.processor.getTopName(), "snap *");
 
     h.processor.selectBankTop (2);
@@ -126,17 +126,17 @@ TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
     EXPECT_TRUE (h.processor.getCustomTopPath().isEmpty());
     EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 3.0f);
     EXPECT_EQ (h.processor.getTopName(), "Top 10");
-    ASSERT_NE (h.processor.getEngine().getTopSample(), nullptr);
-    EXPECT_EQ (h.processor.getEngine().getTopSample()->name, "Top 10");
+    ASSERT_NE (engineOf (h.processor).getTopSample(), nullptr);
+    EXPECT_EQ (engineOf (h.processor).getTopSample()->name, "Top 10");
 
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
     h.processor.clearTop();
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
     EXPECT_EQ (h.processor.getTopName(), "Off");
     EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 0.0f);
 
     h.processor.selectBankTop (67); // outside the bank: no top
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
 }
 
 TEST_F (SampleLayers, EveryNewSampleOrEnvelopeCountsAsANewSound)

@@ -128,7 +128,7 @@ void KickGraph::paint (juce::Graphics& g)
     g.setFont (monoFont (10.0f, juce::Font::bold));
     screendrawing::text (g, decimalText (preview.spanMs, 1) + " ms", labels, juce::Justification::topRight);
 
-    if (const auto kick = processor.getEngine().getKickSample())
+    if (const auto kick = processor.getKickSample())
     {
         // A kick sample has no sweep to edit: only its estimated root is shown.
         const float hz = kick->pitchHz;

@@ -84,9 +84,8 @@ void ScreenComponent::timerCallback()
 void ScreenComponent::rebuildPreview()
 {
     const auto block = previewParamsFrom (readSoundParameters (processor));
-    const auto& engine = processor.getEngine();
-    const auto top = engine.getTopSample();
-    const auto kick = engine.getKickSample();
+    const auto top = processor.getTopSample();
+    const auto kick = processor.getKickSample();
 
     constexpr int columns = ScreenPreview::columns;
 

@@ -42,7 +42,7 @@ juce::Rectangle<int> SourceBoxes::getTopBox() const noexcept
 
 void SourceBoxes::paint (juce::Graphics& g)
 {
-    const auto kick = processor.getEngine().getKickSample();
+    const auto kick = processor.getKickSample();
     paintSourceBox (g, "KICK", kick != nullptr ? kick->name : juce::String ("Synth"), kickBox);
     paintSourceBox (g, "TOP", processor.getTopName(), topBox);
 

@@ -72,7 +72,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
     const double dt = 1.0 / previewRate;
     const DecayCurve subDecay (block); // shapedDecay with its constants worked out once
-    const bool withSub = block.subosc > 0.001f;
+    const bool withSub = block.subosc > subAudibleAmount;
 
     // With both solo switches off and no top sum, the chain's mix passes the kick as it is.
     KickParams chainParams = block;
@@ -109,7 +109,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
                 for (int i = 0; i < n; ++i)
                     decay[i] = subDecay (times[i]);
             for (int i = 0; i < n; ++i)
-                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block.subosc * 0.9f;
+                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block.subosc * subGain;
             for (int i = 0; i < n; ++i)
                 body[i] += sub[i];
         }

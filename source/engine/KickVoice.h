@@ -3,6 +3,10 @@
 #include "FastMath.h"
 #include "KickEngine.h"
 
+// The sub oscillator sounds only above this amount of `subosc`, at this gain.
+inline constexpr float subAudibleAmount = 0.001f;
+inline constexpr float subGain = 0.9f;
+
 // Log pitch scale from 20 Hz to 12000 Hz, shared by the pitch envelope and its graph.
 float pitchToNorm (float hz) noexcept;
 float normToPitch (float norm) noexcept;

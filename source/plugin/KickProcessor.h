@@ -59,6 +59,9 @@ public:
     // Plays a kick as note 36 would, at most once per 30 ms.
     void hit();
     bool hasKickSample() const;
+    // The samples the engine plays now, shared: the editor's preview and the export read them.
+    std::shared_ptr<const KickEngine::SampleData> getKickSample() const { return engine.getKickSample(); }
+    std::shared_ptr<const KickEngine::SampleData> getTopSample() const { return engine.getTopSample(); }
 
     // Sample layers. Loading decodes on the calling thread and returns false, changing
     // nothing, when the file cannot be used.
@@ -124,7 +127,6 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    KickEngine& getEngine() noexcept { return engine; }
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
     std::atomic<bool> dragOutActive { false };
@@ -134,6 +136,9 @@ public:
     void setMillisecondClock (std::function<juce::uint32()> clock) { millisecondClock = std::move (clock); }
 
 private:
+    // Tests look inside the engine; nothing else may.
+    friend struct KickProcessorTestAccess;
+
     float rawValue (int index) const noexcept;
     void applyStartupPreset();
     void setTopIndexNotifyingHost (int topIndex);

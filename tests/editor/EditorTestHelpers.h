@@ -5,6 +5,7 @@
 #include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/KickPanel.h"
+#include "ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

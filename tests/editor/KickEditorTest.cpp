@@ -406,7 +406,7 @@ TEST (KickEditor, TheMeterLightsOneSegmentPerFourAndAHalfDecibels)
 
     for (const auto& c : cases)
     {
-        open.processor.getEngine().outputPeak = c.peak;
+        engineOf (open.processor).outputPeak = c.peak;
         const auto image = snapshot (open.panel());
         int lit = 0;
         for (int i = 0; i < 11; ++i)

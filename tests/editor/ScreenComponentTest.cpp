@@ -130,7 +130,7 @@ TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
     EXPECT_LT (darkest (before, fstartValue), 0.2f);
 
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    const auto pitch = open.processor.getEngine().getKickSample()->pitchHz;
+    const auto pitch = engineOf (open.processor).getKickSample()->pitchHz;
     ASSERT_GT (pitch, 0.0f);
 
     const auto runs = paintedRuns (screen);
@@ -153,7 +153,7 @@ TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
 
     OpenEditor open;
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    if (open.processor.getEngine().getKickSample()->pitchHz > 0.0f)
+    if (engineOf (open.processor).getKickSample()->pitchHz > 0.0f)
         GTEST_SKIP() << "the noise got a pitch estimate";
     pumpMessages (50);
     EXPECT_TRUE (paints (paintedRuns (screenOf (open)), "root --"));

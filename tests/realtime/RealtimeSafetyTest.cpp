@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
+#include "../ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 
 #include <atomic>
@@ -42,7 +43,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    auto& engine = processor.getEngine();
+    auto& engine = engineOf (processor);
     const void* engineLock = &engine.lock;
     const void* keyboardLock = &processor.getKeyboardState(); // its lock is its first member
 
@@ -105,7 +106,7 @@ TEST (RealtimeSafety, SamplesReplacedDuringARenderAreNeverFreedOnTheAudioThread)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     setParameter (processor, "poly", 1.0f);
-    auto& engine = processor.getEngine();
+    auto& engine = engineOf (processor);
 
     std::atomic<bool> stop { false };
     std::atomic<int> swaps { 0 };
