@@ -16,7 +16,7 @@ struct OpenMenu
 
     ~OpenMenu()
     {
-        pumpMessages (10); // lets a posted close run while this owner still exists
+        pumpPendingMessages(); // lets a posted close run while this owner still exists
         menu.reset();
     }
 
@@ -99,10 +99,16 @@ TEST (CascadeMenu, RestingOnACategoryForSevenTenthsOfASecondOpensIt)
     OpenMenu m;
     const auto opens = [&m] (int category) { return pumpUntil ([&] { return m.menu->getOpenCategory() == category; }); };
 
-    m.moveTo (m.row (0));
+    // Taken before the move, so no tick of the menu's timer can see more time pass than this test does.
     const auto rested = juce::Time::getMillisecondCounter();
+    m.moveTo (m.row (0));
+    // Only a time shows that the row has not opened early. A stalled machine may overrun the
+    // 400 ms, so the check holds only while less than the delay has truly passed.
     pumpMessages (400);
-    EXPECT_EQ (m.menu->getOpenCategory(), -1);
+    if (juce::Time::getMillisecondCounter() - rested < 700u)
+    {
+        EXPECT_EQ (m.menu->getOpenCategory(), -1);
+    }
     EXPECT_TRUE (opens (0));
     EXPECT_GE (juce::Time::getMillisecondCounter() - rested, 700u);
 
@@ -112,7 +118,8 @@ TEST (CascadeMenu, RestingOnACategoryForSevenTenthsOfASecondOpensIt)
     // Off the column, onto the grid or beyond: Techno stays open.
     m.moveTo (m.cell (5));
     m.moveTo ({ 700, 620 });
-    pumpMessages (850);
+    pumpMessages (700); // the hover delay, and then a tick of the menu's timer (every 33 ms)
+    pumpTicks (33, 2);
     EXPECT_EQ (m.menu->getOpenCategory(), 1);
     EXPECT_EQ (m.closeRequests, 0);
 }

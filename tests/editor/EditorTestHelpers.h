@@ -18,22 +18,9 @@
 namespace editortest
 {
 using messagepump::pumpMessages;
-
-// Runs the message loop until the condition holds or `timeoutMs` pass; returns the condition.
-// Timers are late on a busy machine, so tests wait for what a timer does, not for a time.
-template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
-}
+using messagepump::pumpPendingMessages;
+using messagepump::pumpTicks;
+using messagepump::pumpUntil;
 
 inline void setParameter (KickProcessor& processor, const char* id, float plainValue)
 {
@@ -53,17 +40,24 @@ struct OpenEditor
     {
         processor.setRateAndBufferSizeDetails (44100.0, 512);
         processor.prepareToPlay (44100.0, 512);
-        editor.reset (dynamic_cast<KickEditor*> (processor.createEditor()));
-        editor->setTopLeftPosition (100, 100);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages (80);
+        show();
     }
 
     ~OpenEditor()
     {
         editor.reset();
-        pumpMessages (10);
+        pumpPendingMessages(); // the deletions and calls the editor left behind
+    }
+
+    // A new editor in a window. Without a window manager the window is mapped at once; what
+    // it still needs is the panel's posted grab of the keyboard focus.
+    void show()
+    {
+        editor.reset (dynamic_cast<KickEditor*> (processor.createEditor()));
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpPendingMessages();
     }
 
     KickPanel& panel() const { return *dynamic_cast<KickPanel*> (editor->getChildComponent (0)); }

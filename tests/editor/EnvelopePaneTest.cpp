@@ -41,7 +41,7 @@ struct EnvPage
     {
         open.processor.setAmpEnvelope (initial);
         open.click (open.find ("env"), { 20.0f, 9.0f });
-        pumpMessages (20);
+        pumpPendingMessages();
     }
 
     EnvelopePane& pane() const { return open.find<EnvelopePane> ("envelopePane"); }

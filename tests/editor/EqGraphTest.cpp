@@ -305,28 +305,35 @@ TEST (EqGraph, RepaintsOnlyAfterAParameterChange)
     graph.addToDesktop (0);
     graph.setVisible (true);
 
-    // Waits for a paint, with room for a busy machine.
-    const auto painted = [&graph]
+    // The waits count the graph's own ticks, every 33 ms, which a busy machine stretches.
+    constexpr int graphTickMs = 33;
+    const auto painted = [&graph] { return pumpUntil ([&graph] { return graph.paints > 0; }); };
+    // The paints that opening the window or a change bring are over once three of the
+    // graph's ticks, and the chances to paint after them, bring no more. A graph that never
+    // stops painting fails the checks that follow.
+    const auto settle = [&graph]
     {
-        for (int waited = 0; graph.paints == 0 && waited < 3000; waited += 10)
-            pumpMessages (10);
-        return graph.paints > 0;
+        for (int round = 0, before = -1; round < 20 && graph.paints != before; ++round)
+        {
+            before = graph.paints;
+            pumpTicks (graphTickMs, 4);
+        }
     };
     ASSERT_TRUE (painted());
-    pumpMessages (100);
+    settle();
 
     graph.paints = 0;
-    pumpMessages (200);
+    pumpTicks (graphTickMs, 7); // six ticks and nothing changed
     EXPECT_EQ (graph.paints, 0);
 
     setParameter (processor, "eqlgain", 4.0f);
     EXPECT_TRUE (painted());
 
     // A non-EQ sound parameter counts as a change too; a switch outside the 23 does not.
-    pumpMessages (100);
+    settle();
     graph.paints = 0;
     setParameter (processor, "midistop", 1.0f);
-    pumpMessages (200);
+    pumpTicks (graphTickMs, 7);
     EXPECT_EQ (graph.paints, 0);
     setParameter (processor, "tone", 5000.0f);
     EXPECT_TRUE (painted());

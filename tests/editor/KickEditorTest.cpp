@@ -1,4 +1,5 @@
 #include "EditorTestHelpers.h"
+#include "KickTestHelpers.h"
 #include "SampleFiles.h"
 
 #include <gmock/gmock.h>
@@ -201,7 +202,7 @@ TEST (KickEditor, APressOnAKnobCornerIsNotTheSizeControl)
     OpenEditor open;
     auto& knob = open.find ("fstart");
     open.click (knob, { 25.0f, 25.0f });
-    pumpMessages (60);
+    pumpPendingMessages(); // a menu opens from the press itself or from a call it posts
     EXPECT_EQ (visibleMenuWindow(), nullptr);
     EXPECT_TRUE (open.panel().hasKeyboardFocus (false));
 }
@@ -226,13 +227,14 @@ TEST (KickEditor, TabsSwitchBetweenScreenAndEnvelopePage)
 TEST (KickEditor, AnyKeyPlaysAKickAtMostEvery30Ms)
 {
     OpenEditor open;
+    kicktest::useTestClock (open.processor);
     ASSERT_TRUE (open.panel().hasKeyboardFocus (false));
 
     EXPECT_TRUE (open.key (juce::KeyPress ('a', {}, 'a')));
     EXPECT_TRUE (open.key (juce::KeyPress ('a', {}, 'a'))); // auto-repeat right behind it
     EXPECT_EQ (triggersAfterOneBlock (open.processor), 1);
 
-    juce::Thread::sleep (40);
+    kicktest::skipMilliseconds (40);
     EXPECT_TRUE (open.key (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_EQ (triggersAfterOneBlock (open.processor), 2);
 
@@ -258,7 +260,7 @@ TEST (KickEditor, DoubleClickTypesAnExactValueAsOneGesture)
     GestureCounter counter (*open.processor.getParameterTree().getParameter ("drive"));
     open.type ("75");
     open.key (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (20);
+    pumpPendingMessages();
 
     EXPECT_FLOAT_EQ (parameterValue (open.processor, "drive"), 0.75f);
     EXPECT_EQ (counter.begins, 1);
@@ -291,7 +293,7 @@ TEST (KickEditor, TheValueFieldShowsEachParameterInItsOwnFormat)
         ASSERT_NE (field, nullptr) << c.id;
         EXPECT_EQ (field->getText(), c.shown) << c.id;
         open.key (juce::KeyPress (juce::KeyPress::escapeKey));
-        pumpMessages (10);
+        pumpPendingMessages();
     }
 }
 
@@ -304,14 +306,14 @@ TEST (KickEditor, EscapeCancelsAndAClickElsewhereCommits)
     open.doubleClick (knob, { 35.0f, 35.0f });
     open.type ("300");
     open.key (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_FLOAT_EQ (parameterValue (open.processor, "tdecay"), 100.0f);
     EXPECT_EQ (openField (open.panel()), nullptr);
 
     open.doubleClick (knob, { 35.0f, 35.0f });
     open.type ("300");
     open.click (open.panel(), { 400.0f, 600.0f });
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_NEAR (parameterValue (open.processor, "tdecay"), 300.0f, 0.01f);
     EXPECT_EQ (openField (open.panel()), nullptr);
 
@@ -320,7 +322,7 @@ TEST (KickEditor, EscapeCancelsAndAClickElsewhereCommits)
     open.type ("999");
     auto& other = open.find ("tend");
     open.doubleClick (other, { 42.0f, 42.0f });
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_NEAR (parameterValue (open.processor, "tdecay"), 300.0f, 0.01f);
     ASSERT_NE (openField (open.panel()), nullptr);
     EXPECT_EQ (openField (open.panel())->getBounds(), juce::Rectangle<int> (625, 392, 66, 20));
@@ -422,7 +424,7 @@ TEST (KickEditor, TheDrumPlaysAKickAndFlashesOncePerNewTrigger)
 {
     OpenEditor open;
     auto& drum = open.find<DrumIcon> ("drumIcon");
-    pumpMessages (40);
+    pumpTicks (16, 3); // two of the drum's ticks, every 16 ms, and no kick
     EXPECT_FLOAT_EQ (drum.getFlash(), 0.0f);
 
     open.click (drum, { 37.0f, 37.0f });

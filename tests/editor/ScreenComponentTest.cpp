@@ -54,7 +54,7 @@ TEST (ScreenComponent, ShowsValuesWithTheirUnitsAndNotes)
     setParameter (open.processor, "vsweep", 0.5f);
     setParameter (open.processor, "volume", -3.0f);
     setParameter (open.processor, "distmode", 3.0f);
-    pumpMessages (50);
+    pumpTicks (33, 2); // a tick of the screen's timer (every 33 ms) takes in the changes
 
     const auto runs = paintedRuns (screenOf (open));
     for (const auto* text : { "fStart", "A4", "Hz", "fEnd", "45.0", "F#1 -47c", "Sweep", "80", "ms", "Body", "30",
@@ -91,7 +91,7 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
     points.add ({ 0.5f, pitchToNorm (400.0f) });
     points.add ({ 5.0f, pitchToNorm (100.0f) }); // far beyond the span: drawn at the right edge
     open.processor.setPitchEnvelope (points);
-    pumpMessages (50);
+    pumpTicks (33, 2); // a tick of the screen's timer (every 33 ms) takes in the changes
 
     auto& screen = screenOf (open);
     auto& graph = screen.getGraph();
@@ -155,7 +155,7 @@ TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
     ASSERT_TRUE (open.processor.loadKickSample (file));
     if (engineOf (open.processor).getKickSample()->pitchHz > 0.0f)
         GTEST_SKIP() << "the noise got a pitch estimate";
-    pumpMessages (50);
+    pumpTicks (33, 2); // a tick of the screen's timer (every 33 ms) takes in the sample
     EXPECT_TRUE (paints (paintedRuns (screenOf (open)), "root --"));
 }
 
@@ -172,8 +172,9 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     EXPECT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
     const auto kick = screen.getKickMax();
 
-    // The same state renders the same preview; a new top layer shows in the top arrays.
-    pumpMessages (50);
+    // The same state renders the same preview, over two of the screen's ticks (every 33 ms);
+    // a new top layer shows in the top arrays.
+    pumpTicks (33, 3);
     EXPECT_EQ (screen.getKickMax(), kick);
     EXPECT_EQ (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
     open.processor.selectBankTop (3);

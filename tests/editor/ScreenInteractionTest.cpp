@@ -19,7 +19,7 @@ void chooseFromMenu (int downs)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
-    pumpMessages (20);
+    pumpPendingMessages(); // the menu reports the choice through a posted call
 }
 
 juce::FileChooserDialogBox* visibleChooser()
@@ -69,7 +69,7 @@ void answerChooser (const juce::File& folder, const juce::String& fileName)
     ASSERT_NE (button, nullptr) << caption;
     button->triggerClick();
     ASSERT_TRUE (pumpUntil ([] { return visibleChooser() == nullptr; }));
-    pumpMessages (20);
+    pumpPendingMessages(); // the chooser reports the file through a posted call
 }
 
 // The synth's default sound, a steady preview and an empty pitch list.
@@ -89,8 +89,8 @@ struct Screen
 
     void settle() const
     {
-        screen().rebuildPreview();
-        pumpMessages (50);
+        screen().rebuildPreview(); // here rather than at the screen's next tick
+        pumpPendingMessages();
     }
 
     juce::Point<float> startHandle() const { return { graph().timeToX (0.0f), graph().freqToY (value ("fstart")) }; }
@@ -112,7 +112,7 @@ struct Screen
         open.mouse (screen(), (from + to) * 0.5f, juce::ModifierKeys::leftButtonModifier);
         open.mouse (screen(), to, juce::ModifierKeys::leftButtonModifier);
         open.release (screen(), to);
-        pumpMessages (10);
+        pumpPendingMessages();
     }
 
     void setPoints (std::initializer_list<EnvelopePoint> points) const
@@ -238,7 +238,7 @@ TEST (ScreenInteraction, AKickSampleLeavesNothingOnTheGraphToEdit)
     for (const auto cell : { juce::Point<float> (50.0f, 330.0f), { 250.0f, 330.0f }, { 50.0f, 365.0f } })
     {
         s.open.click (s.screen(), cell);
-        pumpMessages (50);
+        pumpPendingMessages(); // a menu or a field opens from the click itself or from a call it posts
         EXPECT_EQ (visibleMenuWindow(), nullptr);
         EXPECT_EQ (s.screen().getCellEditor(), nullptr);
     }
@@ -328,14 +328,14 @@ TEST (ScreenInteraction, NumberFieldsCancelOnEscapeAndCommitOnReturnOrFocusLoss)
     EXPECT_TRUE (field->hasKeyboardFocus (false));
     s.open.type ("300");
     s.open.key (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_FLOAT_EQ (s.value ("tdecay"), 100.0f);
     EXPECT_EQ (s.screen().getCellEditor(), nullptr);
 
     s.open.click (s.screen(), decayCell);
     s.open.type ("300");
     s.open.key (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_NEAR (s.value ("tdecay"), 300.0f, 0.01f);
 
     // Percent values are typed in percent; a click elsewhere commits.
@@ -344,7 +344,7 @@ TEST (ScreenInteraction, NumberFieldsCancelOnEscapeAndCommitOnReturnOrFocusLoss)
     EXPECT_EQ (s.screen().getCellEditor()->getText(), "50");
     s.open.type ("75");
     s.open.click (s.open.panel(), { 400.0f, 600.0f });
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_FLOAT_EQ (s.value ("drive"), 0.75f);
     EXPECT_EQ (s.screen().getCellEditor(), nullptr);
 }
@@ -360,14 +360,14 @@ TEST (ScreenInteraction, TheNameFieldSetsThePendingNameAndTheMenuOpensOnRightCli
     EXPECT_EQ (field->getText(), s.open.processor.getPresetDisplayName());
     s.open.type ("  Deep One ");
     s.open.key (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
     EXPECT_EQ (s.screen().getNameEditor(), nullptr);
 
     s.open.click (s.screen(), name);
     s.open.type ("Other");
     s.open.key (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (10);
+    pumpPendingMessages();
     EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
 
     // The preset menu: a right-click on the name, or a click on the counter.
@@ -488,7 +488,6 @@ TEST (ScreenInteraction, ClicksActWhereReleasedAndHandlesReachOverTheBoxes)
     setParameter (s.open.processor, "fstart", 12000.0f);
     const juce::Point<float> rim (12.0f, 118.0f);
     s.drag (rim, { 12.0f, 160.0f });
-    pumpMessages (20);
     EXPECT_LT (s.value ("fstart"), 5000.0f);
     EXPECT_EQ (visibleMenuWindow(), nullptr);
 
@@ -518,7 +517,7 @@ TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWa
         s.open.mouse (s.screen(), from + juce::Point<float> (-26.0f, 0.0f), juce::ModifierKeys::leftButtonModifier);
         s.open.mouse (s.screen(), from + juce::Point<float> (-60.0f, 10.0f), juce::ModifierKeys::leftButtonModifier);
         s.open.release (s.screen(), from + juce::Point<float> (-60.0f, 10.0f));
-        pumpMessages (20);
+        pumpPendingMessages();
 
         // The drag holds the flag until the system reports the button's release.
         EXPECT_TRUE (s.open.processor.dragOutActive);
@@ -560,14 +559,11 @@ TEST (ScreenInteraction, ClosingTheEditorWithAFieldOrAMenuOpenChangesNothing)
     s.open.type ("300");
     ASSERT_NE (s.screen().getCellEditor(), nullptr);
     s.open.editor.reset();
-    pumpMessages (20);
+    pumpPendingMessages();
     EXPECT_FLOAT_EQ (s.value ("tdecay"), 100.0f);
 
     // A popup that outlives the screen reports to no one.
-    s.open.editor.reset (dynamic_cast<KickEditor*> (s.open.processor.createEditor()));
-    s.open.editor->addToDesktop (0);
-    s.open.editor->setVisible (true);
-    pumpMessages (50);
+    s.open.show();
     s.open.click (s.screen(), { 300.0f, 280.0f });
     ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
     auto* menu = visibleMenuWindow();
