@@ -97,7 +97,8 @@ TEST (CascadeMenu, AUserCategoryOfThreeOpensASmallGridAtItsRow)
 TEST (CascadeMenu, RestingOnACategoryForSevenTenthsOfASecondOpensIt)
 {
     OpenMenu m;
-    const auto opens = [&m] (int category) { return pumpUntil ([&] { return m.menu->getOpenCategory() == category; }); };
+    const auto opens = [&m] (int category)
+    { return pumpUntil ([&] { return m.menu->getOpenCategory() == category; }); };
 
     // Taken before the move, so no tick of the menu's timer can see more time pass than this test does.
     const auto rested = juce::Time::getMillisecondCounter();
