@@ -123,14 +123,14 @@ TEST (Presets, AppliedValuesAreLimitedAndSnappedToTheParameterRanges)
 {
     KickProcessor processor;
     auto& presets = processor.getPresetManager();
-    auto values = presets.readParameterValues();
+    auto values = processor.readPresetValues();
     values[ParamIndex::fstart] = 50000.0f;
     values[ParamIndex::eqlq] = 0.01f;
     values[ParamIndex::topidx] = 5.4f;
     values[ParamIndex::distmode] = 2.6f;
     values[ParamIndex::eqrtype] = -4.0f;
 
-    presets.applyPreset (presets.saveUserPreset ("Out Of Range", values));
+    processor.applyPreset (presets.saveUserPreset ("Out Of Range", values));
 
     EXPECT_EQ (valueOf (processor, "fstart"), 12000.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "eqlq"), 0.2f);
@@ -173,7 +173,7 @@ TEST_F (LoadedProcessor, SteppingWithinTheHouseCategoryWraps)
 
     for (const auto& c : cases)
     {
-        processor.getPresetManager().applyPreset (c.from);
+        processor.applyPreset (c.from);
         EXPECT_EQ (processor.stepPreset (c.delta, 0), c.expected) << c.from << " " << c.delta;
         EXPECT_EQ (processor.getCurrentProgram(), c.expected);
         expectParametersHold (processor, getFactoryPresets()[static_cast<size_t> (c.expected)]);

@@ -5,7 +5,7 @@
 #include "ParameterLayout.h"
 #include "files/SampleLoading.h"
 #include "files/TopBank.h"
-#include "presets/PluginState.h"
+#include "ProcessorState.h"
 
 namespace
 {
@@ -16,8 +16,7 @@ constexpr juce::uint32 topSettleMs = 120;
 
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      presetManager (parameters)
+      parameters (*this, nullptr, "PARAMS", createParameterLayout())
 {
     formatManager.registerBasicFormats();
 
@@ -44,8 +43,8 @@ void KickProcessor::applyStartupPreset()
 {
     // User presets are read while the parameters still hold their defaults, which fill in
     // whatever a preset file leaves out; then a new instance sounds like "Acid Cellar".
-    presetManager.loadUserPresets();
-    presetManager.applyPreset (0);
+    presetManager.loadUserPresets (readPresetValues());
+    applyPreset (0);
 }
 
 const juce::String KickProcessor::getName() const
@@ -249,18 +248,49 @@ void KickProcessor::dropSamplesAfterPresetChange()
     requestTopReload();
 }
 
+void KickProcessor::applyPreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presetManager.getNumPresets()))
+        return;
+
+    const auto& values = presetManager.getPreset (index).values;
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        auto* parameter = parameters.getParameter (parameterId (i));
+        const auto& range = parameter->getNormalisableRange();
+        const auto plain = range.snapToLegalValue (values[static_cast<size_t> (i)]);
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
+        parameter->endChangeGesture();
+    }
+
+    presetManager.setCurrentIndex (index);
+}
+
+PresetValues KickProcessor::readPresetValues() const noexcept
+{
+    PresetValues values {};
+    for (int i = 0; i < numSoundParameters; ++i)
+        values[static_cast<size_t> (i)] = rawValue (i);
+    return values;
+}
+
 void KickProcessor::selectPreset (int index)
 {
-    presetManager.applyPreset (index);
+    applyPreset (index);
     dropSamplesAfterPresetChange();
     setPitchEnvelope ({});
 }
 
 int KickProcessor::stepPreset (int delta, int category)
 {
-    const auto index = presetManager.stepPreset (delta, category);
+    // A step that lands on the current preset applies it again, undoing any edits.
+    const auto next = presetManager.findStep (delta, category);
+    if (next.has_value())
+        applyPreset (*next);
     dropSamplesAfterPresetChange();
-    return index;
+    return next.value_or (presetManager.getCurrentIndex());
 }
 
 juce::String KickProcessor::currentPresetName() const
@@ -271,7 +301,7 @@ juce::String KickProcessor::currentPresetName() const
 void KickProcessor::saveCurrentAsUserPreset()
 {
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, presetManager.readParameterValues()));
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
     pendingPresetName.clear();
 }
 
@@ -307,12 +337,13 @@ const juce::String KickProcessor::getProgramName (int index)
 
 void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    savePluginState (*this, destData);
+    writePluginState (captureState (*this), destData);
 }
 
 void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    restorePluginState (*this, data, sizeInBytes);
+    if (const auto state = readPluginState (data, sizeInBytes))
+        applyState (*this, *state);
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)

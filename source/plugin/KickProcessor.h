@@ -99,6 +99,11 @@ public:
     // pending name, and lets the top layer follow the preset's topidx; choosing one also
     // clears the pitch envelope.
     void selectPreset (int index);
+    // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
+    // makes it current; nothing else changes. An index outside the list does nothing.
+    void applyPreset (int index);
+    // The current plain values of the 23 sound parameters.
+    PresetValues readPresetValues() const noexcept;
     int stepPreset (int delta, int category);
     void saveCurrentAsUserPreset();
     bool isPresetNameTaken() const;
@@ -126,6 +131,7 @@ public:
     KickParams readEngineParams() const noexcept;
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return parameters; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
