@@ -13,12 +13,21 @@ namespace
 constexpr int hitIntervalMs = 30;
 constexpr int topTimerMs = 66;
 constexpr juce::uint32 topSettleMs = 120;
+
+juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProcessorValueTreeState& tree)
+{
+    juce::Array<juce::AudioProcessorParameter*> sound;
+    for (int i = 0; i < numSoundParameters; ++i)
+        sound.add (tree.getParameter (parameterId (i)));
+    return sound;
+}
 } // namespace
 
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      presetManager (parameters)
+      presetManager (parameters),
+      hostSync (*this, soundParametersOf (parameters), [this] (int index) { selectPreset (index); })
 {
     formatManager.registerBasicFormats();
 
@@ -28,6 +37,7 @@ KickProcessor::KickProcessor()
     parameters.addParameterListener (parameterId (ParamIndex::topidx), this);
 
     applyStartupPreset();
+    hostSync.setProgramsKnownToHost (getNumPrograms());
 
     topReloadPending = true;
     topTimer.start (topTimerMs);
@@ -246,12 +256,14 @@ void KickProcessor::selectPreset (int index)
     presetManager.applyPreset (index);
     dropSamplesAfterPresetChange();
     setPitchEnvelope ({});
+    hostSync.presetChanged();
 }
 
 int KickProcessor::stepPreset (int delta, int category)
 {
     const auto index = presetManager.stepPreset (delta, category);
     dropSamplesAfterPresetChange();
+    hostSync.presetChanged();
     return index;
 }
 
@@ -265,6 +277,7 @@ void KickProcessor::saveCurrentAsUserPreset()
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
     presetManager.setCurrentIndex (presetManager.saveUserPreset (name, presetManager.readParameterValues()));
     pendingPresetName.clear();
+    hostSync.presetChanged();
 }
 
 bool KickProcessor::isPresetNameTaken() const
@@ -284,12 +297,12 @@ int KickProcessor::getNumPrograms()
 
 int KickProcessor::getCurrentProgram()
 {
-    return presetManager.getCurrentIndex();
+    return hostSync.getProgramChosen (presetManager.getCurrentIndex());
 }
 
 void KickProcessor::setCurrentProgram (int index)
 {
-    selectPreset (index);
+    hostSync.programChosenByHost (index);
 }
 
 const juce::String KickProcessor::getProgramName (int index)
@@ -304,7 +317,13 @@ void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    restorePluginState (*this, data, sizeInBytes);
+    auto state = readPluginState (data, sizeInBytes);
+    if (! state.isValid())
+        return; // nothing to load: nothing changes
+
+    hostSync.stateLoadStarting();
+    restorePluginState (*this, std::move (state));
+    hostSync.stateLoaded();
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
@@ -316,6 +335,8 @@ void KickProcessor::parameterChanged (const juce::String&, float)
 
 void KickProcessor::timerCallback()
 {
+    hostSync.applyWaitingProgram();
+
     if (! topReloadPending)
         return;
     // Wait for a burst of changes to settle so that only the final value is loaded.

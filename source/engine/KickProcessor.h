@@ -8,6 +8,7 @@
 
 #include "AnyThreadTimer.h"
 #include "Envelope.h"
+#include "HostParameterSync.h"
 #include "KickEngine.h"
 #include "LockedValue.h"
 #include "ParameterTable.h"
@@ -42,6 +43,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
+    // The host's program interface. A program chosen off the message thread is applied there
+    // a moment later (HostParameterSync); until then it already counts as current.
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
@@ -149,6 +152,7 @@ private:
     juce::String pendingPresetName;
     LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
+    HostParameterSync hostSync;
     AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)

@@ -76,17 +76,20 @@ void savePluginState (KickProcessor& processor, juce::MemoryBlock& destData)
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
-void restorePluginState (KickProcessor& processor, const void* data, int sizeInBytes)
+juce::ValueTree readPluginState (const void* data, int sizeInBytes)
 {
     const auto xml = untrustedxml::parseStateBlock (data, sizeInBytes);
     if (xml == nullptr)
-        return;
+        return {};
 
     auto state = juce::ValueTree::fromXml (*xml);
-    if (! state.isValid())
-        return;
-    dropValuesThatAreNoNumbers (state);
+    if (state.isValid())
+        dropValuesThatAreNoNumbers (state);
+    return state;
+}
 
+void restorePluginState (KickProcessor& processor, juce::ValueTree state)
+{
     processor.getParameterTree().replaceState (state);
 
     // The parameters came from the tree: the stored preset is only made current.

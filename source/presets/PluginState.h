@@ -18,8 +18,11 @@ inline const juce::Identifier pitchEnv ("pitchEnv");
 
 void savePluginState (KickProcessor& processor, juce::MemoryBlock& destData);
 
-// Restores a saved block. A block that does not hold such XML changes nothing. The
-// preset index is restored without applying the preset; sample files are loaded again
-// from disk, and a file that no longer exists is dropped (the kick falls back to the
-// synthesized body, the top layer to the bank entry that topidx selects).
-void restorePluginState (KickProcessor& processor, const void* data, int sizeInBytes);
+// The state tree in a saved block, or an invalid tree when the block does not hold such XML.
+juce::ValueTree readPluginState (const void* data, int sizeInBytes);
+
+// Restores a tree that readPluginState returned. The preset index is restored without
+// applying the preset; sample files are loaded again from disk, and a file that no longer
+// exists is dropped (the kick falls back to the synthesized body, the top layer to the bank
+// entry that topidx selects).
+void restorePluginState (KickProcessor& processor, juce::ValueTree state);
