@@ -124,6 +124,12 @@ protected:
 
 LoadedFormat HostShownValues::formats[2];
 std::unique_ptr<KickProcessor> HostShownValues::reference;
+
+// JUCE's LV2 wrapper hands every change to the host with the next block, whatever thread
+// made it: what follows had only VST3 to learn.
+class HostShownValuesVst3 : public HostShownValues
+{
+};
 } // namespace
 
 // The host edits every parameter, the program last, and saves. Then, one parameter at a
@@ -182,13 +188,9 @@ TEST_P (HostShownValues, ALoadedStateShowsTheValuesTheHostReadWhenItWasSaved)
 }
 
 // A program chosen by the host: every sound parameter then shows the preset's value, also
-// those the host had set itself just before. (Under LV2, JUCE's wrapper hands every change
-// over with the next block whatever thread made it, so only VST3 had this to learn.)
-TEST_P (HostShownValues, AProgramChosenByTheHostShowsThePresetsValues)
+// those the host had set itself just before.
+TEST_P (HostShownValuesVst3, AProgramChosenByTheHostShowsThePresetsValues)
 {
-    if (! isVst3())
-        GTEST_SKIP() << "LV2 reports every change with the next block";
-
     struct Choice
     {
         const char* how;
@@ -244,3 +246,4 @@ TEST_P (HostShownValues, AProgramChosenByTheHostShowsThePresetsValues)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostShownValues, testing::Values (Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (Formats, HostShownValuesVst3, testing::Values (Format::vst3), formatName);
