@@ -23,8 +23,8 @@
 class HostParameterSync : private juce::AudioProcessorParameter::Listener
 {
 public:
-    // presetParameters: those a preset sets. applyProgram applies a program; it is called on
-    // the message thread.
+    // presetParameters: those a preset sets. applyProgram applies a program at once, on the
+    // thread that calls it.
     HostParameterSync (juce::AudioProcessor& processor,
                        juce::Array<juce::AudioProcessorParameter*> presetParameters,
                        std::function<void (int)> applyProgram);

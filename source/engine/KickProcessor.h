@@ -43,8 +43,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
-    // The host's program interface. A program chosen off the message thread is applied there
-    // a moment later (HostParameterSync); until then it already counts as current.
+    // The host's program interface. A program chosen off the message thread may be applied
+    // there a moment later (HostParameterSync); until then it already counts as current.
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
