@@ -12,11 +12,20 @@ namespace
 constexpr int hitIntervalMs = 30;
 constexpr int topTimerMs = 66;
 constexpr juce::uint32 topSettleMs = 120;
+
+juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProcessorValueTreeState& tree)
+{
+    juce::Array<juce::AudioProcessorParameter*> sound;
+    for (int i = 0; i < numSoundParameters; ++i)
+        sound.add (tree.getParameter (parameterId (i)));
+    return sound;
+}
 } // namespace
 
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+      hostSync (*this, soundParametersOf (parameters), [this] (int index) { selectPreset (index); })
 {
     formatManager.registerBasicFormats();
 
@@ -26,6 +35,7 @@ KickProcessor::KickProcessor()
     parameters.addParameterListener (parameterId (ParamIndex::topidx), this);
 
     applyStartupPreset();
+    hostSync.setProgramsKnownToHost (getNumPrograms());
 
     topReloadPending = true;
     topTimer.start (topTimerMs);
@@ -281,6 +291,7 @@ void KickProcessor::selectPreset (int index)
     applyPreset (index);
     dropSamplesAfterPresetChange();
     setPitchEnvelope ({});
+    hostSync.presetChanged();
 }
 
 int KickProcessor::stepPreset (int delta, int category)
@@ -290,6 +301,7 @@ int KickProcessor::stepPreset (int delta, int category)
     if (next.has_value())
         applyPreset (*next);
     dropSamplesAfterPresetChange();
+    hostSync.presetChanged();
     return next.value_or (presetManager.getCurrentIndex());
 }
 
@@ -303,6 +315,7 @@ void KickProcessor::saveCurrentAsUserPreset()
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
     presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
     pendingPresetName.clear();
+    hostSync.presetChanged();
 }
 
 bool KickProcessor::isPresetNameTaken() const
@@ -322,12 +335,12 @@ int KickProcessor::getNumPrograms()
 
 int KickProcessor::getCurrentProgram()
 {
-    return presetManager.getCurrentIndex();
+    return hostSync.getProgramChosen (presetManager.getCurrentIndex());
 }
 
 void KickProcessor::setCurrentProgram (int index)
 {
-    selectPreset (index);
+    hostSync.programChosenByHost (index);
 }
 
 const juce::String KickProcessor::getProgramName (int index)
@@ -342,8 +355,13 @@ void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (const auto state = readPluginState (data, sizeInBytes))
-        applyState (*this, *state);
+    const auto state = readPluginState (data, sizeInBytes);
+    if (! state.has_value())
+        return; // nothing to load: nothing changes
+
+    hostSync.stateLoadStarting();
+    applyState (*this, *state);
+    hostSync.stateLoaded();
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
@@ -356,6 +374,7 @@ void KickProcessor::parameterChanged (const juce::String&, float)
 void KickProcessor::timerCallback()
 {
     engine.releaseRetiredSamples();
+    hostSync.applyWaitingProgram();
 
     if (! topReloadPending)
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AnyThreadTimer.h"
+#include "HostParameterSync.h"
 #include "engine/Envelope.h"
 #include "engine/KickEngine.h"
 #include "LockedValue.h"
@@ -43,6 +44,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
+    // The host's program interface. A program chosen off the message thread may be applied
+    // there a moment later (HostParameterSync); until then it already counts as current.
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
@@ -175,6 +178,7 @@ private:
     LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
     std::atomic<juce::uint32> soundRevision { 0 };
+    HostParameterSync hostSync;
     AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)

@@ -57,22 +57,6 @@ protected:
 
 LoadedFormat HostStress::vst3;
 
-// The instrument's own state inside the VST3 host's: the component state, in base 64 in
-// the host's XML, holds it in JUCE's binary XML framing.
-std::unique_ptr<juce::XmlElement> instrumentStateIn (const juce::MemoryBlock& hostState)
-{
-    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    juce::MemoryBlock component;
-    if (host == nullptr || ! component.fromBase64Encoding (host->getChildElementAllSubText ("IComponent", {})))
-        return {};
-
-    const auto* begin = static_cast<const char*> (component.getData());
-    const auto* end = begin + component.getSize();
-    const char magic[] { 'V', 'C', '2', '!' };
-    const auto* at = std::search (begin, end, magic, magic + 4);
-    return juce::AudioProcessor::getXmlFromBinary (at, static_cast<int> (end - at));
-}
-
 // The same attributes, and parameter values equal to within the rounding that a value on a
 // skewed range takes on its way through the normalised range.
 void expectSameState (const juce::MemoryBlock& actualBlock, const juce::MemoryBlock& expectedBlock)

@@ -19,17 +19,6 @@ std::string formatName (const testing::TestParamInfo<Format>& info)
     return info.param == Format::vst3 ? "VST3" : "LV2";
 }
 
-// The instrument's parameter of that name. Under LV2 the host adds a "Bypass" of its own,
-// which is then the host's bypass parameter.
-juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-{
-    juce::AudioProcessorParameter* found = nullptr;
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (64) == name && (found == nullptr || found == processor.getBypassParameter()))
-            found = parameter;
-    return found;
-}
-
 const ParameterInfo& infoFor (const juce::String& id)
 {
     for (const auto& info : parameterTable)
