@@ -79,7 +79,13 @@ TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAndToldOnTheMessag
     reference.selectPreset (chosen);
     const auto presetValue = [&] (int i) { return reference.getParameters()[i]->getValue(); };
 
-    enum class Then { nothing, hostEdit, stateLoad, editorChoice };
+    enum class Then
+    {
+        nothing,
+        hostEdit,
+        stateLoad,
+        editorChoice
+    };
     const char* const thenNames[] { "nothing", "a host edit", "a state load", "an editor choice" };
     for (const auto then : { Then::nothing, Then::hostEdit, Then::stateLoad, Then::editorChoice })
     {

@@ -28,10 +28,19 @@ void expectParametersHold (KickProcessor& processor, const Preset& preset)
 // What a host sees of parameter changes.
 struct HostListener : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changed.push_back (index);
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        begun.push_back (index);
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ended.push_back (index);
+    }
 
     std::vector<int> changed, begun, ended;
 };
@@ -53,7 +62,8 @@ struct LoadedProcessor : testing::Test
         EXPECT_TRUE (processor.loadKickSample (kickFile));
         EXPECT_TRUE (processor.loadCustomTop (topFile));
         processor.setPendingPresetName ("Half Typed");
-        processor.setAmpEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.2f } }));
+        processor.setAmpEnvelope (
+            juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.2f } }));
         processor.setPitchEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 0.9f } }));
         setValue (processor, "fstart", 999.0f);
         EXPECT_FALSE (processor.isTopReloadPending());

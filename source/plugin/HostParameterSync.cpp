@@ -65,8 +65,8 @@ int HostParameterSync::getProgramChosen (int current) const noexcept
 void HostParameterSync::parameterValueChanged (int parameterIndex, float)
 {
     // May run on the audio thread (host automation): only a bit is noted.
-    if (waitingProgram.load() < 0
-        || ! juce::isPositiveAndBelow (parameterIndex, static_cast<int> (presetSlotOf.size())))
+    if (waitingProgram.load() < 0 ||
+        ! juce::isPositiveAndBelow (parameterIndex, static_cast<int> (presetSlotOf.size())))
         return;
     if (const auto slot = presetSlotOf[static_cast<size_t> (parameterIndex)]; slot >= 0)
         editedWhileWaiting.fetch_or (1u << slot);

@@ -25,8 +25,7 @@ class HostParameterSync : private juce::AudioProcessorParameter::Listener
 public:
     // presetParameters: those a preset sets. applyProgram applies a program at once, on the
     // thread that calls it.
-    HostParameterSync (juce::AudioProcessor& processor,
-                       juce::Array<juce::AudioProcessorParameter*> presetParameters,
+    HostParameterSync (juce::AudioProcessor& processor, juce::Array<juce::AudioProcessorParameter*> presetParameters,
                        std::function<void (int)> applyProgram);
     ~HostParameterSync() override;
 

@@ -62,7 +62,8 @@ PluginState captureState (const KickProcessor& processor)
     for (int i = 0; i < numParameters; ++i)
     {
         state.named[static_cast<size_t> (i)] = true;
-        state.values[static_cast<size_t> (i)] = processor.getParameterTree().getRawParameterValue (parameterId (i))->load();
+        state.values[static_cast<size_t> (i)] =
+            processor.getParameterTree().getRawParameterValue (parameterId (i))->load();
     }
     state.presetIndex = processor.getPresetManager().getCurrentIndex();
     state.kickPath = processor.getKickSamplePath();

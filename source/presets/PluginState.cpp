@@ -23,7 +23,8 @@ std::array<int, numParameters> parametersInIdOrder()
     std::array<int, numParameters> order {};
     for (int i = 0; i < numParameters; ++i)
         order[static_cast<size_t> (i)] = i;
-    std::sort (order.begin(), order.end(), [] (int a, int b) { return std::strcmp (parameterId (a), parameterId (b)) < 0; });
+    std::sort (order.begin(), order.end(),
+               [] (int a, int b) { return std::strcmp (parameterId (a), parameterId (b)) < 0; });
     return order;
 }
 
@@ -31,9 +32,8 @@ int readPresetIndex (const juce::XmlElement& root)
 {
     // Read wide so that a huge stored number clamps instead of wrapping around.
     const auto stored = root.getStringAttribute (presetIndexAttribute, "0").getLargeIntValue();
-    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(),
-                                                        std::numeric_limits<int>::max(),
-                                                        stored));
+    return static_cast<int> (
+        juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), stored));
 }
 
 // The child that names a parameter, as the parameter tree has always found it: the last
@@ -76,7 +76,8 @@ void writePluginState (const PluginState& state, juce::MemoryBlock& destData)
         auto* child = root.createNewChildElement ("PARAM");
         child->setAttribute ("id", parameterId (index));
         // Written as the parameter tree wrote a float: the double it widens to, in full.
-        const auto value = state.values[static_cast<size_t> (index)].value_or (parameterTable[static_cast<size_t> (index)].defaultValue);
+        const auto value = state.values[static_cast<size_t> (index)].value_or (
+            parameterTable[static_cast<size_t> (index)].defaultValue);
         child->setAttribute ("value", juce::var (static_cast<double> (value)).toString());
     }
 

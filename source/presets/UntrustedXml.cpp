@@ -65,9 +65,8 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64
 
     // UTF-16 (with its byte order mark) is decoded whole; anything else must be UTF-8.
     const auto* raw = static_cast<const char*> (bytes.getData());
-    const bool utf16 = bytes.getSize() >= 2
-                       && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw)
-                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
+    const bool utf16 = bytes.getSize() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw) ||
+                                                juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
     if (! utf16 && ! isValidUtf8 (raw, bytes.getSize()))
         return {};
 

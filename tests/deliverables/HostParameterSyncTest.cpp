@@ -110,8 +110,8 @@ protected:
                 static_cast<float> (stored->getDoubleAttribute ("value")));
             if (std::abs (shown - held) > 1.0e-6f)
             {
-                mismatch = juce::String (info.id) + ": host " + juce::String (shown) + ", instrument "
-                           + juce::String (held);
+                mismatch =
+                    juce::String (info.id) + ": host " + juce::String (shown) + ", instrument " + juce::String (held);
                 return false;
             }
         }
@@ -199,8 +199,7 @@ TEST_P (HostShownValuesVst3, AProgramChosenByTheHostShowsThePresetsValues)
     };
     const Choice choices[] {
         { "from the program list",
-          [] (juce::AudioPluginInstance& hosted, juce::Random&) { hosted.setCurrentProgram (321); },
-          321 },
+          [] (juce::AudioPluginInstance& hosted, juce::Random&) { hosted.setCurrentProgram (321); }, 321 },
         { "through the program parameter",
           [] (juce::AudioPluginInstance& hosted, juce::Random& random)
           { parameterNamed (hosted, "Program")->setValue (random.nextFloat()); },

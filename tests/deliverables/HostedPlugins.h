@@ -71,7 +71,8 @@ inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& proc
 // the host's XML, holds it in JUCE's binary XML framing.
 inline std::unique_ptr<juce::XmlElement> instrumentStateIn (const juce::MemoryBlock& hostState)
 {
-    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    const auto host =
+        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
     juce::MemoryBlock component;
     if (host == nullptr || ! component.fromBase64Encoding (host->getChildElementAllSubText ("IComponent", {})))
         return {};

@@ -12,7 +12,6 @@
 
 #include <memory>
 
-
 // Driving the real editor: windows on the (virtual) display, the real message loop, and
 // input delivered through the window's peer the way the windowing system delivers it.
 namespace editortest

@@ -36,8 +36,8 @@ juce::File writeSineKick (const samplefiles::TempFolder& folder, const char* nam
                         [hz] (int, int i)
                         {
                             const double t = i / 44100.0;
-                            return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t)
-                                                       * std::exp (-t * 4.0));
+                            return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t) *
+                                                       std::exp (-t * 4.0));
                         });
     return file;
 }
@@ -57,9 +57,9 @@ TEST (ScreenComponent, ShowsValuesWithTheirUnitsAndNotes)
     pumpMessages (50);
 
     const auto runs = paintedRuns (screenOf (open));
-    for (const auto* text : { "fStart", "A4", "Hz", "fEnd", "45.0", "F#1 -47c", "Sweep", "80", "ms", "Body", "30",
-                              "Decay", "250", "Curve", "0.50", "Output -3.0 dB", "Distortion", "Foldback", "KICK",
-                              "Synth", "TOP", "Off" })
+    for (const auto* text : { "fStart",     "A4",       "Hz",   "fEnd",  "45.0", "F#1 -47c", "Sweep", "80",
+                              "ms",         "Body",     "30",   "Decay", "250",  "Curve",    "0.50",  "Output -3.0 dB",
+                              "Distortion", "Foldback", "KICK", "Synth", "TOP",  "Off" })
         EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
 
     // The integer values are the parameter's raw value truncated.
@@ -108,8 +108,8 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
         const auto y = juce::roundToInt (graph.freqToY (hz));
         return std::pair { image.getPixelAt (x, y), image.getPixelAt (x - 3, y) };
     };
-    for (const auto& [ms, hz] : { std::pair { 0.0f, 4400.0f }, std::pair { 50.0f, 400.0f },
-                                  std::pair { 100.0f, 55.0f }, std::pair { 1.0e6f, 100.0f } })
+    for (const auto& [ms, hz] : { std::pair { 0.0f, 4400.0f }, std::pair { 50.0f, 400.0f }, std::pair { 100.0f, 55.0f },
+                                  std::pair { 1.0e6f, 100.0f } })
     {
         const auto [centre, ring] = handleAt (ms, hz);
         EXPECT_GT (centre.getBrightness(), 0.7f) << ms;
@@ -149,7 +149,8 @@ TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
     samplefiles::TempFolder folder;
     const auto file = folder.file ("noise.wav");
     juce::Random random (7);
-    ASSERT_TRUE (samplefiles::write (file, 44100.0, 1, 4410, [&random] (int, int) { return random.nextFloat() - 0.5f; }));
+    ASSERT_TRUE (
+        samplefiles::write (file, 44100.0, 1, 4410, [&random] (int, int) { return random.nextFloat() - 0.5f; }));
 
     OpenEditor open;
     ASSERT_TRUE (open.processor.loadKickSample (file));
@@ -167,8 +168,8 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     setParameter (open.processor, "tsweep", 50.0f);
     setParameter (open.processor, "tend", 40.0f);
     setParameter (open.processor, "tdecay", 300.0f);
-    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend")
-                       + parameterValue (open.processor, "tdecay") + 8.0f;
+    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
+                       parameterValue (open.processor, "tdecay") + 8.0f;
     EXPECT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
     const auto kick = screen.getKickMax();
 
@@ -177,7 +178,8 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     EXPECT_EQ (screen.getKickMax(), kick);
     EXPECT_EQ (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
     open.processor.selectBankTop (3);
-    EXPECT_TRUE (pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
+    EXPECT_TRUE (
+        pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
     EXPECT_TRUE (paints (paintedRuns (screen), open.processor.getTopName()));
 
     // The kick fills the graph in ink above and below the centre line where it is loud.
@@ -200,8 +202,8 @@ TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
     setParameter (open.processor, "fend", 45.0f);
     setParameter (open.processor, "tsweep", 77.0f);
     // Once the new span shows, the timer has taken in the parameters.
-    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend")
-                       + parameterValue (open.processor, "tdecay") + 8.0f;
+    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
+                       parameterValue (open.processor, "tdecay") + 8.0f;
     ASSERT_NE (screen.getPreviewSpanMs(), span);
     ASSERT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
     const auto sweep = screen.getKickMax();

@@ -26,7 +26,8 @@ juce::FileChooserDialogBox* visibleChooser()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
+            box != nullptr && box->isVisible())
             return box;
     return nullptr;
 }
@@ -371,9 +372,9 @@ TEST (ScreenInteraction, TheNameFieldSetsThePendingNameAndTheMenuOpensOnRightCli
     EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
 
     // The preset menu: a right-click on the name, or a click on the counter.
-    for (const auto& [where, button] : { std::pair { name, juce::ModifierKeys::rightButtonModifier },
-                                         std::pair { juce::Point<float> (40.0f, 420.0f),
-                                                     juce::ModifierKeys::leftButtonModifier } })
+    for (const auto& [where, button] :
+         { std::pair { name, juce::ModifierKeys::rightButtonModifier },
+           std::pair { juce::Point<float> (40.0f, 420.0f), juce::ModifierKeys::leftButtonModifier } })
     {
         s.open.click (s.screen(), where, juce::ModifierKeys (button));
         auto* menu = s.screen().getCascadeMenu();
@@ -507,7 +508,8 @@ TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWa
 
     {
         Screen s;
-        const auto exported = [&] { return temp.folder.getChildFile ("Ostrada").findChildFiles (juce::File::findFiles, false); };
+        const auto exported = [&]
+        { return temp.folder.getChildFile ("Ostrada").findChildFiles (juce::File::findFiles, false); };
         const juce::Point<float> from (300.0f, 190.0f);
 
         s.open.press (s.screen(), from);
