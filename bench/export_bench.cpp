@@ -53,9 +53,16 @@ void BM_ExportLongestKick (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     KickProcessor processor;
-    for (const auto& [id, value] : { std::pair { "tsweep", 2000.0f }, { "tend", 1000.0f }, { "tdecay", 2000.0f },
-                                     { "subosc", 1.0f }, { "click", 1.0f }, { "drive", 0.5f }, { "distmode", 2.0f },
-                                     { "tone", 8000.0f }, { "eqltype", 2.0f }, { "eqlgain", 6.0f },
+    for (const auto& [id, value] : { std::pair { "tsweep", 2000.0f },
+                                     { "tend", 1000.0f },
+                                     { "tdecay", 2000.0f },
+                                     { "subosc", 1.0f },
+                                     { "click", 1.0f },
+                                     { "drive", 0.5f },
+                                     { "distmode", 2.0f },
+                                     { "tone", 8000.0f },
+                                     { "eqltype", 2.0f },
+                                     { "eqlgain", 6.0f },
                                      { "eqrgain", -4.0f } })
         setPlain (processor, id, value);
 

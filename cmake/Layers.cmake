@@ -87,3 +87,17 @@ function(ostrada_add_files_layer)
         PUBLIC ostrada_engine PkgConfig::OSTRADA_CODECS
         PRIVATE OstradaBinaryData)
 endfunction()
+
+# The host state, the factory presets and the user preset files, on plain values.
+function(ostrada_add_presets_layer)
+    ostrada_add_layer(ostrada_presets presets)
+    target_link_libraries(ostrada_presets PUBLIC ostrada_files)
+
+    if(NOT MSVC)
+        # Hosts recall factory presets by index, so their generated float values must be
+        # bit-identical in every build. GCC fuses a * b + c into one rounding by default,
+        # which changes some of them; the file itself refuses fast-math.
+        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/presets/FactoryPresets.cpp" APPEND PROPERTY
+            COMPILE_OPTIONS -ffp-contract=off)
+    endif()
+endfunction()

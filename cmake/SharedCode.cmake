@@ -9,8 +9,6 @@ pkg_check_modules(OSTRADA_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbis
 
 function(ostrada_configure_shared_code target)
     file(GLOB sources CONFIGURE_DEPENDS
-        "${PROJECT_SOURCE_DIR}/source/presets/*.cpp"
-        "${PROJECT_SOURCE_DIR}/source/presets/*.h"
         "${PROJECT_SOURCE_DIR}/source/plugin/*.cpp"
         "${PROJECT_SOURCE_DIR}/source/plugin/*.h"
         "${PROJECT_SOURCE_DIR}/source/editor/*.cpp"
@@ -25,11 +23,6 @@ function(ostrada_configure_shared_code target)
         # The preview runs the voice's span loops too (see the engine layer).
         set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/editor/WaveformPreview.cpp" APPEND PROPERTY
             COMPILE_OPTIONS -fno-trapping-math)
-        # Hosts recall factory presets by index, so their generated float values must be
-        # bit-identical in every build. GCC fuses a * b + c into one rounding by default,
-        # which changes some of them; the file itself refuses fast-math.
-        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/presets/FactoryPresets.cpp" APPEND PROPERTY
-            COMPILE_OPTIONS -ffp-contract=off)
     endif()
 
     target_compile_definitions(${target} PUBLIC
@@ -40,7 +33,7 @@ function(ostrada_configure_shared_code target)
 
     target_link_libraries(${target}
         PUBLIC
-            ostrada_files
+            ostrada_presets
         PRIVATE
             OstradaBinaryData # the editor's logo
             juce::juce_audio_utils

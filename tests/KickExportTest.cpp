@@ -66,9 +66,8 @@ struct KickExport : testing::Test
         harness.set ("subosc", 0.5f);
         harness.set ("drive", 0.3f);
         harness.processor.reloadBankTop();
-        harness.processor.setAmpEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f },
-                                                                       EnvelopePoint { 0.5f, 0.4f },
-                                                                       EnvelopePoint { 1.0f, 0.8f } });
+        harness.processor.setAmpEnvelope (juce::Array<EnvelopePoint> {
+            EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.4f }, EnvelopePoint { 1.0f, 0.8f } });
         harness.processor.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
     }
 

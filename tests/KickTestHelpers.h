@@ -17,11 +17,20 @@ inline std::atomic<juce::uint32>& skippedMilliseconds()
     return skipped;
 }
 
-inline juce::uint32 testClock() { return juce::Time::getMillisecondCounter() + skippedMilliseconds().load(); }
+inline juce::uint32 testClock()
+{
+    return juce::Time::getMillisecondCounter() + skippedMilliseconds().load();
+}
 
-inline void useTestClock (KickProcessor& processor) { processor.setMillisecondClock (&testClock); }
+inline void useTestClock (KickProcessor& processor)
+{
+    processor.setMillisecondClock (&testClock);
+}
 
-inline void skipMilliseconds (int ms) { skippedMilliseconds() += static_cast<juce::uint32> (ms); }
+inline void skipMilliseconds (int ms)
+{
+    skippedMilliseconds() += static_cast<juce::uint32> (ms);
+}
 
 // Lets a pending top reload settle and run, as the processor's timer does once topidx has
 // been still for long enough.
@@ -59,7 +68,8 @@ struct ProcessorHarness
     {
         juce::AudioBuffer<float> buffer (channels, frames < 0 ? blockSize : frames);
         processor.processBlock (buffer, midi);
-        lastRight.assign (buffer.getReadPointer (channels - 1), buffer.getReadPointer (channels - 1) + buffer.getNumSamples());
+        lastRight.assign (buffer.getReadPointer (channels - 1),
+                          buffer.getReadPointer (channels - 1) + buffer.getNumSamples());
         return Signal (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     }
 

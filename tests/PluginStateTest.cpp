@@ -128,8 +128,37 @@ TEST (PluginState, FreshInstanceSavesOneLineOfXmlWithTheFiveAttributes)
         const auto* param = xml->getChildByAttribute ("id", parameterId (i));
         ASSERT_NE (param, nullptr) << parameterId (i);
         EXPECT_EQ (param->getTagName(), "PARAM");
-        EXPECT_FLOAT_EQ (static_cast<float> (param->getDoubleAttribute ("value")), valueOf (processor, parameterId (i)));
+        EXPECT_FLOAT_EQ (static_cast<float> (param->getDoubleAttribute ("value")),
+                         valueOf (processor, parameterId (i)));
     }
+}
+
+// Hosts keep these blocks in their projects: the text is fixed to the byte, the parameters
+// in the byte order of their ids and every float written as the double it widens to.
+TEST (PluginState, BlockIsExactlyTheTextHostsHaveStored)
+{
+    KickProcessor processor;
+    processor.setAmpEnvelope (
+        juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.25f } }));
+    setValue (processor, "fend", 52.5f);
+    setValue (processor, "solotop", 1.0f);
+
+    const juce::String expected (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS presetIndex=\"0\" kickPath=\"\" customTopPath=\"\" "
+        "ampEnv=\"0.0000,1.0000;0.5000,0.2500;\" pitchEnv=\"\"><PARAM id=\"bypass\" value=\"0.0\"/><PARAM id=\"click\" "
+        "value=\"0.4900000095367432\"/><PARAM id=\"distmode\" value=\"0.0\"/><PARAM id=\"drive\" value=\"0.0\"/><PARAM "
+        "id=\"eqlfreq\" value=\"99.99999237060547\"/><PARAM id=\"eqlgain\" value=\"0.0\"/><PARAM id=\"eqlq\" "
+        "value=\"0.7100000381469727\"/><PARAM id=\"eqltype\" value=\"0.0\"/><PARAM id=\"eqrfreq\" "
+        "value=\"8000.0009765625\"/><PARAM id=\"eqrgain\" value=\"0.0\"/><PARAM id=\"eqrq\" "
+        "value=\"0.7100000381469727\"/><PARAM id=\"eqrtype\" value=\"0.0\"/><PARAM id=\"fend\" value=\"52.5\"/><PARAM "
+        "id=\"fstart\" value=\"2141.00048828125\"/><PARAM id=\"midistop\" value=\"0.0\"/><PARAM id=\"poly\" "
+        "value=\"0.0\"/><PARAM id=\"solokick\" value=\"0.0\"/><PARAM id=\"solotop\" value=\"1.0\"/><PARAM "
+        "id=\"subamt\" value=\"1.0\"/><PARAM id=\"subosc\" value=\"0.0\"/><PARAM id=\"tdecay\" value=\"153.0\"/><PARAM "
+        "id=\"tend\" value=\"37.00000381469727\"/><PARAM id=\"tone\" value=\"20000.0\"/><PARAM id=\"topidx\" "
+        "value=\"0.0\"/><PARAM id=\"toplevel\" value=\"0.4000000059604645\"/><PARAM id=\"tsweep\" "
+        "value=\"25.0\"/><PARAM id=\"volume\" value=\"0.0\"/><PARAM id=\"vsweep\" "
+        "value=\"0.1700000315904617\"/></PARAMS>");
+    EXPECT_EQ (save (processor), framed (static_cast<juce::uint32> (expected.getNumBytesAsUTF8()), expected));
 }
 
 TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
@@ -177,7 +206,8 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     EXPECT_EQ (restored.getCurrentProgram(), 5);
     for (int i = 0; i < numParameters; ++i)
         EXPECT_NEAR (valueOf (restored, parameterId (i)), valueOf (source, parameterId (i)),
-                     std::abs (valueOf (source, parameterId (i))) * 1.0e-6f) << parameterId (i);
+                     std::abs (valueOf (source, parameterId (i))) * 1.0e-6f)
+            << parameterId (i);
     EXPECT_NEAR (valueOf (restored, "fstart"), 1234.0f, 0.01f);
 
     const auto round4 = [] (float v) { return juce::String (v, 4).getFloatValue(); };
@@ -225,11 +255,13 @@ TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsT
     processor.setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
     processor.setPitchEnvelope (points ({ { 0.0f, 1.0f } }));
     setValue (processor, "topidx", 5.0f);
-    const auto bare = edited (save (processor), [] (juce::XmlElement& root)
-                              {
-                                  for (auto* name : { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" })
-                                      root.removeAttribute (name);
-                              });
+    const auto bare =
+        edited (save (processor),
+                [] (juce::XmlElement& root)
+                {
+                    for (auto* name : { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" })
+                        root.removeAttribute (name);
+                });
     ASSERT_TRUE (processor.loadKickSample (kickFile));
     ASSERT_TRUE (processor.loadCustomTop (topFile));
 
@@ -345,8 +377,10 @@ TEST (PluginState, XmlBombsAreRefusedAndChangeNothing)
     const auto text = xmlOf (before)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
     const auto deep = juce::String::repeatedString ("<a>", 200000);
-    const auto selfReference = "<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]>" + text.replace ("presetIndex=", "kickPath=\"&a;\" presetIndex=");
-    const auto externalFile = "<!DOCTYPE PARAMS SYSTEM \"/dev/zero\">" + text.replace ("presetIndex=", "kickPath=\"&z;\" presetIndex=");
+    const auto selfReference =
+        "<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]>" + text.replace ("presetIndex=", "kickPath=\"&a;\" presetIndex=");
+    const auto externalFile =
+        "<!DOCTYPE PARAMS SYSTEM \"/dev/zero\">" + text.replace ("presetIndex=", "kickPath=\"&z;\" presetIndex=");
 
     const std::pair<const char*, juce::String> bombs[] {
         { "200000 nested elements", "<PARAMS presetIndex=\"3\">" + deep },
@@ -386,11 +420,12 @@ TEST (PluginState, ValuesThatAreNoNumbersLeaveTheSoundFinite)
     for (const char* text : { "nan", "inf", "-inf", "1e999", "-1e999" })
     {
         kicktest::ProcessorHarness h;
-        const auto block = edited (save (h.processor), [text] (juce::XmlElement& root)
-        {
-            for (auto* child : root.getChildIterator())
-                child->setAttribute ("value", text);
-        });
+        const auto block = edited (save (h.processor),
+                                   [text] (juce::XmlElement& root)
+                                   {
+                                       for (auto* child : root.getChildIterator())
+                                           child->setAttribute ("value", text);
+                                   });
         restore (h.processor, block);
 
         const auto out = h.run (22050, 0);
@@ -431,25 +466,27 @@ TEST_F (StateWithSamples, SaveOnAnotherThreadSeesWholeValuesWhileTheEditorReplac
     const auto isWhole = [] (const juce::Array<EnvelopePoint>& list)
     {
         for (const auto& point : list)
-            if (point.x != juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue() || point.y != point.x)
+            if (point.x != juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue() ||
+                point.y != point.x)
                 return false;
         return true;
     };
 
     std::atomic<bool> done { false };
     std::atomic<int> saves { 0 }, torn { 0 };
-    std::thread host ([&]
-                      {
-                          while (! done)
-                          {
-                              const auto xml = xmlOf (save (processor));
-                              if (xml == nullptr || ! kickPaths.contains (xml->getStringAttribute ("kickPath"))
-                                  || ! topPaths.contains (xml->getStringAttribute ("customTopPath"))
-                                  || ! isWhole (envelopeFromText (xml->getStringAttribute ("ampEnv"))))
-                                  ++torn;
-                              ++saves;
-                          }
-                      });
+    std::thread host (
+        [&]
+        {
+            while (! done)
+            {
+                const auto xml = xmlOf (save (processor));
+                if (xml == nullptr || ! kickPaths.contains (xml->getStringAttribute ("kickPath")) ||
+                    ! topPaths.contains (xml->getStringAttribute ("customTopPath")) ||
+                    ! isWhole (envelopeFromText (xml->getStringAttribute ("ampEnv"))))
+                    ++torn;
+                ++saves;
+            }
+        });
 
     for (int i = 0; i < 20000 || saves < 100; ++i)
     {

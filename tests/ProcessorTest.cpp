@@ -135,7 +135,7 @@ TEST (Processor, BypassSilencesAndFadesWhatWasPlayingWhenLifted)
 
     h.set ("bypass", 0.0f);
     const auto after = h.run (1024);
-    EXPECT_GT (peak (after, 0, 64), 0.0f);         // the kick fades out instead of stopping dead
+    EXPECT_GT (peak (after, 0, 64), 0.0f); // the kick fades out instead of stopping dead
     EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
 }
 

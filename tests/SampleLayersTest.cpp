@@ -152,7 +152,12 @@ TEST_F (SampleLayers, EveryNewSampleOrEnvelopeCountsAsANewSound)
         { "custom top", [&] { h.processor.loadCustomTop (topFile); } },
         { "bank top", [&] { h.processor.selectBankTop (4); } },
         { "top cleared", [&] { h.processor.clearTop(); } },
-        { "top reloaded after topidx", [&] { h.set ("topidx", 7.0f); settleTopReload(); } },
+        { "top reloaded after topidx",
+          [&]
+          {
+              h.set ("topidx", 7.0f);
+              settleTopReload();
+          } },
         { "amplitude envelope", [&] { h.processor.setAmpEnvelope (points); } },
         { "pitch envelope", [&] { h.processor.setPitchEnvelope (points); } },
         { "state restored",

@@ -60,7 +60,9 @@ TEST_F (SampleLoading, ChannelsAreAveraged)
 
     // Channels that cancel load as silence, neither trimmed nor normalised.
     const auto cancelling = temp.file ("cancel.wav");
-    ASSERT_TRUE (write (cancelling, 48000.0, 2, 4800, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.5f) * (i > 100 ? 1.0f : 0.0f); }, 32));
+    ASSERT_TRUE (write (
+        cancelling, 48000.0, 2, 4800, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.5f) * (i > 100 ? 1.0f : 0.0f); },
+        32));
     const auto silent = load (cancelling);
     ASSERT_NE (silent, nullptr);
     EXPECT_EQ (silent->buffer.getNumSamples(), 4800);
@@ -70,7 +72,8 @@ TEST_F (SampleLoading, ChannelsAreAveraged)
 TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
 {
     const auto file = temp.file ("late.wav");
-    ASSERT_TRUE (write (file, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.0f : 0.5f; }, 32));
+    ASSERT_TRUE (write (
+        file, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.0f : 0.5f; }, 32));
     const auto sample = load (file);
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (sample->buffer.getNumSamples(), 5000 - 968);
@@ -80,7 +83,8 @@ TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
     EXPECT_FLOAT_EQ (data[32], 0.95f);
 
     const auto fade = temp.file ("fade.wav");
-    ASSERT_TRUE (write (fade, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.001f : 0.5f; }, 32));
+    ASSERT_TRUE (write (
+        fade, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.001f : 0.5f; }, 32));
     const auto faded = load (fade);
     ASSERT_NE (faded, nullptr);
     for (int j = 0; j < 16; ++j)
@@ -89,7 +93,8 @@ TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
 
     // An onset at frame 20 keeps the file's start.
     const auto early = temp.file ("early.wav");
-    ASSERT_TRUE (write (early, 44100.0, 1, 5000, [] (int, int i) { return i < 20 ? 0.0f : 0.5f; }, 32));
+    ASSERT_TRUE (write (
+        early, 44100.0, 1, 5000, [] (int, int i) { return i < 20 ? 0.0f : 0.5f; }, 32));
     const auto kept = load (early);
     ASSERT_NE (kept, nullptr);
     EXPECT_EQ (kept->buffer.getNumSamples(), 5000);
@@ -162,8 +167,8 @@ TEST_F (SampleLoading, UnusableFilesAreRefused)
     const auto fifo = temp.file ("pipe.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels, headerOnly,
-                              sevenFrames, temp.folder, fifo })
+    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels,
+                              headerOnly, sevenFrames, temp.folder, fifo })
         EXPECT_EQ (load (file), nullptr) << file.getFileName();
 }
 

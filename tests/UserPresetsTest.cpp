@@ -91,10 +91,12 @@ TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
 {
     writePresetFile ("My Kick.xml", "<?xml version=\"1.0\"?><OSTK><p id=\"fend\" v=\"50\"/></OSTK>");
     writePresetFile ("lower.xml", "<ostk name=\"Lower Case\"><p id=\"tone\" v=\"5000\"/></ostk>");
-    writePresetFile ("children.xml", "<OSTK name=\"Children\">"
-                                     "<q id=\"drive\" v=\"0.5\"/><p id=\"drive\" v=\"0.75\"/>" // any tag; the later wins
-                                     "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/><p id=\"fend\" v=\"0.5e74\"/>"
-                                     "<p id=\"unknown\" v=\"3\"/><p id=\"FSTART\" v=\"99\"/></OSTK>");
+    writePresetFile (
+        "children.xml",
+        "<OSTK name=\"Children\">"
+        "<q id=\"drive\" v=\"0.5\"/><p id=\"drive\" v=\"0.75\"/>" // any tag; the later wins
+        "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/><p id=\"fend\" v=\"0.5e74\"/>"
+        "<p id=\"unknown\" v=\"3\"/><p id=\"FSTART\" v=\"99\"/></OSTK>");
     writePresetFile ("wrong root.xml", "<PRESET name=\"Wrong Root\"/>");
     writePresetFile ("broken.xml", "OSTK, but not XML");
     writePresetFile ("factory name.xml", "<OSTK name=\"Acid Cellar\"><p id=\"fstart\" v=\"100\"/></OSTK>");
@@ -118,7 +120,8 @@ TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
     // Values the file does not name are the parameter defaults.
     const auto& lower = presetNamed (processor, "Lower Case");
     for (int i = 0; i < numSoundParameters; ++i)
-        expectNearlyEqual (lower.values[static_cast<size_t> (i)], i == ParamIndex::tone ? 5000.0f : defaultOf (i), parameterId (i));
+        expectNearlyEqual (lower.values[static_cast<size_t> (i)], i == ParamIndex::tone ? 5000.0f : defaultOf (i),
+                           parameterId (i));
     EXPECT_EQ (presetNamed (processor, "My Kick").values[ParamIndex::fend], 50.0f);
 
     const auto& children = presetNamed (processor, "Children").values;
@@ -188,7 +191,8 @@ TEST_F (UserPresets, FileHoldsTheNameAndTheTwentyThreeValuesInOrder)
         const auto* child = xml->getChildElement (i);
         EXPECT_EQ (child->getTagName(), "p");
         EXPECT_EQ (child->getStringAttribute ("id"), parameterId (i));
-        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("v")), valueOf (processor, parameterId (i))) << parameterId (i);
+        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("v")), valueOf (processor, parameterId (i)))
+            << parameterId (i);
     }
     const std::map<juce::String, juce::String> written {
         { "distmode", "3.0" }, { "topidx", "12.0" }, { "subamt", "1.0" }, { "toplevel", "0.4000000059604645" }
@@ -227,9 +231,10 @@ TEST_F (UserPresets, NameQueriesFollowThePendingNameAndTheCurrentPreset)
         bool taken;
         const char* shown;
     };
-    const Case cases[] {
-        { "", false, "Thud" }, { "Thud", false, "Thud" }, { "Purple Bass", true, "Purple Bass" }, { "Brand New", false, "Brand New" }
-    };
+    const Case cases[] { { "", false, "Thud" },
+                         { "Thud", false, "Thud" },
+                         { "Purple Bass", true, "Purple Bass" },
+                         { "Brand New", false, "Brand New" } };
     for (const auto& c : cases)
     {
         processor.setPendingPresetName (c.pending);
@@ -301,9 +306,7 @@ TEST_F (UserPresets, NamesThatCleanUpAlikeAllSurviveARestart)
 {
     const juce::StringArray names { "..", "///", "Untitled", "#Kick", ", Kick", "Kick", "A/B", "AB", "Solo" };
     const auto toneFor = [&] (const juce::String& name)
-    {
-        return name == "#Kick" ? 5000.0f : 1000.0f + 100.0f * static_cast<float> (names.indexOf (name));
-    };
+    { return name == "#Kick" ? 5000.0f : 1000.0f + 100.0f * static_cast<float> (names.indexOf (name)); };
     {
         KickProcessor processor;
         // Saved by another instance since this one started: "Solo" must not replace it.

@@ -235,7 +235,8 @@ void EnvelopePane::paintGrid (juce::Graphics& g, float pw, float ph) const
     }
 
     const auto bottomLabelY = static_cast<int> (ph + top) + 3;
-    for (const auto& [ms, label] : { std::pair { 5.0f, "0.005" }, std::pair { 50.0f, "0.05" }, std::pair { 500.0f, "0.5" } })
+    for (const auto& [ms, label] :
+         { std::pair { 5.0f, "0.005" }, std::pair { 50.0f, "0.05" }, std::pair { 500.0f, "0.5" } })
     {
         const auto x = static_cast<int> (pw * logTimeFraction (ms) + left);
         g.setColour (palette::accentDim);
@@ -246,7 +247,8 @@ void EnvelopePane::paintGrid (juce::Graphics& g, float pw, float ph) const
     }
 
     // Where the sweep ends, read afresh at every paint.
-    const auto sweepX = static_cast<int> (pw * logTimeFraction (rawParameterValue (processor, ParamIndex::tsweep)) + left);
+    const auto sweepX =
+        static_cast<int> (pw * logTimeFraction (rawParameterValue (processor, ParamIndex::tsweep)) + left);
     g.setColour (palette::ink);
     if (ph > 0.0f)
         g.fillRect (juce::Rectangle<float> (static_cast<float> (sweepX), top, 1.0f, ph));

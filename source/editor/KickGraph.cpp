@@ -132,8 +132,8 @@ void KickGraph::paint (juce::Graphics& g)
     {
         // A kick sample has no sweep to edit: only its estimated root is shown.
         const float hz = kick->pitchHz;
-        const auto root = hz > 0.0f ? "root " + formatNoteName (hz) + "  " + decimalText (hz, 1) + " Hz"
-                                    : juce::String ("root --");
+        const auto root =
+            hz > 0.0f ? "root " + formatNoteName (hz) + "  " + decimalText (hz, 1) + " Hz" : juce::String ("root --");
         screendrawing::text (g, root, labels, juce::Justification::topLeft);
         return;
     }
@@ -338,8 +338,8 @@ void KickGraph::startDragOut()
 {
     // The preset's own name, not a pending one, and the time keep each file apart.
     const auto& presets = processor.getPresetManager();
-    const auto name = juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_"
-                      + juce::String (juce::Time::currentTimeMillis()) + ".wav";
+    const auto name = juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_" +
+                      juce::String (juce::Time::currentTimeMillis()) + ".wav";
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Ostrada");
     folder.createDirectory();
 

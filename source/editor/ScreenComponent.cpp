@@ -28,8 +28,15 @@ std::unique_ptr<juce::TextEditor> makeNameEditor (const juce::String& name)
 } // namespace
 
 ScreenComponent::ScreenComponent (KickProcessor& p)
-    : processor (p), presetBar (p), readouts (p, preview), sources (p), categoryBox (p), distortionBox (p), footer (p),
-      valueCells (p), graph (p, preview)
+    : processor (p),
+      presetBar (p),
+      readouts (p, preview),
+      sources (p),
+      categoryBox (p),
+      distortionBox (p),
+      footer (p),
+      valueCells (p),
+      graph (p, preview)
 {
     for (auto* columns : { &preview.kickMin, &preview.kickMax, &preview.topMin, &preview.topMax })
         columns->reserve (ScreenPreview::columns);
@@ -37,7 +44,7 @@ ScreenComponent::ScreenComponent (KickProcessor& p)
     // Back to front: the cells lie over the top of the counter's click area, and the graph's
     // handles reach over the boxes above and below it.
     for (auto* part : std::initializer_list<juce::Component*> { &presetBar, &readouts, &sources, &categoryBox,
-                                                               &distortionBox, &footer, &valueCells, &graph })
+                                                                &distortionBox, &footer, &valueCells, &graph })
         addAndMakeVisible (part);
 
     presetBar.onEditName = [this] { openNameEditor(); };
@@ -123,8 +130,8 @@ void ScreenComponent::openCellEditor (int parameterIndex, juce::Rectangle<int> a
 {
     const auto id = parameterId (parameterIndex);
     const bool percent = isPercentParameter (id);
-    auto editor = makeValueEditor (monoFont (15.0f, juce::Font::bold), palette::screenLight, palette::ink,
-                                   palette::ink);
+    auto editor =
+        makeValueEditor (monoFont (15.0f, juce::Font::bold), palette::screenLight, palette::ink, palette::ink);
     editor->setText (formatParameterValue (id, rawParameterValue (processor, parameterIndex), percent), false);
 
     cellField.open (std::move (editor), area,

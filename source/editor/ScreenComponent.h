@@ -25,8 +25,7 @@ class KickProcessor;
 // screen lays out its parts, renders the waveforms they show whenever the sound changes,
 // repaints them on its timer, and holds what opens over them: the fields that take a
 // value or the preset's name, and the preset menu.
-class ScreenComponent : public juce::Component,
-                        private juce::Timer
+class ScreenComponent : public juce::Component, private juce::Timer
 {
 public:
     explicit ScreenComponent (KickProcessor& processor);

@@ -24,8 +24,8 @@ void ScreenFooter::paint (juce::Graphics& g)
     g.setColour (palette::ink);
     g.setFont (monoFont (11.0f, juce::Font::plain));
     screendrawing::text (g,
-                         juce::String (presets.getCurrentIndex() + 1).paddedLeft ('0', 3) + " / "
-                             + juce::String (presets.getNumPresets()),
+                         juce::String (presets.getCurrentIndex() + 1).paddedLeft ('0', 3) + " / " +
+                             juce::String (presets.getNumPresets()),
                          counterText, juce::Justification::centredLeft);
 
     g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (153)));

@@ -141,8 +141,8 @@ void SourceBoxes::openTopMenu()
 void SourceBoxes::chooseFile (const juce::String& title, std::function<void (const juce::File&)> onChosen)
 {
     // A new request replaces, and so closes, the previous chooser.
-    fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3",
-                                                       true);
+    fileChooser =
+        std::make_unique<juce::FileChooser> (title, juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", true);
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [onChosen] (const juce::FileChooser& chooser)
                               {

@@ -16,7 +16,10 @@ constexpr double previewRate = 44100.0;
 struct Columns
 {
     Columns (std::vector<float>& minArray, std::vector<float>& maxArray, int count, juce::int64 samples)
-        : mins (minArray), maxs (maxArray), columns (std::max (count, 0)), total (std::max<juce::int64> (samples, 1))
+        : mins (minArray),
+          maxs (maxArray),
+          columns (std::max (count, 0)),
+          total (std::max<juce::int64> (samples, 1))
     {
         mins.assign (static_cast<size_t> (columns), 0.0f);
         maxs.assign (static_cast<size_t> (columns), 0.0f);

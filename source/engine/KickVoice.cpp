@@ -74,8 +74,8 @@ inline void decayValues (const DecayCurve& decay, const double* times, int n, fl
 
 // The synthesized body for up to n samples. Returns how many samples it sounded: n, or
 // fewer when it ended inside the span.
-int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt, const EnvelopePoint* pitchPoints,
-                   int pointCount, int n, const double* times, float* out) noexcept
+int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt,
+                   const EnvelopePoint* pitchPoints, int pointCount, int n, const double* times, float* out) noexcept
 {
     double phases[maxSpan];
     float hz[maxSpan], centred[maxSpan], level[maxSpan], scaled[maxSpan];
@@ -438,7 +438,8 @@ int synthBodySamples (KickEngine::Voice& voice, const KickParams& params, double
         const int n = std::min (maxSpan, count - done);
         double times[maxSpan + 1];
         clockTimes (voice.time, dt, n, times);
-        const int sounded = synthBodySpan (voice, body, params.click, dt, pitchPoints, pointCount, n, times, out + done);
+        const int sounded =
+            synthBodySpan (voice, body, params.click, dt, pitchPoints, pointCount, n, times, out + done);
         for (int i = done; i < done + sounded; ++i)
             out[i] *= voice.gain;
         done += sounded;

@@ -108,7 +108,8 @@ struct BodyShape
 struct VoiceContext
 {
     VoiceContext (const KickParams& params, double sampleRate, const KickEngine::SampleData* kickSample,
-                  const KickEngine::SampleData* topSample, const EnvelopeArray& amp, const EnvelopeArray& pitch) noexcept;
+                  const KickEngine::SampleData* topSample, const EnvelopeArray& amp,
+                  const EnvelopeArray& pitch) noexcept;
 
     const KickParams& params;
     double sampleRate;
@@ -131,5 +132,5 @@ struct VoiceContext
 void renderVoice (KickEngine::Voice& voice, const VoiceContext& context, float& kickSum, float& topSum) noexcept;
 
 // renderVoice for `count` samples, adding into kickSums[i] and topSums[i], until the voice ends.
-void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums, int count) noexcept;
-
+void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums,
+                      int count) noexcept;

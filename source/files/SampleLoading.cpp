@@ -67,8 +67,8 @@ std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager
         return {};
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples < 8 || reader->numChannels < 1
-        || ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate))
+    if (reader == nullptr || reader->lengthInSamples < 8 || reader->numChannels < 1 ||
+        ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate))
         return {};
 
     const auto tenSeconds = static_cast<juce::int64> (reader->sampleRate * maxFileSeconds);

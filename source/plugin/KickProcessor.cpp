@@ -5,19 +5,27 @@
 #include "ParameterLayout.h"
 #include "files/SampleLoading.h"
 #include "files/TopBank.h"
-#include "presets/PluginState.h"
+#include "ProcessorState.h"
 
 namespace
 {
 constexpr int hitIntervalMs = 30;
 constexpr int topTimerMs = 66;
 constexpr juce::uint32 topSettleMs = 120;
+
+juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProcessorValueTreeState& tree)
+{
+    juce::Array<juce::AudioProcessorParameter*> sound;
+    for (int i = 0; i < numSoundParameters; ++i)
+        sound.add (tree.getParameter (parameterId (i)));
+    return sound;
+}
 } // namespace
 
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      presetManager (parameters)
+      hostSync (*this, soundParametersOf (parameters), [this] (int index) { selectPreset (index); })
 {
     formatManager.registerBasicFormats();
 
@@ -27,6 +35,7 @@ KickProcessor::KickProcessor()
     parameters.addParameterListener (parameterId (ParamIndex::topidx), this);
 
     applyStartupPreset();
+    hostSync.setProgramsKnownToHost (getNumPrograms());
 
     topReloadPending = true;
     topTimer.start (topTimerMs);
@@ -44,8 +53,8 @@ void KickProcessor::applyStartupPreset()
 {
     // User presets are read while the parameters still hold their defaults, which fill in
     // whatever a preset file leaves out; then a new instance sounds like "Acid Cellar".
-    presetManager.loadUserPresets();
-    presetManager.applyPreset (0);
+    presetManager.loadUserPresets (readPresetValues());
+    applyPreset (0);
 }
 
 const juce::String KickProcessor::getName() const
@@ -249,18 +258,51 @@ void KickProcessor::dropSamplesAfterPresetChange()
     requestTopReload();
 }
 
+void KickProcessor::applyPreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presetManager.getNumPresets()))
+        return;
+
+    const auto& values = presetManager.getPreset (index).values;
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        auto* parameter = parameters.getParameter (parameterId (i));
+        const auto& range = parameter->getNormalisableRange();
+        const auto plain = range.snapToLegalValue (values[static_cast<size_t> (i)]);
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
+        parameter->endChangeGesture();
+    }
+
+    presetManager.setCurrentIndex (index);
+}
+
+PresetValues KickProcessor::readPresetValues() const noexcept
+{
+    PresetValues values {};
+    for (int i = 0; i < numSoundParameters; ++i)
+        values[static_cast<size_t> (i)] = rawValue (i);
+    return values;
+}
+
 void KickProcessor::selectPreset (int index)
 {
-    presetManager.applyPreset (index);
+    applyPreset (index);
     dropSamplesAfterPresetChange();
     setPitchEnvelope ({});
+    hostSync.presetChanged();
 }
 
 int KickProcessor::stepPreset (int delta, int category)
 {
-    const auto index = presetManager.stepPreset (delta, category);
+    // A step that lands on the current preset applies it again, undoing any edits.
+    const auto next = presetManager.findStep (delta, category);
+    if (next.has_value())
+        applyPreset (*next);
     dropSamplesAfterPresetChange();
-    return index;
+    hostSync.presetChanged();
+    return next.value_or (presetManager.getCurrentIndex());
 }
 
 juce::String KickProcessor::currentPresetName() const
@@ -271,8 +313,9 @@ juce::String KickProcessor::currentPresetName() const
 void KickProcessor::saveCurrentAsUserPreset()
 {
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, presetManager.readParameterValues()));
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
     pendingPresetName.clear();
+    hostSync.presetChanged();
 }
 
 bool KickProcessor::isPresetNameTaken() const
@@ -292,12 +335,12 @@ int KickProcessor::getNumPrograms()
 
 int KickProcessor::getCurrentProgram()
 {
-    return presetManager.getCurrentIndex();
+    return hostSync.getProgramChosen (presetManager.getCurrentIndex());
 }
 
 void KickProcessor::setCurrentProgram (int index)
 {
-    selectPreset (index);
+    hostSync.programChosenByHost (index);
 }
 
 const juce::String KickProcessor::getProgramName (int index)
@@ -307,12 +350,18 @@ const juce::String KickProcessor::getProgramName (int index)
 
 void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    savePluginState (*this, destData);
+    writePluginState (captureState (*this), destData);
 }
 
 void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    restorePluginState (*this, data, sizeInBytes);
+    const auto state = readPluginState (data, sizeInBytes);
+    if (! state.has_value())
+        return; // nothing to load: nothing changes
+
+    hostSync.stateLoadStarting();
+    applyState (*this, *state);
+    hostSync.stateLoaded();
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
@@ -325,6 +374,7 @@ void KickProcessor::parameterChanged (const juce::String&, float)
 void KickProcessor::timerCallback()
 {
     engine.releaseRetiredSamples();
+    hostSync.applyWaitingProgram();
 
     if (! topReloadPending)
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AnyThreadTimer.h"
+#include "HostParameterSync.h"
 #include "engine/Envelope.h"
 #include "engine/KickEngine.h"
 #include "LockedValue.h"
@@ -43,6 +44,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
+    // The host's program interface. A program chosen off the message thread may be applied
+    // there a moment later (HostParameterSync); until then it already counts as current.
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
@@ -99,6 +102,11 @@ public:
     // pending name, and lets the top layer follow the preset's topidx; choosing one also
     // clears the pitch envelope.
     void selectPreset (int index);
+    // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
+    // makes it current; nothing else changes. An index outside the list does nothing.
+    void applyPreset (int index);
+    // The current plain values of the 23 sound parameters.
+    PresetValues readPresetValues() const noexcept;
     int stepPreset (int delta, int category);
     void saveCurrentAsUserPreset();
     bool isPresetNameTaken() const;
@@ -126,6 +134,7 @@ public:
     KickParams readEngineParams() const noexcept;
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return parameters; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
@@ -169,6 +178,7 @@ private:
     LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
     std::atomic<juce::uint32> soundRevision { 0 };
+    HostParameterSync hostSync;
     AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)

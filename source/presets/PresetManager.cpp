@@ -8,7 +8,7 @@ namespace
 constexpr const char* defaultUserPresetName = "User Kick";
 }
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree) : parameters (parameterTree)
+PresetManager::PresetManager()
 {
     generateFactoryPresets();
 }
@@ -26,12 +26,10 @@ void PresetManager::append (Preset preset)
     presetCount = static_cast<int> (presets.size());
 }
 
-void PresetManager::loadUserPresets()
+void PresetManager::loadUserPresets (const PresetValues& currentValues)
 {
-    const auto startValues = readParameterValues();
-
     for (const auto& file : findUserPresetFiles())
-        if (auto preset = readUserPresetFile (file, startValues))
+        if (auto preset = readUserPresetFile (file, currentValues))
             if (! hasPresetNamed (preset->name))
             {
                 userPresetFiles[preset->name] = file;
@@ -85,46 +83,9 @@ void PresetManager::setCurrentIndex (int index) noexcept
     currentIndex = clampPresetIndex (index, static_cast<size_t> (getNumPresets()));
 }
 
-void PresetManager::applyPreset (int index)
+std::optional<int> PresetManager::findStep (int delta, int category) const
 {
-    if (! isPresetIndexInRange (index, presets.size()))
-        return;
-
-    const auto& values = presets[static_cast<size_t> (index)].values;
-
-    for (int i = 0; i < numSoundParameters; ++i)
-    {
-        if (auto* parameter = parameters.getParameter (parameterId (i)))
-        {
-            const auto& range = parameter->getNormalisableRange();
-            const auto plain = range.snapToLegalValue (values[static_cast<size_t> (i)]);
-
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
-            parameter->endChangeGesture();
-        }
-    }
-
-    currentIndex = index;
-}
-
-int PresetManager::stepPreset (int delta, int category)
-{
-    const auto next = stepPresetIndex (presets, getCurrentIndex(), delta, category);
-    if (! next.has_value())
-        return getCurrentIndex();
-
-    // A step that lands on the current preset applies it again, undoing any edits.
-    applyPreset (*next);
-    return *next;
-}
-
-PresetValues PresetManager::readParameterValues() const
-{
-    PresetValues values {};
-    for (int i = 0; i < numSoundParameters; ++i)
-        values[static_cast<size_t> (i)] = parameters.getRawParameterValue (parameterId (i))->load();
-    return values;
+    return stepPresetIndex (presets, getCurrentIndex(), delta, category);
 }
 
 int PresetManager::saveUserPreset (const juce::String& name, const PresetValues& values)

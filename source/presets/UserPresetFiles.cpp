@@ -38,9 +38,9 @@ juce::String withoutControlCharacters (const juce::String& text)
 // Windows opens a device instead of a file for these names, with any extension.
 bool isWindowsDeviceName (const juce::String& fileName)
 {
-    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL",
-                                             "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                                             "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    static const juce::StringArray devices { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                             "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                             "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
     return devices.contains (fileName.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
 }
 } // namespace
@@ -56,9 +56,8 @@ juce::String userPresetFileName (const juce::String& presetName, int number)
 {
     // The legal name has no path separators; leading dots would make a hidden file or, for
     // names of dots only, a name that a path could read as "..".
-    auto base = withoutControlCharacters (juce::File::createLegalFileName (presetName))
-                    .trimCharactersAtStart (". ")
-                    .trimEnd();
+    auto base =
+        withoutControlCharacters (juce::File::createLegalFileName (presetName)).trimCharactersAtStart (". ").trimEnd();
 
     if (base.isEmpty())
         base = fallbackFileName;

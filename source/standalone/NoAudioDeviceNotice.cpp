@@ -1,7 +1,9 @@
 #include "NoAudioDeviceNotice.h"
 
 NoAudioDeviceNotice::NoAudioDeviceNotice (juce::AudioDeviceManager& devicesToWatch)
-    : devices (devicesToWatch), text ({}, message), settingsButton ("Audio/MIDI Settings...")
+    : devices (devicesToWatch),
+      text ({}, message),
+      settingsButton ("Audio/MIDI Settings...")
 {
     setOpaque (true);
     text.setColour (juce::Label::textColourId, juce::Colours::black);

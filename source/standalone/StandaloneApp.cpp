@@ -23,9 +23,18 @@ public:
         settings.setStorageParameters (options);
     }
 
-    const juce::String getApplicationName() override { return JucePlugin_Name; }
-    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    const juce::String getApplicationName() override
+    {
+        return JucePlugin_Name;
+    }
+    const juce::String getApplicationVersion() override
+    {
+        return JucePlugin_VersionString;
+    }
+    bool moreThanOneInstanceAllowed() override
+    {
+        return true;
+    }
     void anotherInstanceStarted (const juce::String&) override {}
 
     void initialise (const juce::String&) override

@@ -3,10 +3,9 @@
 #include <iostream>
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, juce::PropertySet* settings)
-    : StandaloneFilterWindow (title,
-                              juce::LookAndFeel::getDefaultLookAndFeel().findColour (
-                                  juce::ResizableWindow::backgroundColourId),
-                              settings, false, {}, nullptr, {}, false),
+    : StandaloneFilterWindow (
+          title, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          settings, false, {}, nullptr, {}, false),
       notice (getDeviceManager())
 {
     notice.onOpenSettings = [this] { pluginHolder->showAudioSettingsDialog(); };

@@ -104,30 +104,33 @@ TEST_F (RenderTool, AppliesParametersSamplesAndEnvelopes)
     ASSERT_EQ (result.exitCode, 0) << result.err;
     const auto target = out.getChildFile ("custom.wav");
 
-    const auto expected = exportedBy ([&] (KickProcessor& p)
-    {
-        set (p, "fstart", 2500.0f);
-        set (p, "distmode", 2.0f);
-        set (p, "drive", 0.4f);
-        set (p, "topidx", 7.0f);
-        set (p, "poly", 1.0f);
-        p.setAmpEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.3f } });
-        p.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
-        p.loadKickSample (kickFile);
-    });
+    const auto expected = exportedBy (
+        [&] (KickProcessor& p)
+        {
+            set (p, "fstart", 2500.0f);
+            set (p, "distmode", 2.0f);
+            set (p, "drive", 0.4f);
+            set (p, "topidx", 7.0f);
+            set (p, "poly", 1.0f);
+            p.setAmpEnvelope (
+                juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.3f } });
+            p.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
+            p.loadKickSample (kickFile);
+        });
     EXPECT_EQ (bytesOf (target), expected);
     EXPECT_NE (bytesOf (target), exportedBy ([] (KickProcessor&) {}));
 
     // A custom top file replaces the bank's.
     const auto withTop = out.getChildFile ("top.wav");
-    ASSERT_EQ (runTool ({ "--set", "topidx=7", "--top", topFile.getFullPathName(), "-o", withTop.getFullPathName() })
-                   .exitCode,
-               0);
-    EXPECT_EQ (bytesOf (withTop), exportedBy ([&] (KickProcessor& p)
-    {
-        set (p, "topidx", 7.0f);
-        p.loadCustomTop (topFile);
-    }));
+    ASSERT_EQ (
+        runTool ({ "--set", "topidx=7", "--top", topFile.getFullPathName(), "-o", withTop.getFullPathName() }).exitCode,
+        0);
+    EXPECT_EQ (bytesOf (withTop), exportedBy (
+                                      [&] (KickProcessor& p)
+                                      {
+                                          set (p, "topidx", 7.0f);
+                                          p.loadCustomTop (topFile);
+                                      }));
 }
 
 TEST_F (RenderTool, ListsAndRendersThePresets)
@@ -140,8 +143,8 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     juce::StringArray lines;
     lines.addLines (listed.out.trimEnd());
     ASSERT_EQ (lines.size(), count);
-    EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t"
-                             + PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
+    EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t" +
+                             PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
     EXPECT_TRUE (lines[count - 1].startsWith (juce::String (count - 1) + "\t" + reference.getProgramName (count - 1)));
 
     // By index and by name (case ignored), the preset as the program interface applies it.
@@ -164,11 +167,12 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.wav"), count);
     const auto firstName = juce::File::createLegalFileName (reference.getProgramName (0));
     const auto firstFile = folder.getChildFile (firstName + ".wav");
-    EXPECT_EQ (bytesOf (firstFile), exportedBy ([] (KickProcessor& p)
-    {
-        p.setCurrentProgram (0);
-        set (p, "volume", -6.0f);
-    }));
+    EXPECT_EQ (bytesOf (firstFile), exportedBy (
+                                        [] (KickProcessor& p)
+                                        {
+                                            p.setCurrentProgram (0);
+                                            set (p, "volume", -6.0f);
+                                        }));
 }
 
 TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
@@ -246,9 +250,9 @@ TEST_F (RenderTool, WritesToAPipeOnStandardOutputWithMessagesOnStandardError)
 
     // As in `ostrada-render -o - | aplay`: a pipe cannot seek back to complete the header,
     // yet the bytes must be the finished file's. The shell keeps the tool's exit status.
-    const auto piped = run ({ "/bin/sh", "-c", "{ \"$0\" --preset 1 -o -; echo $? >status; } | cat >piped.wav",
-                              OSTRADA_RENDER_TOOL },
-                            {}, out);
+    const auto piped =
+        run ({ "/bin/sh", "-c", "{ \"$0\" --preset 1 -o -; echo $? >status; } | cat >piped.wav", OSTRADA_RENDER_TOOL },
+             {}, out);
     ASSERT_TRUE (piped.ended);
     EXPECT_EQ (out.getChildFile ("status").loadFileAsString().trim(), "0") << piped.err;
     EXPECT_EQ (bytesOf (out.getChildFile ("piped.wav")), bytesOf (file)) << "nothing but the file on standard output";
@@ -325,9 +329,11 @@ TEST_F (RenderTool, WritesIntoDevicesAndReportsOnesThatRefuse)
 
     const auto isTheDevice = [] (const juce::File& node, unsigned int minor)
     {
-        struct stat info {};
-        return lstat (node.getFullPathName().toRawUTF8(), &info) == 0 && S_ISCHR (info.st_mode)
-               && info.st_rdev == makedev (1u, minor);
+        struct stat info
+        {
+        };
+        return lstat (node.getFullPathName().toRawUTF8(), &info) == 0 && S_ISCHR (info.st_mode) &&
+               info.st_rdev == makedev (1u, minor);
     };
 
     const auto written = runTool ({ "-o", null.getFullPathName() });

@@ -41,9 +41,8 @@ juce::String titleOf (Display* display, Window window)
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty (display, window, property, 0, 256, False, AnyPropertyType, &type, &format, &count,
-                                &remaining, &data)
-                == Success
-            && data != nullptr)
+                                &remaining, &data) == Success &&
+            data != nullptr)
         {
             const auto title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
             XFree (data);
@@ -104,8 +103,8 @@ int rowsOfNoticeColour (Display* display, Window window, int topRows)
         return 0;
 
     const auto colour = NoAudioDeviceNotice::background;
-    const auto wanted = (static_cast<unsigned long> (colour.getRed()) << 16)
-                        | (static_cast<unsigned long> (colour.getGreen()) << 8) | colour.getBlue();
+    const auto wanted = (static_cast<unsigned long> (colour.getRed()) << 16) |
+                        (static_cast<unsigned long> (colour.getGreen()) << 8) | colour.getBlue();
     int rows = 0;
     for (int y = 0; y < height; ++y)
     {
@@ -124,8 +123,8 @@ int rowsOfNoticeColour (Display* display, Window window, int topRows)
 juce::String unusedDisplayName()
 {
     for (int number = 4000;; ++number)
-        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists()
-            && ! juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists() &&
+            ! juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
             return ":" + juce::String (number);
 }
 
@@ -167,9 +166,9 @@ public:
 
     std::unique_ptr<ChildProgram> start() const
     {
-        return std::make_unique<ChildProgram> (juce::StringArray { OSTRADA_STANDALONE },
-                                               juce::StringArray { "DISPLAY=" + virtualDisplay.name,
-                                                                   "HOME=" + home.getFullPathName() });
+        return std::make_unique<ChildProgram> (
+            juce::StringArray { OSTRADA_STANDALONE },
+            juce::StringArray { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() });
     }
 
     // Waits until `count` windows are shown (or a program ends) and returns them.
@@ -339,8 +338,9 @@ TEST_P (StandaloneWithoutDisplay, SaysSoAndExits)
     EXPECT_TRUE (lines[0].contains ("ostrada-render")) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, StandaloneWithoutDisplay,
-    testing::Values (MissingDisplay { "NoDisplayVariables", { "DISPLAY", "WAYLAND_DISPLAY" } },
-                     MissingDisplay { "DisplayThatCannotBeOpened", { "DISPLAY=" + unusedDisplayName(), "WAYLAND_DISPLAY" } }),
-    [] (const testing::TestParamInfo<MissingDisplay>& param) { return std::string (param.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, StandaloneWithoutDisplay,
+                          testing::Values (MissingDisplay { "NoDisplayVariables", { "DISPLAY", "WAYLAND_DISPLAY" } },
+                                           MissingDisplay { "DisplayThatCannotBeOpened",
+                                                            { "DISPLAY=" + unusedDisplayName(), "WAYLAND_DISPLAY" } }),
+                          [] (const testing::TestParamInfo<MissingDisplay>& param)
+                          { return std::string (param.param.name); });

@@ -222,7 +222,8 @@ TEST_P (BlockSizes, RenderDoesNotDependOnSegmentation)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, BlockSizes,
-                          testing::Combine (testing::Values (44100.0, 48000.0, 96000.0), testing::Values (1, 37, 4096)));
+                          testing::Combine (testing::Values (44100.0, 48000.0, 96000.0),
+                                            testing::Values (1, 37, 4096)));
 
 namespace
 {
@@ -247,7 +248,8 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
     auto top = std::make_shared<KickEngine::SampleData>();
     top->buffer.setSize (1, 700);
     for (int i = 0; i < 700; ++i)
-        top->buffer.setSample (0, i, std::sin (0.3f * static_cast<float> (i)) * (1.0f - static_cast<float> (i) / 700.0f));
+        top->buffer.setSample (0, i,
+                               std::sin (0.3f * static_cast<float> (i)) * (1.0f - static_cast<float> (i) / 700.0f));
     top->sampleRate = 32000.0;
     engine.setTopSample (top);
 
@@ -256,7 +258,8 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
         auto kick = std::make_shared<KickEngine::SampleData>();
         kick->buffer.setSize (1, 3000);
         for (int i = 0; i < 3000; ++i)
-            kick->buffer.setSample (0, i, std::sin (0.02f * static_cast<float> (i)) * std::exp (-0.002f * static_cast<float> (i)));
+            kick->buffer.setSample (
+                0, i, std::sin (0.02f * static_cast<float> (i)) * std::exp (-0.002f * static_cast<float> (i)));
         kick->sampleRate = 22050.0;
         kick->subHz = 55.0f;
         engine.setKickSample (kick);
@@ -268,7 +271,7 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
         int note; // < 0: fade everything
         bool poly;
     };
-    const Event events[] { { 10, 36, false }, { 900, 40, false }, { 1500, 41, true }, { 1530, 42, true },
+    const Event events[] { { 10, 36, false },  { 900, 40, false },  { 1500, 41, true }, { 1530, 42, true },
                            { 2100, -1, true }, { 2600, 36, false }, { 7000, 45, true } };
     const int frames = framesFor (0.5, rate);
 

@@ -11,7 +11,10 @@ namespace kicktest
 {
 using Signal = std::vector<float>;
 
-inline int framesFor (double seconds, double sampleRate) { return static_cast<int> (std::lround (seconds * sampleRate)); }
+inline int framesFor (double seconds, double sampleRate)
+{
+    return static_cast<int> (std::lround (seconds * sampleRate));
+}
 
 // Renders `frames` frames of one kick triggered at `notePosition`, in blocks of `blockSize`.
 inline Signal render (const KickParams& params, double sampleRate, int notePosition, int frames, int blockSize = 512)
@@ -58,7 +61,10 @@ inline double mean (const Signal& s, int from, int to)
     return sum / std::max (1, to - from);
 }
 
-inline float toDb (float gain) { return 20.0f * std::log10 (std::max (gain, 1.0e-12f)); }
+inline float toDb (float gain)
+{
+    return 20.0f * std::log10 (std::max (gain, 1.0e-12f));
+}
 
 // Average frequency over a span from its upward zero crossings.
 inline double zeroCrossingPitch (const Signal& s, double sampleRate, int from, int to)

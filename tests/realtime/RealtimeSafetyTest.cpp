@@ -14,8 +14,9 @@ std::shared_ptr<KickEngine::SampleData> makeSample (int frames, float hz, float 
     auto sample = std::make_shared<KickEngine::SampleData>();
     sample->buffer.setSize (1, frames);
     for (int i = 0; i < frames; ++i)
-        sample->buffer.setSample (0, i, 0.9f * std::sin (hz * static_cast<float> (i) / 44100.0f * 6.2831853f)
-                                            * std::exp (-static_cast<float> (i) / 8000.0f));
+        sample->buffer.setSample (0, i,
+                                  0.9f * std::sin (hz * static_cast<float> (i) / 44100.0f * 6.2831853f) *
+                                      std::exp (-static_cast<float> (i) / 8000.0f));
     sample->subHz = subHz;
     return sample;
 }
@@ -110,15 +111,16 @@ TEST (RealtimeSafety, SamplesReplacedDuringARenderAreNeverFreedOnTheAudioThread)
 
     std::atomic<bool> stop { false };
     std::atomic<int> swaps { 0 };
-    std::thread swapper ([&]
-    {
-        while (! stop)
+    std::thread swapper (
+        [&]
         {
-            engine.setKickSample (makeSample (256, 60.0f, 60.0f));
-            engine.setTopSample (makeSample (256, 2000.0f, 0.0f));
-            ++swaps;
-        }
-    });
+            while (! stop)
+            {
+                engine.setKickSample (makeSample (256, 60.0f, 60.0f));
+                engine.setTopSample (makeSample (256, 2000.0f, 0.0f));
+                ++swaps;
+            }
+        });
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;

@@ -96,9 +96,9 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
             continue;
         }
 
-        const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p"
-                           || option == "--preset" || option == "--set" || option == "--kick" || option == "--top"
-                           || option == "--amp-env" || option == "--pitch-env";
+        const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p" ||
+                           option == "--preset" || option == "--set" || option == "--kick" || option == "--top" ||
+                           option == "--amp-env" || option == "--pitch-env";
         if (! known)
             return juce::Result::fail (option.startsWith ("-") ? "unknown option " + option
                                                                : "unexpected argument '" + option + "'");
@@ -163,8 +163,8 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
         if (listPresets && listParameters)
             return juce::Result::fail ("--list-presets and --list-parameters cannot be combined");
         if (hasOutput || hasAll || shapesSound)
-            return juce::Result::fail (juce::String (listPresets ? "--list-presets" : "--list-parameters")
-                                       + " takes no other options");
+            return juce::Result::fail (juce::String (listPresets ? "--list-presets" : "--list-parameters") +
+                                       " takes no other options");
         request.action = listPresets ? RenderRequest::Action::listPresets : RenderRequest::Action::listParameters;
         return juce::Result::ok();
     }

@@ -91,8 +91,8 @@ juce::Result parseParameterValue (const juce::RangedAudioParameter& parameter, c
         return juce::Result::fail (id + " takes whole numbers, not " + text.trim());
 
     if (*number < range.start || *number > range.end)
-        return juce::Result::fail (id + " must be between " + juce::String (range.start) + " and "
-                                   + juce::String (range.end) + ", not " + text.trim());
+        return juce::Result::fail (id + " must be between " + juce::String (range.start) + " and " +
+                                   juce::String (range.end) + ", not " + text.trim());
 
     value = static_cast<float> (*number);
     return juce::Result::ok();
