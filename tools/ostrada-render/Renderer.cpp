@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "MatchCommand.h"
 #include "ValueParsing.h"
 #include "engine/KickExport.h"
 #include "engine/KickProcessor.h"
@@ -221,6 +222,8 @@ juce::Result runRequest (const RenderRequest& request)
         case RenderRequest::Action::listParameters:
             listParameters (processor);
             return juce::Result::ok();
+        case RenderRequest::Action::match:
+            return runMatch (processor, request);
         case RenderRequest::Action::renderOne:
         case RenderRequest::Action::renderAll:
             break;
@@ -232,4 +235,9 @@ juce::Result runRequest (const RenderRequest& request)
 
     return request.action == RenderRequest::Action::renderAll ? renderAll (processor, request, settings)
                                                               : renderOne (processor, request, settings);
+}
+
+juce::Result exportKickTo (KickProcessor& processor, const juce::File& target)
+{
+    return exportTo (processor, target);
 }

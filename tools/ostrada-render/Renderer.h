@@ -4,7 +4,13 @@
 
 #include "CommandLine.h"
 
+class KickProcessor;
+
 // Carries out a request on an instance of the instrument of its own: results go to standard
 // output, progress to standard error. Fails before rendering anything when a preset,
 // parameter value or sample cannot be used, and never leaves a partly written file behind.
 juce::Result runRequest (const RenderRequest& request);
+
+// Renders the processor's current kick into `target`, replacing it only once the whole file
+// is written.
+juce::Result exportKickTo (KickProcessor& processor, const juce::File& target);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "KickAnalysis.h"
+#include "MatchSpace.h"
+
+namespace kickmatch
+{
+// Where the search starts, read from the reference without rendering anything: the end
+// pitch from the steady end of its pitch track, the sweep fitted to the track before it,
+// the body and decay from its level hop by hop; click, tone and sub at moderate values,
+// no drive.
+FitPoint initialGuess (const KickSound& reference);
+} // namespace kickmatch
