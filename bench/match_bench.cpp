@@ -6,8 +6,10 @@
 #include "matching/KickMatcher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 // Matches every kick of the fixed reference set once, timing each match, and reports how
 // close each match sounds (the level distance of the matched kick, rendered as the preset
 // plays it, to the reference) and, for the instrument's own kicks, the end pitch error.
+// OSTRADA_MATCH_EVALUATIONS sets a smaller budget for a quick run.
 namespace
 {
 using namespace matchreferences;
@@ -26,7 +29,8 @@ struct Outcome
 {
     double distance = 0.0;
     double pitchError = 0.0; // own kicks only
-    double seconds = 0.0;
+    double seconds = 0.0;    // on the processor: what one core spends, whatever else runs
+    double wallSeconds = 0.0;
 };
 
 std::map<std::string, std::vector<Outcome>>& outcomes()
@@ -59,9 +63,11 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
+        const auto startCpu = std::clock();
         result = kickmatch::matchKick (reference.data(), static_cast<int> (reference.size()), sampleRate,
                                        settingsFromEnvironment());
-        outcome.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        outcome.seconds = static_cast<double> (std::clock() - startCpu) / CLOCKS_PER_SEC;
+        outcome.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
     outcome.distance = distanceOf (reference, result.params);
     if (truth != nullptr)
@@ -70,6 +76,7 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     state.counters["dB"] = outcome.distance;
     state.counters["pitch_err_pct"] = 100.0 * outcome.pitchError;
     state.counters["evaluations"] = result.evaluations;
+    state.counters["cpu_s"] = outcome.seconds;
     outcomes()[kind].push_back (outcome);
 
     const auto& p = result.params;
@@ -122,17 +129,18 @@ void printSummary()
 {
     for (const auto& [kind, list] : outcomes())
     {
-        std::vector<double> distances, errors, seconds;
+        std::vector<double> distances, errors, seconds, wallSeconds;
         for (const auto& o : list)
         {
             distances.push_back (o.distance);
             errors.push_back (100.0 * o.pitchError);
             seconds.push_back (o.seconds);
+            wallSeconds.push_back (o.wallSeconds);
         }
         std::printf ("%-5s %2zu kicks: distance median %.2f dB, worst %.2f dB; end pitch error median %.2f %%, "
-                     "worst %.2f %%; time median %.2f s, worst %.2f s\n",
+                     "worst %.2f %%; processor time median %.2f s, worst %.2f s (wall clock %.2f s, %.2f s)\n",
                      kind.c_str(), list.size(), median (distances), worst (distances), median (errors), worst (errors),
-                     median (seconds), worst (seconds));
+                     median (seconds), worst (seconds), median (wallSeconds), worst (wallSeconds));
     }
 }
 } // namespace

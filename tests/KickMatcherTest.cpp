@@ -91,19 +91,22 @@ TEST (KickMatchSpace, PointsAndSettingsConvertBothWays)
 TEST (KickMatchSpace, WholeSweepCyclesKeepTheBodyInPhaseWithTheSub)
 {
     // After the sweep the body and the sub oscillator share the end pitch; the cycles the
-    // sweep ran beyond it decide whether they add up or cancel.
-    const auto base = someKick();
-    const double cycles = sweepCyclesOf (base);
-    const auto withCycles = [&base] (double c)
+    // sweep ran beyond it decide whether they add up or cancel. The search moves whole
+    // cycles and the phase apart, so a whole cycle more must leave the tail as it was.
+    const auto base = pointFor (someKick());
+    const auto withCycles = [&base] (double extraCycles, double extraPhase)
     {
-        auto p = base;
-        p.fstart = static_cast<float> (p.fend + c / (p.tsweep * 0.001 * p.vsweep / (1.0 + p.vsweep)));
-        return matchreferences::renderOwn (p);
+        auto point = base;
+        const double whole = std::floor (fromUnit (Fit::sweepCycles, point.unit[Fit::sweepCycles]));
+        point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + extraCycles + 0.5);
+        point.unit[Fit::sweepPhase] = std::fmod (point.unit[Fit::sweepPhase] + extraPhase, 1.0);
+        return matchreferences::renderOwn (paramsFor (point));
     };
 
-    const auto reference = withCycles (cycles);
-    const auto oneMore = withCycles (cycles + 1.0);
-    const auto halfMore = withCycles (cycles + 0.5);
+    const auto reference = withCycles (0.0, 0.0);
+    const auto oneMore = withCycles (1.0, 0.0);
+    const auto threeMore = withCycles (3.0, 0.0);
+    const auto halfMore = withCycles (0.0, 0.5);
     const size_t from = 4410, to = 13230; // 100 ms to 300 ms: past the sweep, before the decay
 
     Signal difference (reference.size());
@@ -114,6 +117,7 @@ TEST (KickMatchSpace, WholeSweepCyclesKeepTheBodyInPhaseWithTheSub)
         return rms (difference, from, to) / rms (reference, from, to);
     };
     EXPECT_LT (differenceTo (oneMore), 0.05);
+    EXPECT_LT (differenceTo (threeMore), 0.05);
     EXPECT_GT (differenceTo (halfMore), 0.5);
 }
 

@@ -24,7 +24,8 @@ struct MatchResult
     int evaluations = 0;
 };
 
-// Matches the kick in samples[0 ... count - 1] at sampleRate (mono, its onset anywhere).
-// Single-threaded and seeded: the same reference always gives the same settings.
+// Matches the kick in samples[0 ... count - 1] at sampleRate (mono, its onset anywhere; at
+// another rate than the candidates' 44100 Hz it is resampled first). Single-threaded and
+// seeded: the same reference always gives the same settings.
 MatchResult matchKick (const float* samples, int count, double sampleRate, const MatchSettings& settings = {});
 } // namespace kickmatch
