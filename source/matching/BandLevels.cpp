@@ -94,6 +94,12 @@ double bandCentre (int band) noexcept
     return 1000.0 * std::pow (2.0, (lowestBandStep + band) / 3.0);
 }
 
+int hopStart (int hop, double sampleRate) noexcept
+{
+    // The tolerance keeps whole sample counts (441 at 44.1 kHz) from rounding up.
+    return static_cast<int> (std::ceil (hop * hopSeconds * sampleRate - 1.0e-9));
+}
+
 BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
 {
     halfBand = designHalfBand();
@@ -104,10 +110,7 @@ BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
         Level level;
         level.rate = levelRate;
         for (int h = 0; h <= numHops; ++h)
-        {
-            const double start = std::ceil (h * hopSeconds * levelRate - 1.0e-9);
-            level.hopStarts[static_cast<size_t> (h)] = static_cast<int> (start);
-        }
+            level.hopStarts[static_cast<size_t> (h)] = hopStart (h, levelRate);
         level.frames = level.hopStarts[numHops];
         levels.push_back (level);
 

@@ -37,6 +37,9 @@ struct BandLevels
 // Centre frequency of band 0 ... numBands - 1 in Hz.
 double bandCentre (int band) noexcept;
 
+// The first sample of a hop at a rate: the first at or after the hop's start time.
+int hopStart (int hop, double sampleRate) noexcept;
+
 // Measures kicks at one sample rate. The filter designs are worked out once; measuring
 // reuses the analyser's buffers, so one analyser serves one thread.
 class BandLevelAnalyser

@@ -19,8 +19,8 @@ std::vector<float> hopPowerDb (const float* samples, int count, double sampleRat
     std::vector<float> db (static_cast<size_t> (hops));
     for (int h = 0; h < hops; ++h)
     {
-        const int from = std::min (count, static_cast<int> (std::ceil (h * hopSeconds * sampleRate - 1.0e-9)));
-        const int to = std::min (count, static_cast<int> (std::ceil ((h + 1) * hopSeconds * sampleRate - 1.0e-9)));
+        const int from = std::min (count, hopStart (h, sampleRate));
+        const int to = std::min (count, hopStart (h + 1, sampleRate));
         double sum = 0.0;
         for (int n = from; n < to; ++n)
             sum += static_cast<double> (samples[n]) * samples[n];

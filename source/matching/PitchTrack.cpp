@@ -18,7 +18,7 @@ constexpr double nearBest = 0.9;
 
 PitchTrack trackPitch (const float* samples, int count, double sampleRate)
 {
-    const int frames = std::min (count, static_cast<int> (std::ceil (numHops * hopSeconds * sampleRate)) + 1);
+    const int frames = std::min (count, hopStart (numHops, sampleRate) + 1);
     const double coefficient = std::exp (-2.0 * 3.14159265358979323846 * dcCutoffHz / sampleRate);
 
     // Upward crossings of the high-passed signal, in fractional samples; the track needs
@@ -57,9 +57,8 @@ float periodPitch (const float* samples, int count, double sampleRate, const Hop
     const auto last = std::find (hops.rbegin(), hops.rend(), true);
     if (first == hops.end())
         return 0.0f;
-    const auto hopFrames = hopSeconds * sampleRate;
-    const int from = std::min (count, static_cast<int> ((first - hops.begin()) * hopFrames));
-    const int to = std::min (count, static_cast<int> ((hops.rend() - last) * hopFrames));
+    const int from = std::min (count, hopStart (static_cast<int> (first - hops.begin()), sampleRate));
+    const int to = std::min (count, hopStart (static_cast<int> (hops.rend() - last), sampleRate));
 
     // Block means, with the stretch's mean taken out.
     const int factor = std::max (1, static_cast<int> (std::lround (sampleRate / decimatedRate)));
