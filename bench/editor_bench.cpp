@@ -2,7 +2,7 @@
 
 #include "editor/KickEditor.h"
 #include "editor/ScreenComponent.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

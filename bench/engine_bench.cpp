@@ -28,7 +28,8 @@ void setUpHeavyPatch (KickEngine& engine, float holdMs)
     engine.params.tend = holdMs;
     engine.prepare (benchRate);
 
-    const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.2f, 0.8f }, { 0.4f, 1.0f }, { 0.6f, 0.5f }, { 0.8f, 0.7f }, { 1.0f, 0.3f } };
+    const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.2f, 0.8f }, { 0.4f, 1.0f },
+                                { 0.6f, 0.5f }, { 0.8f, 0.7f }, { 1.0f, 0.3f } };
     engine.setAmpEnvelope (amp, 6);
 }
 
@@ -62,8 +63,10 @@ void BM_EngineRender (benchmark::State& state)
     }
 
     const double voiceSamples = static_cast<double> (state.iterations()) * blockSize * voicesRendered;
-    state.counters["ns_per_voice_sample"] = benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / benchRate, benchmark::Counter::kIsRate);
+    state.counters["ns_per_voice_sample"] =
+        benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * blockSize / benchRate, benchmark::Counter::kIsRate);
 }
 // Argument: the body's hold in ms. With 1 ms every voice is decaying (the costly curves)
 // for almost all of its life.
@@ -95,7 +98,8 @@ void BM_SineFloor (benchmark::State& state)
     }
 
     const double voiceSamples = static_cast<double> (state.iterations()) * blockSize * voicesRendered;
-    state.counters["ns_per_voice_sample"] = benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice_sample"] =
+        benchmark::Counter (voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_SineFloor);
 } // namespace

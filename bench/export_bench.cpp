@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/KickExport.h"
-#include "engine/KickProcessor.h"
+#include "files/KickExport.h"
+#include "plugin/KickProcessor.h"
+#include "ProcessorAccess.h"
 
 // The drag-out export as the editor runs it: render on a private engine, trim, write the
 // WAV file. Real time, since writing the file is part of the cost.
@@ -20,8 +21,8 @@ void runExport (benchmark::State& state, KickProcessor& processor)
     // The frames the export renders, as its own render reports them.
     kickexport::Source source;
     source.params = processor.readEngineParams();
-    source.topSample = processor.getEngine().getTopSample();
-    source.kickSample = processor.getEngine().getKickSample();
+    source.topSample = processor.getTopSample();
+    source.kickSample = processor.getKickSample();
     source.ampEnvelope = processor.getAmpEnvelope();
     source.pitchEnvelope = processor.getPitchEnvelope();
     const auto renderedSeconds = kickexport::render (source).renderedFrames / kickexport::sampleRate;
@@ -52,9 +53,16 @@ void BM_ExportLongestKick (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     KickProcessor processor;
-    for (const auto& [id, value] : { std::pair { "tsweep", 2000.0f }, { "tend", 1000.0f }, { "tdecay", 2000.0f },
-                                     { "subosc", 1.0f }, { "click", 1.0f }, { "drive", 0.5f }, { "distmode", 2.0f },
-                                     { "tone", 8000.0f }, { "eqltype", 2.0f }, { "eqlgain", 6.0f },
+    for (const auto& [id, value] : { std::pair { "tsweep", 2000.0f },
+                                     { "tend", 1000.0f },
+                                     { "tdecay", 2000.0f },
+                                     { "subosc", 1.0f },
+                                     { "click", 1.0f },
+                                     { "drive", 0.5f },
+                                     { "distmode", 2.0f },
+                                     { "tone", 8000.0f },
+                                     { "eqltype", 2.0f },
+                                     { "eqlgain", 6.0f },
                                      { "eqrgain", -4.0f } })
         setPlain (processor, id, value);
 
@@ -62,7 +70,7 @@ void BM_ExportLongestKick (benchmark::State& state)
     top->buffer.setSize (1, 13 * 44100);
     for (int i = 0; i < top->buffer.getNumSamples(); ++i)
         top->buffer.setSample (0, i, 0.3f * std::sin (0.05f * static_cast<float> (i)));
-    processor.getEngine().setTopSample (top);
+    engineOf (processor).setTopSample (top);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.3f, 0.7f }, { 0.6f, 0.9f }, { 1.0f, 0.5f } };
     processor.setAmpEnvelope (juce::Array<EnvelopePoint> (amp, 4));

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/build.sh
+# Only what it runs: the three deliverables and the command-line renderer.
+scripts/build.sh Ostrada_Standalone Ostrada_VST3 Ostrada_LV2 ostrada-render
 standalone="build/Ostrada_artefacts/Release/Standalone/Ostrada"
 vst3="build/Ostrada_artefacts/Release/VST3/Ostrada.vst3"
 lv2="build/Ostrada_artefacts/Release/LV2/Ostrada.lv2"

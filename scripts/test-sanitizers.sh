@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The whole suite under AddressSanitizer with UndefinedBehaviorSanitizer (clang), then each
-# fuzzer for a bounded time with a fixed seed, in a build folder of its own. Part of
-# scripts/test.sh; runs alone too.
+# fuzzer for a bounded time with a fixed seed, in a build folder of its own. The build keeps
+# JUCE's assertions and leak detector (no NDEBUG): a test whose output reports either fails.
+# Part of scripts/test.sh; runs alone too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/install-deps.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
+      -DOSTRADA_FAIL_ON_JUCE_ASSERTIONS=ON \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
       -DOSTRADA_SANITIZE=address,undefined -DOSTRADA_FUZZ=ON -DOSTRADA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan --parallel "$jobs"

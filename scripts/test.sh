@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite, then the concurrency tests under
-# ThreadSanitizer, then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
-# with each fuzzer for a minute, each in a build of its own.
+# Builds everything and runs the whole test suite:
+#   1. the release build: every test on its own, each test binary whole in a shuffled order,
+#      and the code's format;
+#   2. the concurrency tests under ThreadSanitizer;
+#   3. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer with JUCE's
+#      assertions and leak detector on, then each fuzzer for a minute.
+# Stages 2 and 3 each build in a folder of their own.
+#
+#   scripts/test.sh --quick   stage 1 only, for the edit-compile-test loop
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+quick=false
+case "${1:-}" in
+  --quick) quick=true ;;
+  "") ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
+
 scripts/build.sh
+scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+if $quick; then
+  exit 0
+fi
 
 echo "== ThreadSanitizer: concurrency tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SANITIZE=thread \
@@ -16,5 +34,5 @@ cmake --build build-tsan --target ostrada_tests --parallel "$jobs"
 # The tests that run threads against each other.
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.|OnAnotherThread' --output-on-failure
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer: whole suite, then the fuzzers"
+echo "== AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's assertions: whole suite, then the fuzzers"
 scripts/test-sanitizers.sh

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MessagePump.h"
-#include "engine/AnyThreadTimer.h"
+#include "plugin/AnyThreadTimer.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,35 +15,38 @@ TEST (Concurrency, TimerStoppedOffTheMessageThreadWaitsForItsCallback)
 {
     std::atomic<bool> inCallback { false }, release { false }, stopReturned { false };
     std::atomic<int> calls { 0 };
-    auto timer = std::make_unique<AnyThreadTimer> ([&]
-    {
-        inCallback = true;
-        while (! release)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        ++calls;
-        inCallback = false;
-    });
+    auto timer = std::make_unique<AnyThreadTimer> (
+        [&]
+        {
+            inCallback = true;
+            while (! release)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            ++calls;
+            inCallback = false;
+        });
     timer->start (1);
 
     int callsWhenStopped = -1;
-    std::thread host ([&]
-    {
-        while (! inCallback)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        timer->stop();
-        callsWhenStopped = calls;
-        stopReturned = true;
-    });
+    std::thread host (
+        [&]
+        {
+            while (! inCallback)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            timer->stop();
+            callsWhenStopped = calls;
+            stopReturned = true;
+        });
 
     // Runs the first callback, which holds on until the host is waiting in stop().
-    std::thread releaser ([&]
-    {
-        while (! inCallback)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        EXPECT_FALSE (stopReturned);
-        release = true;
-    });
+    std::thread releaser (
+        [&]
+        {
+            while (! inCallback)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            EXPECT_FALSE (stopReturned);
+            release = true;
+        });
     while (! release || inCallback)
         pumpMessages (5);
     host.join();
@@ -59,11 +62,12 @@ TEST (AnyThreadTimer, CallsBackOnTheMessageThreadUntilStopped)
 {
     std::atomic<int> calls { 0 };
     bool onMessageThread = true;
-    AnyThreadTimer timer ([&]
-    {
-        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
-        ++calls;
-    });
+    AnyThreadTimer timer (
+        [&]
+        {
+            onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+            ++calls;
+        });
     timer.start (5);
     for (int i = 0; i < 200 && calls < 3; ++i)
         pumpMessages (5);

@@ -31,20 +31,22 @@ TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
     std::atomic<int> blocks { 0 };
     bool allFinite = true;
 
-    std::thread audio ([&]
-    {
-        const juce::ScopedNoDenormals noDenormals;
-        juce::AudioBuffer<float> buffer (2, 256);
-        for (int block = 0; ! done.load() || block < 200; ++block)
+    std::thread audio (
+        [&]
         {
-            if (block % 7 == 0)
-                engine.trigger (36 + block % 12);
-            engine.render (buffer, 0, 256);
-            for (int i = 0; i < 256; ++i)
-                allFinite = allFinite && std::isfinite (buffer.getSample (0, i)) && std::abs (buffer.getSample (0, i)) <= 1.0f;
-            blocks.fetch_add (1);
-        }
-    });
+            const juce::ScopedNoDenormals noDenormals;
+            juce::AudioBuffer<float> buffer (2, 256);
+            for (int block = 0; ! done.load() || block < 200; ++block)
+            {
+                if (block % 7 == 0)
+                    engine.trigger (36 + block % 12);
+                engine.render (buffer, 0, 256);
+                for (int i = 0; i < 256; ++i)
+                    allFinite = allFinite && std::isfinite (buffer.getSample (0, i)) &&
+                                std::abs (buffer.getSample (0, i)) <= 1.0f;
+                blocks.fetch_add (1);
+            }
+        });
 
     std::vector<EnvelopePoint> points { { 0.0f, 1.0f }, { 0.5f, 0.4f }, { 1.0f, 0.8f } };
     for (int round = 0; round < 300; ++round)

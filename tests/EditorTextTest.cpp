@@ -3,7 +3,7 @@
 #include "editor/NoteNames.h"
 #include "editor/Palette.h"
 #include "editor/ValueEntry.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 TEST (NoteNames, NearestNoteWithCents)
 {
@@ -11,9 +11,9 @@ TEST (NoteNames, NearestNoteWithCents)
     {
         float hz;
         const char* name;
-    } cases[] { { 55.0f, "A1" },        { 60.0f, "B1 -49c" }, { 3000.0f, "F#7 +23c" }, { 261.63f, "C4" },
-                { 440.0f, "A4" },       { 45.0f, "F#1 -47c" }, { 20.0f, "D#0 +49c" },   { 0.0f, "--" },
-                { -10.0f, "--" } };
+    } cases[] { { 55.0f, "A1" },       { 60.0f, "B1 -49c" }, { 3000.0f, "F#7 +23c" },
+                { 261.63f, "C4" },     { 440.0f, "A4" },     { 45.0f, "F#1 -47c" },
+                { 20.0f, "D#0 +49c" }, { 0.0f, "--" },       { -10.0f, "--" } };
     for (const auto& c : cases)
         EXPECT_EQ (formatNoteName (c.hz), c.name) << c.hz;
 
@@ -29,8 +29,8 @@ TEST (ValueEntry, FormatsEachParameterAsItIsTyped)
         const char* id;
         float value;
         const char* text;
-    } cases[] { { "drive", 0.5f, "50" },    { "click", 0.255f, "26" },  { "vsweep", 0.2f, "0.20" },
-                { "fend", 45.0f, "45.0" },  { "volume", -3.0f, "-3.0" }, { "tdecay", 99.5f, "100" },
+    } cases[] { { "drive", 0.5f, "50" },     { "click", 0.255f, "26" },   { "vsweep", 0.2f, "0.20" },
+                { "fend", 45.0f, "45.0" },   { "volume", -3.0f, "-3.0" }, { "tdecay", 99.5f, "100" },
                 { "fstart", 439.4f, "439" }, { "toplevel", 0.0f, "0" } };
     for (const auto& c : cases)
         EXPECT_EQ (formatParameterValue (c.id, c.value, isPercentParameter (c.id)), c.text) << c.id;

@@ -9,22 +9,22 @@
 
 namespace
 {
-    using namespace ParamIndex;
+using namespace ParamIndex;
 
-    const Preset& factoryPreset (int index)
-    {
-        return getFactoryPresets().at (static_cast<std::size_t> (index));
-    }
-
-    // A generator state whose next step yields the given upper 32 bits.
-    struct RandomEdgeCase
-    {
-        uint64_t seed;
-        uint32_t upperBits;
-        float expectedFloat;
-        uint32_t expectedIndexOf67;
-    };
+const Preset& factoryPreset (int index)
+{
+    return getFactoryPresets().at (static_cast<std::size_t> (index));
 }
+
+// A generator state whose next step yields the given upper 32 bits.
+struct RandomEdgeCase
+{
+    uint64_t seed;
+    uint32_t upperBits;
+    float expectedFloat;
+    uint32_t expectedIndexOf67;
+};
+} // namespace
 
 //==============================================================================
 TEST (PresetRandom, FollowsTheDrand48RecurrenceFromAnUnscrambledSeed)
@@ -45,8 +45,8 @@ TEST (PresetRandom, DrawsStayInsideTheirRanges)
     const RandomEdgeCase cases[] = {
         { 0x615c0e462aa9ull, 0x00000000u, 0.0f, 0 },
         { 0xe15c0e462aa9ull, 0x80000000u, 0.5f, 33 },
-        { 0x200748612aa9ull, 0xffffff7fu, 0x1.fffffcp-1f, 66 },  // rounds to 1 - 2^-24, capped
-        { 0x0590fae12aa9ull, 0xffffffffu, 0x1.fffffcp-1f, 66 },  // rounds to 1.0, capped
+        { 0x200748612aa9ull, 0xffffff7fu, 0x1.fffffcp-1f, 66 }, // rounds to 1 - 2^-24, capped
+        { 0x0590fae12aa9ull, 0xffffffffu, 0x1.fffffcp-1f, 66 }, // rounds to 1.0, capped
     };
 
     for (const auto& c : cases)
@@ -71,10 +71,10 @@ protected:
 
     void useEveryWordPairOfHouse (const std::string& suffix)
     {
-        const char* adjectives[] = { "Deep", "Warm", "Dusty", "Classic", "Jackin", "Soulful", "Filtered", "Chunky",
-                                     "Smooth", "Late", "Sunset", "Vinyl", "Groovy", "Plump", "Velvet", "Bumpin" };
-        const char* nouns[] = { "Groove", "Bump", "Thump", "Basement", "Loft", "Pump", "Stomp", "Roller",
-                                "Shuffle", "Body", "Heat", "Session", "Sole", "Move", "Strut", "Boogie" };
+        const char* adjectives[] = { "Deep",   "Warm", "Dusty",  "Classic", "Jackin", "Soulful", "Filtered", "Chunky",
+                                     "Smooth", "Late", "Sunset", "Vinyl",   "Groovy", "Plump",   "Velvet",   "Bumpin" };
+        const char* nouns[] = { "Groove",  "Bump", "Thump", "Basement", "Loft", "Pump", "Stomp", "Roller",
+                                "Shuffle", "Body", "Heat",  "Session",  "Sole", "Move", "Strut", "Boogie" };
 
         for (auto* adjective : adjectives)
             for (auto* noun : nouns)
@@ -104,7 +104,7 @@ TEST_F (UniqueNameTest, RetriesWithFreshDrawsOnACollision)
 {
     // The third and fourth draws give 13 ("Move") and 14 ("Velvet").
     usedNames.insert ("Groovy Stomp");
-    usedNames.insert ("velvet move");  // differs only in case, so does not collide
+    usedNames.insert ("velvet move"); // differs only in case, so does not collide
 
     EXPECT_EQ (makeUniquePresetName (0, random, usedNames), "Velvet Move");
     EXPECT_EQ (random.getState(), stateAfterSteps (4));
@@ -157,11 +157,9 @@ TEST (FactoryPresets, ListHas577UniquelyNamedPresetsInCategoryBlocks)
 TEST (FactoryPresets, AcidCellarComesFirstWithItsFixedValues)
 {
     const auto& preset = factoryPreset (0);
-    const PresetValues expected {
-        2141.0f, 59.7f, 25.0f, 0.17f, 37.0f, 153.0f, 0.49f, 20000.0f,
-        0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.4f, 0.0f,
-        0.0f, 100.0f, 0.0f, 0.71f, 0.0f, 8000.0f, 0.0f, 0.71f
-    };
+    const PresetValues expected { 2141.0f, 59.7f, 25.0f, 0.17f, 37.0f,   153.0f, 0.49f, 20000.0f,
+                                  0.0f,    0.0f,  0.0f,  1.0f,  0.0f,    0.4f,   0.0f,  0.0f,
+                                  100.0f,  0.0f,  0.71f, 0.0f,  8000.0f, 0.0f,   0.71f };
 
     EXPECT_EQ (preset.name, "Acid Cellar");
     EXPECT_EQ (preset.values, expected);
@@ -170,12 +168,11 @@ TEST (FactoryPresets, AcidCellarComesFirstWithItsFixedValues)
 TEST (FactoryPresets, NamesFollowTheDrawSequence)
 {
     const std::pair<int, const char*> expected[] = {
-        { 1, "Soulful Thump" }, { 2, "Sunset Loft" },   { 3, "Filtered Stomp" },
-        { 4, "Sunset Stomp" },  { 5, "Smooth Heat" },   { 6, "Filtered Thump" },
-        { 7, "Plump Move" },    { 8, "Late Body" },     { 9, "Plump Heat" },
-        { 73, "Warehouse Grid" }, { 145, "Airy Orbit" }, { 217, "Twisted Stomper" },
-        { 289, "Euphoric Anvil" }, { 361, "Swampy Knock" }, { 433, "Amen Clip" },
-        { 505, "Dirty Thump" },   { 576, "Purple Bass" },
+        { 1, "Soulful Thump" },    { 2, "Sunset Loft" },     { 3, "Filtered Stomp" }, { 4, "Sunset Stomp" },
+        { 5, "Smooth Heat" },      { 6, "Filtered Thump" },  { 7, "Plump Move" },     { 8, "Late Body" },
+        { 9, "Plump Heat" },       { 73, "Warehouse Grid" }, { 145, "Airy Orbit" },   { 217, "Twisted Stomper" },
+        { 289, "Euphoric Anvil" }, { 361, "Swampy Knock" },  { 433, "Amen Clip" },    { 505, "Dirty Thump" },
+        { 576, "Purple Bass" },
     };
 
     for (const auto& [index, name] : expected)
@@ -186,7 +183,7 @@ TEST (FactoryPresets, FirstVariantOfEachBlockKeepsItsArchetypeSweep)
 {
     // Variant 0 is never varied, so archetype 0 of each category shows through.
     const std::pair<int, float> expectedStartFrequency[] = {
-        { 1, 500.0f }, { 73, 1500.0f }, { 145, 1400.0f }, { 217, 4500.0f },
+        { 1, 500.0f },    { 73, 1500.0f },  { 145, 1400.0f }, { 217, 4500.0f },
         { 289, 5500.0f }, { 361, 2000.0f }, { 433, 1800.0f }, { 505, 400.0f },
     };
 
@@ -245,17 +242,26 @@ TEST (FactoryPresets, VariedPresetsAreBitExact)
     // A fused multiply-add, double-precision intermediates or fast-math each
     // change these values in the last place.
     const std::pair<int, PresetValues> expected[] = {
-        { 6, { 0x1.2c30bap+9f, 0x1.66297cp+5f, 0x1.2c3a18p+5f, 0x1.15a2ep-2f, 0x1.8a9656p+6f, 0x1.18df1ep+8f,
-               0x1.172f5ep-3f, 0x1.c98adap+12f, 0.0f, 0.0f, 0.0f, 1.0f, 14.0f, 0x1.cc44fp-2f, 0.0f,
-               0.0f, 100.0f, 0.0f, 0.71f, 0.0f, 8000.0f, 0.0f, 0.71f } },
-        { 8, { 0x1.afd3bcp+8f, 0x1.a0d5fcp+5f, 0x1.713fccp+5f, 0x1.143c42p-2f, 0x1.c8147ap+6f, 0x1.bebf46p+7f,
-               0x1.12e18p-2f, 0x1.fdffbp+12f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.4f, 0.0f,
-               0.0f, 0x1.3e2d9ep+6f, 0x1.8397a4p+1f, 0.71f, 0.0f, 0x1.5d33acp+12f, 0x1.1895acp+2f, 0.71f } },
+        { 6, { 0x1.2c30bap+9f, 0x1.66297cp+5f, 0x1.2c3a18p+5f, 0x1.15a2ep-2f,
+               0x1.8a9656p+6f, 0x1.18df1ep+8f, 0x1.172f5ep-3f, 0x1.c98adap+12f,
+               0.0f,           0.0f,           0.0f,           1.0f,
+               14.0f,          0x1.cc44fp-2f,  0.0f,           0.0f,
+               100.0f,         0.0f,           0.71f,          0.0f,
+               8000.0f,        0.0f,           0.71f } },
+        { 8, { 0x1.afd3bcp+8f, 0x1.a0d5fcp+5f, 0x1.713fccp+5f,
+               0x1.143c42p-2f, 0x1.c8147ap+6f, 0x1.bebf46p+7f,
+               0x1.12e18p-2f,  0x1.fdffbp+12f, 0.0f,
+               0.0f,           0.0f,           1.0f,
+               0.0f,           0.4f,           0.0f,
+               0.0f,           0x1.3e2d9ep+6f, 0x1.8397a4p+1f,
+               0.71f,          0.0f,           0x1.5d33acp+12f,
+               0x1.1895acp+2f, 0.71f } },
     };
 
     for (const auto& [index, values] : expected)
         for (std::size_t i = 0; i < values.size(); ++i)
-            EXPECT_EQ (factoryPreset (index).values[i], values[i]) << "index " << index << " " << parameterId (static_cast<int> (i));
+            EXPECT_EQ (factoryPreset (index).values[i], values[i])
+                << "index " << index << " " << parameterId (static_cast<int> (i));
 }
 
 TEST (FactoryPresets, PowersOfTwoAreCorrectlyRoundedWhateverTheCLibrary)
@@ -290,15 +296,18 @@ TEST (FactoryPresets, TopLayerAndEqualiserChoicesHaveTheExpectedCounts)
 
 TEST (FactoryPresets, EveryValueLiesInsideItsParameterRange)
 {
-    struct Range { float lo, hi; bool whole; };
-    const std::array<Range, numSoundParameters> ranges {{
-        { 20, 12000, false }, { 20, 200, false }, { 3, 2000, false }, { 0.05f, 1, false },
-        { 1, 1000, false }, { 10, 2000, false }, { 0, 1, false }, { 200, 20000, false },
-        { 0, 1, false }, { 0, 5, true }, { -36, 12, false }, { 0, 1, false },
-        { 0, 67, true }, { 0, 1, false }, { 0, 1, false },
-        { 0, 2, true }, { 20, 20000, false }, { -18, 18, false }, { 0.2f, 10, false },
-        { 0, 2, true }, { 20, 20000, false }, { -18, 18, false }, { 0.2f, 10, false },
-    }};
+    struct Range
+    {
+        float lo, hi;
+        bool whole;
+    };
+    const std::array<Range, numSoundParameters> ranges { {
+        { 20, 12000, false }, { 20, 200, false },   { 3, 2000, false },    { 0.05f, 1, false }, { 1, 1000, false },
+        { 10, 2000, false },  { 0, 1, false },      { 200, 20000, false }, { 0, 1, false },     { 0, 5, true },
+        { -36, 12, false },   { 0, 1, false },      { 0, 67, true },       { 0, 1, false },     { 0, 1, false },
+        { 0, 2, true },       { 20, 20000, false }, { -18, 18, false },    { 0.2f, 10, false }, { 0, 2, true },
+        { 20, 20000, false }, { -18, 18, false },   { 0.2f, 10, false },
+    } };
 
     for (const auto& preset : getFactoryPresets())
     {
@@ -335,21 +344,25 @@ TEST (FactoryPresets, GenerationIsRepeatableAndSharedListIsBuiltOnce)
 //==============================================================================
 TEST (PresetStepping, MovesWithinTheFilteredListAndWraps)
 {
-    struct Case { int current, delta, category, expected; const char* what; };
+    struct Case
+    {
+        int current, delta, category, expected;
+        const char* what;
+    };
     const Case cases[] = {
-        { 0,   +1,  0,  2,   "House next from Acid Cellar skips the first House preset" },
-        { 0,   -1,  0,  72,  "House previous from Acid Cellar wraps to the last House preset" },
-        { 72,  +1,  0,  1,   "House next from the last House preset wraps" },
-        { 5,   0,   0,  5,   "no movement re-selects the current preset" },
-        { 0,   0,   0,  1,   "no movement from outside lands on the first of the category" },
-        { 100, +1,  0,  1,   "from a later category, next counts from the last House preset" },
-        { 100, -1,  0,  71,  "from a later category, previous counts from the last House preset" },
-        { 1,   +73, 0,  2,   "steps larger than the category wrap around" },
-        { 1,   -73, 0,  72,  "negative steps larger than the category wrap around" },
-        { 0,   +1,  1,  73,  "Acid Cellar belongs to Techno" },
-        { 144, +1,  1,  0,   "Techno next from its last preset wraps to Acid Cellar" },
-        { 576, +1,  -1, 0,   "unfiltered next wraps to the start" },
-        { 0,   -1,  -1, 576, "unfiltered previous wraps to the end" },
+        { 0, +1, 0, 2, "House next from Acid Cellar skips the first House preset" },
+        { 0, -1, 0, 72, "House previous from Acid Cellar wraps to the last House preset" },
+        { 72, +1, 0, 1, "House next from the last House preset wraps" },
+        { 5, 0, 0, 5, "no movement re-selects the current preset" },
+        { 0, 0, 0, 1, "no movement from outside lands on the first of the category" },
+        { 100, +1, 0, 1, "from a later category, next counts from the last House preset" },
+        { 100, -1, 0, 71, "from a later category, previous counts from the last House preset" },
+        { 1, +73, 0, 2, "steps larger than the category wrap around" },
+        { 1, -73, 0, 72, "negative steps larger than the category wrap around" },
+        { 0, +1, 1, 73, "Acid Cellar belongs to Techno" },
+        { 144, +1, 1, 0, "Techno next from its last preset wraps to Acid Cellar" },
+        { 576, +1, -1, 0, "unfiltered next wraps to the start" },
+        { 0, -1, -1, 576, "unfiltered previous wraps to the end" },
     };
 
     for (const auto& c : cases)
@@ -383,7 +396,12 @@ TEST (PresetStepping, ReachesUserPresetsAppendedAfterTheFactoryList)
 //==============================================================================
 TEST (PresetIndex, OutOfRangeIndicesAreClampedForReadingAndRejectedForApplying)
 {
-    struct Case { int index; int clamped; bool inRange; };
+    struct Case
+    {
+        int index;
+        int clamped;
+        bool inRange;
+    };
     const Case cases[] = {
         { -1, 0, false }, { 0, 0, true }, { 576, 576, true }, { 577, 576, false }, { 100000, 576, false },
     };

@@ -2,7 +2,7 @@
 
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
-#include "engine/KickExport.h"
+#include "files/KickExport.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -66,9 +66,8 @@ struct KickExport : testing::Test
         harness.set ("subosc", 0.5f);
         harness.set ("drive", 0.3f);
         harness.processor.reloadBankTop();
-        harness.processor.setAmpEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f },
-                                                                       EnvelopePoint { 0.5f, 0.4f },
-                                                                       EnvelopePoint { 1.0f, 0.8f } });
+        harness.processor.setAmpEnvelope (juce::Array<EnvelopePoint> {
+            EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.4f }, EnvelopePoint { 1.0f, 0.8f } });
         harness.processor.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
     }
 
@@ -122,7 +121,7 @@ TEST_F (KickExport, EndsFiftyMillisecondsAfterTheLastAudibleFrameOrWithTheVoices
 
     ProcessorHarness quietEnd;
     quietEnd.set ("subamt", 0.0f);
-    quietEnd.processor.getEngine().setTopSample (top);
+    engineOf (quietEnd.processor).setTopSample (top);
     const auto trimmed = exportFrom (quietEnd.processor, "trimmed.wav");
     EXPECT_GT (lastAudibleFrame (trimmed.channel (0)), 4000);
     EXPECT_EQ (trimmed.frames(), lastAudibleFrame (trimmed.channel (0)) + kickexport::tailFrames);
@@ -213,7 +212,7 @@ TEST_F (KickExport, StopsAtTwelveSeconds)
         top->buffer.setSample (0, i, i % 100 < 50 ? 0.5f : -0.5f);
 
     ProcessorHarness h;
-    h.processor.getEngine().setTopSample (top);
+    engineOf (h.processor).setTopSample (top);
     const auto wav = exportFrom (h.processor);
     EXPECT_EQ (wav.frames(), kickexport::maxFrames);
     EXPECT_GT (peak (wav.channel (0), kickexport::maxFrames - 100), 0.1f);

@@ -1,81 +1,44 @@
 #pragma once
 
-#include "engine/KickEngine.h"
-#include "engine/KickProcessor.h"
+#include "engine/KickMeasures.h"
+#include "ProcessorAccess.h"
+#include "plugin/KickProcessor.h"
 
-#include <cmath>
-#include <vector>
+#include <atomic>
 
-// Rendering and measuring kicks, so that each test reads as the behaviour it checks.
+// Driving a whole processor, as a host does.
 namespace kicktest
 {
-using Signal = std::vector<float>;
-
-inline int framesFor (double seconds, double sampleRate) { return static_cast<int> (std::lround (seconds * sampleRate)); }
-
-// Renders `frames` frames of one kick triggered at `notePosition`, in blocks of `blockSize`.
-inline Signal render (const KickParams& params, double sampleRate, int notePosition, int frames, int blockSize = 512)
+// The processor's clock in tests: real time plus the waits that tests skipped instead of
+// sleeping through them. It only moves forward, so any processor may switch to it.
+inline std::atomic<juce::uint32>& skippedMilliseconds()
 {
-    const juce::ScopedNoDenormals noDenormals;
-    KickEngine engine;
-    engine.params = params;
-    engine.prepare (sampleRate);
-
-    juce::AudioBuffer<float> buffer (2, frames);
-    buffer.clear();
-    for (int start = 0; start < frames; start += blockSize)
-    {
-        const int count = std::min (blockSize, frames - start);
-        if (notePosition >= start && notePosition < start + count)
-        {
-            engine.render (buffer, start, notePosition - start);
-            engine.trigger (KickEngine::hitNote);
-            engine.render (buffer, notePosition, start + count - notePosition);
-        }
-        else
-        {
-            engine.render (buffer, start, count);
-        }
-    }
-    const float* data = buffer.getReadPointer (0);
-    return Signal (data, data + frames);
+    static std::atomic<juce::uint32> skipped { 0 };
+    return skipped;
 }
 
-inline float peak (const Signal& s, int from = 0, int to = -1)
+inline juce::uint32 testClock()
 {
-    to = to < 0 ? static_cast<int> (s.size()) : std::min (to, static_cast<int> (s.size()));
-    float p = 0.0f;
-    for (int i = std::max (from, 0); i < to; ++i)
-        p = std::max (p, std::abs (s[static_cast<size_t> (i)]));
-    return p;
+    return juce::Time::getMillisecondCounter() + skippedMilliseconds().load();
 }
 
-inline double mean (const Signal& s, int from, int to)
+inline void useTestClock (KickProcessor& processor)
 {
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += s[static_cast<size_t> (i)];
-    return sum / std::max (1, to - from);
+    processor.setMillisecondClock (&testClock);
 }
 
-inline float toDb (float gain) { return 20.0f * std::log10 (std::max (gain, 1.0e-12f)); }
-
-// Average frequency over a span from its upward zero crossings.
-inline double zeroCrossingPitch (const Signal& s, double sampleRate, int from, int to)
+inline void skipMilliseconds (int ms)
 {
-    int first = -1, last = -1, crossings = 0;
-    for (int i = std::max (from, 1); i < to; ++i)
-    {
-        if (s[static_cast<size_t> (i - 1)] < 0.0f && s[static_cast<size_t> (i)] >= 0.0f)
-        {
-            if (first < 0)
-                first = i;
-            else
-                ++crossings;
-            last = i;
-        }
-    }
-    return crossings > 0 ? crossings * sampleRate / (last - first) : 0.0;
+    skippedMilliseconds() += static_cast<juce::uint32> (ms);
+}
+
+// Lets a pending top reload settle and run, as the processor's timer does once topidx has
+// been still for long enough.
+inline void settleTopReload (KickProcessor& processor)
+{
+    useTestClock (processor);
+    skipMilliseconds (130);
+    processor.timerCallback();
 }
 
 inline float valueOf (KickProcessor& processor, const char* id)
@@ -105,7 +68,8 @@ struct ProcessorHarness
     {
         juce::AudioBuffer<float> buffer (channels, frames < 0 ? blockSize : frames);
         processor.processBlock (buffer, midi);
-        lastRight.assign (buffer.getReadPointer (channels - 1), buffer.getReadPointer (channels - 1) + buffer.getNumSamples());
+        lastRight.assign (buffer.getReadPointer (channels - 1),
+                          buffer.getReadPointer (channels - 1) + buffer.getNumSamples());
         return Signal (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     }
 

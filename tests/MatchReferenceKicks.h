@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KickExport.h"
+#include "engine/KickRender.h"
 #include "matching/MatchSpace.h"
 
 #include <cmath>

@@ -18,4 +18,19 @@ inline void pumpMessages (int ms)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+// Runs the message loop until `condition` holds, for at most `timeoutMs`; returns whether it held.
+template <typename Condition>
+bool pumpUntil (Condition condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
 } // namespace messagepump

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/KickProcessor.h"
-#include "engine/ParameterLayout.h"
+#include "plugin/KickProcessor.h"
+#include "plugin/ParameterLayout.h"
 
 namespace
 {
@@ -70,7 +70,8 @@ TEST (Parameters, HostSeesTheTwentyEightInOrderWithTheirRangesAndDefaults)
         EXPECT_FLOAT_EQ (range.start, e.start);
         EXPECT_FLOAT_EQ (range.end, e.end);
         EXPECT_NEAR (range.skew, e.skew, 0.00006f);
-        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue, std::abs (e.defaultValue) * 1.0e-6f + 1.0e-6f);
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue,
+                     std::abs (e.defaultValue) * 1.0e-6f + 1.0e-6f);
         if (e.centre != 0.0f)
         {
             EXPECT_NEAR (p->convertFrom0to1 (0.5f), e.centre, e.centre * 1.0e-5f);
@@ -85,7 +86,8 @@ TEST (Parameters, KindsAndChoiceLists)
 
     auto* dist = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("distmode"));
     ASSERT_NE (dist, nullptr);
-    EXPECT_EQ (dist->choices, juce::StringArray ({ "Soft Clip", "Hard Clip", "Tube", "Foldback", "Bitcrush", "Rectify" }));
+    EXPECT_EQ (dist->choices,
+               juce::StringArray ({ "Soft Clip", "Hard Clip", "Tube", "Foldback", "Bitcrush", "Rectify" }));
     EXPECT_EQ (&getDistModeNames(), &getDistModeNames());
 
     auto* low = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("eqltype"));

@@ -26,7 +26,8 @@ TEST (PlainXml, AcceptsDocumentsLikeOurOwn)
 {
     for (const std::string text : {
              "<PARAMS presetIndex=\"3\"><PARAM id=\"fstart\" value=\"2141.0\"/></PARAMS>",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<OSTK name=\"A &amp; B\">\r\n  <p id=\"x\" v='1'/>\r\n</OSTK>\r\n",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<OSTK name=\"A &amp; B\">\r\n  <p id=\"x\" "
+             "v='1'/>\r\n</OSTK>\r\n",
              "<!-- by hand --><OSTK name=\"&#x4e2d;&lt;\"><!-- note --><![CDATA[ <b> &x ]]>text &gt; more</OSTK>",
              "<OSTK/>",
              "<a b = \"1\"\tc=\"x>y\"></a >",

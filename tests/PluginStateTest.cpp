@@ -2,8 +2,8 @@
 
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
-#include "engine/KickProcessor.h"
-#include "engine/TopBank.h"
+#include "plugin/KickProcessor.h"
+#include "files/TopBank.h"
 #include "presets/EnvelopeText.h"
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <thread>
 
 using namespace samplefiles;
+using kicktest::settleTopReload;
 
 namespace
 {
@@ -55,12 +56,6 @@ void setValue (KickProcessor& processor, const char* id, float plainValue)
 {
     auto* parameter = processor.getParameterTree().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-void settleTopReload (KickProcessor& processor)
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (130));
-    processor.timerCallback();
 }
 
 // Text in the framing of JUCE's copyXmlToBinary, with the length it claims.
@@ -133,8 +128,37 @@ TEST (PluginState, FreshInstanceSavesOneLineOfXmlWithTheFiveAttributes)
         const auto* param = xml->getChildByAttribute ("id", parameterId (i));
         ASSERT_NE (param, nullptr) << parameterId (i);
         EXPECT_EQ (param->getTagName(), "PARAM");
-        EXPECT_FLOAT_EQ (static_cast<float> (param->getDoubleAttribute ("value")), valueOf (processor, parameterId (i)));
+        EXPECT_FLOAT_EQ (static_cast<float> (param->getDoubleAttribute ("value")),
+                         valueOf (processor, parameterId (i)));
     }
+}
+
+// Hosts keep these blocks in their projects: the text is fixed to the byte, the parameters
+// in the byte order of their ids and every float written as the double it widens to.
+TEST (PluginState, BlockIsExactlyTheTextHostsHaveStored)
+{
+    KickProcessor processor;
+    processor.setAmpEnvelope (
+        juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.25f } }));
+    setValue (processor, "fend", 52.5f);
+    setValue (processor, "solotop", 1.0f);
+
+    const juce::String expected (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS presetIndex=\"0\" kickPath=\"\" customTopPath=\"\" "
+        "ampEnv=\"0.0000,1.0000;0.5000,0.2500;\" pitchEnv=\"\"><PARAM id=\"bypass\" value=\"0.0\"/><PARAM id=\"click\" "
+        "value=\"0.4900000095367432\"/><PARAM id=\"distmode\" value=\"0.0\"/><PARAM id=\"drive\" value=\"0.0\"/><PARAM "
+        "id=\"eqlfreq\" value=\"99.99999237060547\"/><PARAM id=\"eqlgain\" value=\"0.0\"/><PARAM id=\"eqlq\" "
+        "value=\"0.7100000381469727\"/><PARAM id=\"eqltype\" value=\"0.0\"/><PARAM id=\"eqrfreq\" "
+        "value=\"8000.0009765625\"/><PARAM id=\"eqrgain\" value=\"0.0\"/><PARAM id=\"eqrq\" "
+        "value=\"0.7100000381469727\"/><PARAM id=\"eqrtype\" value=\"0.0\"/><PARAM id=\"fend\" value=\"52.5\"/><PARAM "
+        "id=\"fstart\" value=\"2141.00048828125\"/><PARAM id=\"midistop\" value=\"0.0\"/><PARAM id=\"poly\" "
+        "value=\"0.0\"/><PARAM id=\"solokick\" value=\"0.0\"/><PARAM id=\"solotop\" value=\"1.0\"/><PARAM "
+        "id=\"subamt\" value=\"1.0\"/><PARAM id=\"subosc\" value=\"0.0\"/><PARAM id=\"tdecay\" value=\"153.0\"/><PARAM "
+        "id=\"tend\" value=\"37.00000381469727\"/><PARAM id=\"tone\" value=\"20000.0\"/><PARAM id=\"topidx\" "
+        "value=\"0.0\"/><PARAM id=\"toplevel\" value=\"0.4000000059604645\"/><PARAM id=\"tsweep\" "
+        "value=\"25.0\"/><PARAM id=\"volume\" value=\"0.0\"/><PARAM id=\"vsweep\" "
+        "value=\"0.1700000315904617\"/></PARAMS>");
+    EXPECT_EQ (save (processor), framed (static_cast<juce::uint32> (expected.getNumBytesAsUTF8()), expected));
 }
 
 TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
@@ -182,7 +206,8 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     EXPECT_EQ (restored.getCurrentProgram(), 5);
     for (int i = 0; i < numParameters; ++i)
         EXPECT_NEAR (valueOf (restored, parameterId (i)), valueOf (source, parameterId (i)),
-                     std::abs (valueOf (source, parameterId (i))) * 1.0e-6f) << parameterId (i);
+                     std::abs (valueOf (source, parameterId (i))) * 1.0e-6f)
+            << parameterId (i);
     EXPECT_NEAR (valueOf (restored, "fstart"), 1234.0f, 0.01f);
 
     const auto round4 = [] (float v) { return juce::String (v, 4).getFloatValue(); };
@@ -191,7 +216,7 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (restoredAmp[i], (EnvelopePoint { round4 (amp[i].x), round4 (amp[i].y) })) << i;
     EXPECT_EQ (restored.getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
-    EXPECT_EQ (restored.getEngine().pendingAmp.count, 32);
+    EXPECT_EQ (engineOf (restored).pendingAmp.count, 32);
 
     EXPECT_TRUE (restored.hasKickSample());
     EXPECT_EQ (restored.getKickSamplePath(), kickFile.getFullPathName());
@@ -230,11 +255,13 @@ TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsT
     processor.setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
     processor.setPitchEnvelope (points ({ { 0.0f, 1.0f } }));
     setValue (processor, "topidx", 5.0f);
-    const auto bare = edited (save (processor), [] (juce::XmlElement& root)
-                              {
-                                  for (auto* name : { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" })
-                                      root.removeAttribute (name);
-                              });
+    const auto bare =
+        edited (save (processor),
+                [] (juce::XmlElement& root)
+                {
+                    for (auto* name : { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" })
+                        root.removeAttribute (name);
+                });
     ASSERT_TRUE (processor.loadKickSample (kickFile));
     ASSERT_TRUE (processor.loadCustomTop (topFile));
 
@@ -248,7 +275,7 @@ TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsT
     EXPECT_TRUE (processor.isTopReloadPending());
 
     settleTopReload (processor);
-    const auto top = processor.getEngine().getTopSample();
+    const auto top = engineOf (processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, getTopBankNames()[4]);
 }
@@ -294,18 +321,18 @@ TEST_F (StateWithSamples, FilesThatDoNotDecodeKeepThePreviousSamples)
     settleTopReload (processor);
     ASSERT_TRUE (processor.loadKickSample (kickFile));
     ASSERT_TRUE (processor.loadCustomTop (topFile));
-    const auto kick = processor.getEngine().getKickSample();
-    const auto top = processor.getEngine().getTopSample();
+    const auto kick = engineOf (processor).getKickSample();
+    const auto top = engineOf (processor).getTopSample();
 
     auto block = withAttribute (save (processor), "kickPath", junkFile.getFullPathName());
     restore (processor, withAttribute (block, "customTopPath", junkFile.getFullPathName()));
 
-    EXPECT_EQ (processor.getEngine().getKickSample(), kick);
+    EXPECT_EQ (engineOf (processor).getKickSample(), kick);
     EXPECT_EQ (processor.getKickSamplePath(), kickFile.getFullPathName());
     EXPECT_FALSE (processor.isCustomTopActive());
     EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
     EXPECT_FALSE (processor.isTopReloadPending());
-    EXPECT_EQ (processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (engineOf (processor).getTopSample(), top);
 }
 
 TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
@@ -350,8 +377,10 @@ TEST (PluginState, XmlBombsAreRefusedAndChangeNothing)
     const auto text = xmlOf (before)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
     const auto deep = juce::String::repeatedString ("<a>", 200000);
-    const auto selfReference = "<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]>" + text.replace ("presetIndex=", "kickPath=\"&a;\" presetIndex=");
-    const auto externalFile = "<!DOCTYPE PARAMS SYSTEM \"/dev/zero\">" + text.replace ("presetIndex=", "kickPath=\"&z;\" presetIndex=");
+    const auto selfReference =
+        "<!DOCTYPE PARAMS [<!ENTITY a \"&a;&a;\">]>" + text.replace ("presetIndex=", "kickPath=\"&a;\" presetIndex=");
+    const auto externalFile =
+        "<!DOCTYPE PARAMS SYSTEM \"/dev/zero\">" + text.replace ("presetIndex=", "kickPath=\"&z;\" presetIndex=");
 
     const std::pair<const char*, juce::String> bombs[] {
         { "200000 nested elements", "<PARAMS presetIndex=\"3\">" + deep },
@@ -391,11 +420,12 @@ TEST (PluginState, ValuesThatAreNoNumbersLeaveTheSoundFinite)
     for (const char* text : { "nan", "inf", "-inf", "1e999", "-1e999" })
     {
         kicktest::ProcessorHarness h;
-        const auto block = edited (save (h.processor), [text] (juce::XmlElement& root)
-        {
-            for (auto* child : root.getChildIterator())
-                child->setAttribute ("value", text);
-        });
+        const auto block = edited (save (h.processor),
+                                   [text] (juce::XmlElement& root)
+                                   {
+                                       for (auto* child : root.getChildIterator())
+                                           child->setAttribute ("value", text);
+                                   });
         restore (h.processor, block);
 
         const auto out = h.run (22050, 0);
@@ -436,25 +466,27 @@ TEST_F (StateWithSamples, SaveOnAnotherThreadSeesWholeValuesWhileTheEditorReplac
     const auto isWhole = [] (const juce::Array<EnvelopePoint>& list)
     {
         for (const auto& point : list)
-            if (point.x != juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue() || point.y != point.x)
+            if (point.x != juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue() ||
+                point.y != point.x)
                 return false;
         return true;
     };
 
     std::atomic<bool> done { false };
     std::atomic<int> saves { 0 }, torn { 0 };
-    std::thread host ([&]
-                      {
-                          while (! done)
-                          {
-                              const auto xml = xmlOf (save (processor));
-                              if (xml == nullptr || ! kickPaths.contains (xml->getStringAttribute ("kickPath"))
-                                  || ! topPaths.contains (xml->getStringAttribute ("customTopPath"))
-                                  || ! isWhole (envelopeFromText (xml->getStringAttribute ("ampEnv"))))
-                                  ++torn;
-                              ++saves;
-                          }
-                      });
+    std::thread host (
+        [&]
+        {
+            while (! done)
+            {
+                const auto xml = xmlOf (save (processor));
+                if (xml == nullptr || ! kickPaths.contains (xml->getStringAttribute ("kickPath")) ||
+                    ! topPaths.contains (xml->getStringAttribute ("customTopPath")) ||
+                    ! isWhole (envelopeFromText (xml->getStringAttribute ("ampEnv"))))
+                    ++torn;
+                ++saves;
+            }
+        });
 
     for (int i = 0; i < 20000 || saves < 100; ++i)
     {

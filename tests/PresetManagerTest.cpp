@@ -2,13 +2,13 @@
 
 #include "SampleFiles.h"
 #include "KickTestHelpers.h"
-#include "engine/KickProcessor.h"
-#include "engine/TopBank.h"
+#include "plugin/KickProcessor.h"
+#include "files/TopBank.h"
 
 #include <numeric>
-#include <thread>
 
 using namespace samplefiles;
+using kicktest::settleTopReload;
 
 using kicktest::setValue;
 using kicktest::valueOf;
@@ -28,10 +28,19 @@ void expectParametersHold (KickProcessor& processor, const Preset& preset)
 // What a host sees of parameter changes.
 struct HostListener : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changed.push_back (index);
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        begun.push_back (index);
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ended.push_back (index);
+    }
 
     std::vector<int> changed, begun, ended;
 };
@@ -48,13 +57,13 @@ struct LoadedProcessor : testing::Test
         write (topFile, 44100.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
 
         // Let the constructor's top reload run first.
-        std::this_thread::sleep_for (std::chrono::milliseconds (130));
-        processor.timerCallback();
+        settleTopReload (processor);
 
         EXPECT_TRUE (processor.loadKickSample (kickFile));
         EXPECT_TRUE (processor.loadCustomTop (topFile));
         processor.setPendingPresetName ("Half Typed");
-        processor.setAmpEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.2f } }));
+        processor.setAmpEnvelope (
+            juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.2f } }));
         processor.setPitchEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 0.9f } }));
         setValue (processor, "fstart", 999.0f);
         EXPECT_FALSE (processor.isTopReloadPending());
@@ -124,14 +133,14 @@ TEST (Presets, AppliedValuesAreLimitedAndSnappedToTheParameterRanges)
 {
     KickProcessor processor;
     auto& presets = processor.getPresetManager();
-    auto values = presets.readParameterValues();
+    auto values = processor.readPresetValues();
     values[ParamIndex::fstart] = 50000.0f;
     values[ParamIndex::eqlq] = 0.01f;
     values[ParamIndex::topidx] = 5.4f;
     values[ParamIndex::distmode] = 2.6f;
     values[ParamIndex::eqrtype] = -4.0f;
 
-    presets.applyPreset (presets.saveUserPreset ("Out Of Range", values));
+    processor.applyPreset (presets.saveUserPreset ("Out Of Range", values));
 
     EXPECT_EQ (valueOf (processor, "fstart"), 12000.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "eqlq"), 0.2f);
@@ -146,7 +155,7 @@ TEST_F (LoadedProcessor, SelectingAPresetDropsTheSamplesAndThePitchEnvelope)
 
     expectSamplesDropped();
     EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
-    EXPECT_EQ (processor.getEngine().pendingPitch.count, 0);
+    EXPECT_EQ (engineOf (processor).pendingPitch.count, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     expectParametersHold (processor, getFactoryPresets()[5]);
 }
@@ -174,7 +183,7 @@ TEST_F (LoadedProcessor, SteppingWithinTheHouseCategoryWraps)
 
     for (const auto& c : cases)
     {
-        processor.getPresetManager().applyPreset (c.from);
+        processor.applyPreset (c.from);
         EXPECT_EQ (processor.stepPreset (c.delta, 0), c.expected) << c.from << " " << c.delta;
         EXPECT_EQ (processor.getCurrentProgram(), c.expected);
         expectParametersHold (processor, getFactoryPresets()[static_cast<size_t> (c.expected)]);
@@ -201,10 +210,9 @@ TEST_F (LoadedProcessor, TopLayerFollowsTheChosenPresetOnceTheTimerRuns)
     processor.selectPreset (1); // topidx 52
     ASSERT_EQ (valueOf (processor, "topidx"), 52.0f);
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (130));
-    processor.timerCallback();
+    settleTopReload (processor);
 
-    const auto top = processor.getEngine().getTopSample();
+    const auto top = engineOf (processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, getTopBankNames()[51]);
     EXPECT_EQ (processor.getTopName(), getTopBankNames()[51]);

@@ -96,7 +96,7 @@ TEST (Processor, NoteOffFadesOnlyWithMidiStopAndOnlyItsNote)
         h.process (off);
 
         // A fade lasts about 10 ms, so by the end of the block the faded kick is gone.
-        const auto& voices = h.processor.getEngine().voices;
+        const auto& voices = engineOf (h.processor).voices;
         EXPECT_TRUE (voices[0].isBusy());
         EXPECT_FALSE (voices[0].fading);
         EXPECT_EQ (voices[1].isBusy(), ! midiStop);
@@ -116,7 +116,7 @@ TEST (Processor, AllNotesOffAndAllSoundOffFadeEverything)
         midi.addEvent (juce::MidiMessage::controllerEvent (5, controller, 0), 10);
         h.process (midi);
         const auto tail = h.run (4096);
-        EXPECT_EQ (h.processor.getEngine().countBusyVoices(), 0) << controller;
+        EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0) << controller;
         EXPECT_LT (peak (tail, 3000), 1.0e-4f);
     }
 }
@@ -125,18 +125,18 @@ TEST (Processor, BypassSilencesAndFadesWhatWasPlayingWhenLifted)
 {
     ProcessorHarness h;
     h.run (1024, 0);
-    ASSERT_EQ (h.processor.getEngine().countBusyVoices(), 1);
+    ASSERT_EQ (engineOf (h.processor).countBusyVoices(), 1);
 
     h.set ("bypass", 1.0f);
     const auto bypassed = h.run (2048, 100); // the note is ignored
     EXPECT_EQ (peak (bypassed), 0.0f);
     EXPECT_EQ (h.processor.getTriggerCount(), 1);
-    EXPECT_TRUE (h.processor.getEngine().voices[0].fading);
+    EXPECT_TRUE (engineOf (h.processor).voices[0].fading);
 
     h.set ("bypass", 0.0f);
     const auto after = h.run (1024);
-    EXPECT_GT (peak (after, 0, 64), 0.0f);         // the kick fades out instead of stopping dead
-    EXPECT_EQ (h.processor.getEngine().countBusyVoices(), 0);
+    EXPECT_GT (peak (after, 0, 64), 0.0f); // the kick fades out instead of stopping dead
+    EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
 }
 
 TEST (Processor, MonoBufferIsSilent)
@@ -163,12 +163,13 @@ TEST (Processor, TwoKicksIntoSilenceAreIdentical)
 TEST (Processor, HitsCloserThanThirtyMsPlayOneKick)
 {
     ProcessorHarness h;
+    useTestClock (h.processor);
     h.processor.hit();
     h.processor.hit();
     h.process();
     EXPECT_EQ (h.processor.getTriggerCount(), 1);
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    skipMilliseconds (40);
     h.processor.hit();
     h.process();
     EXPECT_EQ (h.processor.getTriggerCount(), 2);
@@ -182,7 +183,7 @@ TEST (Processor, HitWithMidiStopFadesAtOnce)
     h.process();
     h.process();
     EXPECT_EQ (h.processor.getTriggerCount(), 1);
-    EXPECT_EQ (h.processor.getEngine().countBusyVoices(), 0);
+    EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
 }
 
 TEST (Processor, EnvelopesKeepTheWholeListButTheEngineUsesThirtyTwo)
@@ -197,8 +198,8 @@ TEST (Processor, EnvelopesKeepTheWholeListButTheEngineUsesThirtyTwo)
     onePoint.add ({ 0.5f, 0.3f });
     processor.setPitchEnvelope (onePoint);
     EXPECT_EQ (processor.getAmpEnvelope().size(), 40);
-    EXPECT_EQ (processor.getEngine().pendingAmp.count, 32);
-    EXPECT_EQ (processor.getEngine().pendingPitch.count, 1);
+    EXPECT_EQ (engineOf (processor).pendingAmp.count, 32);
+    EXPECT_EQ (engineOf (processor).pendingPitch.count, 1);
 }
 
 TEST (Processor, PrepareToPlaySilencesEverything)
@@ -206,8 +207,8 @@ TEST (Processor, PrepareToPlaySilencesEverything)
     ProcessorHarness h;
     h.run (256, 0);
     h.processor.prepareToPlay (96000.0, 64);
-    EXPECT_EQ (h.processor.getEngine().countBusyVoices(), 0);
-    EXPECT_EQ (h.processor.getEngine().sampleRate, 96000.0);
+    EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
+    EXPECT_EQ (engineOf (h.processor).sampleRate, 96000.0);
 }
 
 class LimiterAcrossRates : public testing::TestWithParam<double>

@@ -11,10 +11,7 @@ using Generator = std::function<float (int channel, int frame)>;
 
 struct TempFolder
 {
-    TempFolder() : folder (juce::File::createTempFile ("ostrada-samples"))
-    {
-        folder.createDirectory();
-    }
+    TempFolder() : folder (juce::File::createTempFile ("ostrada-samples")) { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
@@ -56,8 +53,8 @@ inline bool write (const juce::File& file, double rate, int channels, int frames
             return false;
         juce::ChildProcess lame;
         const bool ok = lame.start (juce::StringArray { "lame", "--quiet", "-b", "192", wav.getFullPathName(),
-                                                        file.getFullPathName() })
-                        && lame.waitForProcessToFinish (60000) && lame.getExitCode() == 0;
+                                                        file.getFullPathName() }) &&
+                        lame.waitForProcessToFinish (60000) && lame.getExitCode() == 0;
         wav.deleteFile();
         return ok && file.existsAsFile();
     }
@@ -80,7 +77,8 @@ inline Generator decayingSine (double hz, double rate, double decaySeconds = 0.1
     return [=] (int, int i)
     {
         const double t = i / rate;
-        return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t) * std::exp (-t / decaySeconds));
+        return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t) *
+                                   std::exp (-t / decaySeconds));
     };
 }
 } // namespace samplefiles

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include <thread>
+#include <functional>
 
 using namespace kicktest;
 using namespace samplefiles;
@@ -22,11 +22,7 @@ struct SampleLayers : testing::Test
         write (topFile, 48000.0, 1, 2000, [] (int, int i) { return i < 300 ? 0.6f : 0.0f; });
     }
 
-    void settleTopReload()
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (130));
-        h.processor.timerCallback();
-    }
+    void settleTopReload() { kicktest::settleTopReload (h.processor); }
 
     TempFolder temp;
     juce::File kickFile, topFile;
@@ -39,7 +35,7 @@ TEST_F (SampleLayers, KickSampleReplacesTheBodyAndTunesTheSub)
     ASSERT_TRUE (h.processor.loadKickSample (kickFile));
     EXPECT_TRUE (h.processor.hasKickSample());
     EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
-    const auto sample = h.processor.getEngine().getKickSample();
+    const auto sample = engineOf (h.processor).getKickSample();
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (sample->name, "Deep Kick.old");
     EXPECT_NEAR (sample->pitchHz, 120.0f, 2.0f);
@@ -62,15 +58,16 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
 {
     ASSERT_TRUE (h.processor.loadKickSample (kickFile));
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
-    const auto kick = h.processor.getEngine().getKickSample();
-    const auto top = h.processor.getEngine().getTopSample();
+    const auto kick = engineOf (h.processor).getKickSample();
+    const auto top = engineOf (h.processor).getTopSample();
+    const auto revision = h.processor.getSoundRevision();
 
     const auto junk = temp.file ("junk.wav");
     junk.replaceWithText ("RIFF but not really");
     juce::MemoryBlock kickBytes;
     ASSERT_TRUE (kickFile.loadFileAsData (kickBytes));
-    const auto cut = temp.file ("cut.wav");
-    cut.replaceWithData (kickBytes.getData(), kickBytes.getSize() / 2);
+    const auto cut = temp.file ("cut.wav"); // inside its header
+    cut.replaceWithData (kickBytes.getData(), 20);
     const auto fifo = temp.file ("pipe.flac");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     for (const auto& bad : { junk, cut, fifo, temp.file ("missing.flac"), temp.folder })
@@ -78,8 +75,9 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
         EXPECT_FALSE (h.processor.loadKickSample (bad));
         EXPECT_FALSE (h.processor.loadCustomTop (bad));
     }
-    EXPECT_EQ (h.processor.getEngine().getKickSample(), kick);
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (engineOf (h.processor).getKickSample(), kick);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), top);
+    EXPECT_EQ (h.processor.getSoundRevision(), revision); // nothing for the editor to redraw
     EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
     EXPECT_EQ (h.processor.getCustomTopPath(), topFile.getFullPathName());
     EXPECT_TRUE (h.processor.isCustomTopActive());
@@ -92,22 +90,22 @@ TEST_F (SampleLayers, TopFollowsTopIdxOnceItSettles)
     {
         h.set ("topidx", static_cast<float> (index));
         h.processor.timerCallback();
-        EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+        EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
     }
     settleTopReload();
-    const auto top = h.processor.getEngine().getTopSample();
+    const auto top = engineOf (h.processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, "Top 10");
     EXPECT_EQ (h.processor.getTopName(), "Top 10");
 
     h.processor.timerCallback(); // nothing pending: the same sample stays
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), top);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), top);
 
     for (float beyondBank : { 68.0f, 99.0f, 0.0f })
     {
         h.set ("topidx", beyondBank);
         settleTopReload();
-        EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+        EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
         EXPECT_EQ (h.processor.getTopName(), "Off");
     }
 }
@@ -116,11 +114,11 @@ TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
 {
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
     EXPECT_EQ (h.processor.getTopName(), "snap *");
-    const auto custom = h.processor.getEngine().getTopSample();
+    const auto custom = engineOf (h.processor).getTopSample();
 
     h.set ("topidx", 12.0f);
     settleTopReload();
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), custom);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), custom);
     EXPECT_EQ (h.processor.getTopName(), "snap *");
 
     h.processor.selectBankTop (2);
@@ -128,17 +126,49 @@ TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
     EXPECT_TRUE (h.processor.getCustomTopPath().isEmpty());
     EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 3.0f);
     EXPECT_EQ (h.processor.getTopName(), "Top 10");
-    ASSERT_NE (h.processor.getEngine().getTopSample(), nullptr);
-    EXPECT_EQ (h.processor.getEngine().getTopSample()->name, "Top 10");
+    ASSERT_NE (engineOf (h.processor).getTopSample(), nullptr);
+    EXPECT_EQ (engineOf (h.processor).getTopSample()->name, "Top 10");
 
     ASSERT_TRUE (h.processor.loadCustomTop (topFile));
     h.processor.clearTop();
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
     EXPECT_EQ (h.processor.getTopName(), "Off");
     EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 0.0f);
 
     h.processor.selectBankTop (67); // outside the bank: no top
-    EXPECT_EQ (h.processor.getEngine().getTopSample(), nullptr);
+    EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
+}
+
+TEST_F (SampleLayers, EveryNewSampleOrEnvelopeCountsAsANewSound)
+{
+    juce::MemoryBlock state;
+    h.processor.getStateInformation (state);
+    juce::Array<EnvelopePoint> points;
+    points.add ({ 0.5f, 0.5f });
+
+    const std::pair<const char*, std::function<void()>> changes[] {
+        { "kick sample", [&] { h.processor.loadKickSample (kickFile); } },
+        { "kick sample cleared", [&] { h.processor.clearKickSample(); } },
+        { "custom top", [&] { h.processor.loadCustomTop (topFile); } },
+        { "bank top", [&] { h.processor.selectBankTop (4); } },
+        { "top cleared", [&] { h.processor.clearTop(); } },
+        { "top reloaded after topidx",
+          [&]
+          {
+              h.set ("topidx", 7.0f);
+              settleTopReload();
+          } },
+        { "amplitude envelope", [&] { h.processor.setAmpEnvelope (points); } },
+        { "pitch envelope", [&] { h.processor.setPitchEnvelope (points); } },
+        { "state restored",
+          [&] { h.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); } },
+    };
+    for (const auto& [change, apply] : changes)
+    {
+        const auto before = h.processor.getSoundRevision();
+        apply();
+        EXPECT_NE (h.processor.getSoundRevision(), before) << change;
+    }
 }
 
 TEST_F (SampleLayers, TopLayerPlaysOverTheKickAtItsLevel)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleFiles.h"
-#include "engine/SampleLoading.h"
+#include "files/SampleLoading.h"
 
 #include <sys/stat.h>
 
@@ -60,7 +60,9 @@ TEST_F (SampleLoading, ChannelsAreAveraged)
 
     // Channels that cancel load as silence, neither trimmed nor normalised.
     const auto cancelling = temp.file ("cancel.wav");
-    ASSERT_TRUE (write (cancelling, 48000.0, 2, 4800, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.5f) * (i > 100 ? 1.0f : 0.0f); }, 32));
+    ASSERT_TRUE (write (
+        cancelling, 48000.0, 2, 4800, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.5f) * (i > 100 ? 1.0f : 0.0f); },
+        32));
     const auto silent = load (cancelling);
     ASSERT_NE (silent, nullptr);
     EXPECT_EQ (silent->buffer.getNumSamples(), 4800);
@@ -70,7 +72,8 @@ TEST_F (SampleLoading, ChannelsAreAveraged)
 TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
 {
     const auto file = temp.file ("late.wav");
-    ASSERT_TRUE (write (file, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.0f : 0.5f; }, 32));
+    ASSERT_TRUE (write (
+        file, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.0f : 0.5f; }, 32));
     const auto sample = load (file);
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (sample->buffer.getNumSamples(), 5000 - 968);
@@ -80,7 +83,8 @@ TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
     EXPECT_FLOAT_EQ (data[32], 0.95f);
 
     const auto fade = temp.file ("fade.wav");
-    ASSERT_TRUE (write (fade, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.001f : 0.5f; }, 32));
+    ASSERT_TRUE (write (
+        fade, 44100.0, 1, 5000, [] (int, int i) { return i < 1000 ? 0.001f : 0.5f; }, 32));
     const auto faded = load (fade);
     ASSERT_NE (faded, nullptr);
     for (int j = 0; j < 16; ++j)
@@ -89,7 +93,8 @@ TEST_F (SampleLoading, LeadingSilenceIsTrimmedToThirtyTwoFramesWithAFadeIn)
 
     // An onset at frame 20 keeps the file's start.
     const auto early = temp.file ("early.wav");
-    ASSERT_TRUE (write (early, 44100.0, 1, 5000, [] (int, int i) { return i < 20 ? 0.0f : 0.5f; }, 32));
+    ASSERT_TRUE (write (
+        early, 44100.0, 1, 5000, [] (int, int i) { return i < 20 ? 0.0f : 0.5f; }, 32));
     const auto kept = load (early);
     ASSERT_NE (kept, nullptr);
     EXPECT_EQ (kept->buffer.getNumSamples(), 5000);
@@ -153,22 +158,60 @@ TEST_F (SampleLoading, UnusableFilesAreRefused)
     const auto noChannels = temp.file ("no-channels.wav");
     const auto noChannelsBytes = wavBytes (44100, 0, 2000, 2000);
     noChannels.replaceWithData (noChannelsBytes.getData(), noChannelsBytes.getSize());
-    // Billions of frames claimed, 4000 bytes held: an uncompressed file that was cut short.
-    const auto liar = temp.file ("liar.wav");
-    const auto liarBytes = wavBytes (8000, 1, 0xfffffff0u, 4000);
-    liar.replaceWithData (liarBytes.getData(), liarBytes.getSize());
+    // Cut short before any audio, or after seven frames.
+    const auto headerOnly = temp.file ("header-only.wav");
+    headerOnly.replaceWithData (wavBytes (44100, 1, 4000, 0).getData(), 44);
+    const auto sevenFrames = temp.file ("seven-frames.wav");
+    sevenFrames.replaceWithData (wavBytes (44100, 1, 4000, 14).getData(), 44 + 14);
 
     const auto fifo = temp.file ("pipe.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels, liar,
-                              temp.folder, fifo })
+    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels,
+                              headerOnly, sevenFrames, temp.folder, fifo })
         EXPECT_EQ (load (file), nullptr) << file.getFileName();
 }
 
-// Damaged copies of a good file of every format. Uncompressed files know their length and
-// refuse to load once cut; a damaged compressed stream may still decode in part, and then
-// loads as a clean sample.
+// A recording cut short (a full disk, a crash while writing) keeps the audio it holds: the
+// header's length is not trusted beyond the end of the file.
+TEST_F (SampleLoading, AnUncompressedFileCutShortLoadsTheAudioItHolds)
+{
+    constexpr int frames = 22050, bytesPerFrame = 2 * 3;
+    for (const char* name : { "cut.wav", "cut.aiff" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = temp.file (name);
+        ASSERT_TRUE (write (file, 44100.0, 2, frames, decayingSine (60.0, 44100.0)));
+        const auto whole = load (file);
+        ASSERT_NE (whole, nullptr);
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        const auto audioStart = static_cast<int> (bytes.getSize()) - frames * bytesPerFrame;
+        const int kept = audioStart + 5000 * bytesPerFrame + 4; // and part of one more frame
+        file.replaceWithData (bytes.getData(), static_cast<size_t> (kept));
+
+        const auto cut = load (file);
+        ASSERT_NE (cut, nullptr);
+        ASSERT_EQ (cut->buffer.getNumSamples(), 5000);
+        // The peak lies early, so the normalised frames match the whole file's.
+        for (int i = 0; i < 5000; i += 7)
+            ASSERT_FLOAT_EQ (cut->buffer.getSample (0, i), whole->buffer.getSample (0, i)) << i;
+    }
+
+    // Billions of frames claimed, 2000 held: the buffer is as long as the audio, not as the
+    // ten seconds the header allows.
+    const auto liar = temp.file ("liar.wav");
+    const auto liarBytes = wavBytes (8000, 1, 0xfffffff0u, 4000);
+    liar.replaceWithData (liarBytes.getData(), liarBytes.getSize());
+    const auto held = load (liar);
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held->buffer.getNumSamples(), 2000);
+}
+
+// Damaged copies of a good file of every format. An uncompressed file cut halfway loads its
+// first half; a damaged compressed stream may still decode in part, and then loads as a
+// clean sample.
 TEST_F (SampleLoading, DamagedFilesLoadCleanlyOrNotAtAll)
 {
     const auto expectCleanOrNull = [] (const std::shared_ptr<KickEngine::SampleData>& sample, const juce::String& what)
@@ -207,10 +250,12 @@ TEST_F (SampleLoading, DamagedFilesLoadCleanlyOrNotAtAll)
         EXPECT_EQ (load (damaged), nullptr) << extension << " cut inside its header";
 
         writeDamaged (size / 2, 0, 0);
+        const auto half = load (damaged);
         if (uncompressed)
-            EXPECT_EQ (load (damaged), nullptr) << extension << " cut halfway";
-        else
-            expectCleanOrNull (load (damaged), extension + " cut halfway");
+        {
+            EXPECT_NE (half, nullptr) << extension << " cut halfway";
+        }
+        expectCleanOrNull (half, extension + " cut halfway");
 
         for (int round = 0; round < 8; ++round)
         {

@@ -51,20 +51,20 @@ private:
 
     static void setVariable (const char* name, const char* value)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         _putenv_s (name, value);
-       #else
+#else
         setenv (name, value, 1);
-       #endif
+#endif
     }
 
     static void unsetVariable (const char* name)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         _putenv_s (name, "");
-       #else
+#else
         unsetenv (name);
-       #endif
+#endif
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;

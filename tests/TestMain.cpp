@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 // The parameter tree, timers and graphics need JUCE's message manager.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    // Headless, as on a build server. Without a display name JUCE would try ":0", which on a
+    // shared machine may be anybody's short-lived test server.
+    setenv ("DISPLAY", ":-1", 0);
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

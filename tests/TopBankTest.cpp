@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/TopBank.h"
+#include "files/TopBank.h"
 
 #include <BinaryData.h>
 #include <juce_graphics/juce_graphics.h>
@@ -51,8 +51,9 @@ TEST (TopBank, NamedResourceLookupRefusesUnknownNames)
     int size = 0;
     EXPECT_NE (BinaryData::getNamedResource ("icon_png", size), nullptr);
     EXPECT_GT (size, 0);
-    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (BinaryData::getNamedResource ("icon_png", size),
-                                                 static_cast<size_t> (size)).isValid());
+    EXPECT_TRUE (
+        juce::ImageFileFormat::loadFrom (BinaryData::getNamedResource ("icon_png", size), static_cast<size_t> (size))
+            .isValid());
 }
 
 TEST (TopBank, DecodesEntriesToMonoAtTheirOwnRate)

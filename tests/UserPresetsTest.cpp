@@ -2,7 +2,7 @@
 
 #include "TemporaryHome.h"
 #include "KickTestHelpers.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "presets/UserPresetFiles.h"
 
 #include <sys/stat.h>
@@ -91,10 +91,12 @@ TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
 {
     writePresetFile ("My Kick.xml", "<?xml version=\"1.0\"?><OSTK><p id=\"fend\" v=\"50\"/></OSTK>");
     writePresetFile ("lower.xml", "<ostk name=\"Lower Case\"><p id=\"tone\" v=\"5000\"/></ostk>");
-    writePresetFile ("children.xml", "<OSTK name=\"Children\">"
-                                     "<q id=\"drive\" v=\"0.5\"/><p id=\"drive\" v=\"0.75\"/>" // any tag; the later wins
-                                     "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/><p id=\"fend\" v=\"0.5e74\"/>"
-                                     "<p id=\"unknown\" v=\"3\"/><p id=\"FSTART\" v=\"99\"/></OSTK>");
+    writePresetFile (
+        "children.xml",
+        "<OSTK name=\"Children\">"
+        "<q id=\"drive\" v=\"0.5\"/><p id=\"drive\" v=\"0.75\"/>" // any tag; the later wins
+        "<p id=\"click\"/><p id=\"subosc\" v=\"loud\"/><p id=\"tone\" v=\"nan\"/><p id=\"fend\" v=\"0.5e74\"/>"
+        "<p id=\"unknown\" v=\"3\"/><p id=\"FSTART\" v=\"99\"/></OSTK>");
     writePresetFile ("wrong root.xml", "<PRESET name=\"Wrong Root\"/>");
     writePresetFile ("broken.xml", "OSTK, but not XML");
     writePresetFile ("factory name.xml", "<OSTK name=\"Acid Cellar\"><p id=\"fstart\" v=\"100\"/></OSTK>");
@@ -118,7 +120,8 @@ TEST_F (UserPresets, LoadingReadsEveryPresetFileAndSkipsWhatIsNotOne)
     // Values the file does not name are the parameter defaults.
     const auto& lower = presetNamed (processor, "Lower Case");
     for (int i = 0; i < numSoundParameters; ++i)
-        expectNearlyEqual (lower.values[static_cast<size_t> (i)], i == ParamIndex::tone ? 5000.0f : defaultOf (i), parameterId (i));
+        expectNearlyEqual (lower.values[static_cast<size_t> (i)], i == ParamIndex::tone ? 5000.0f : defaultOf (i),
+                           parameterId (i));
     EXPECT_EQ (presetNamed (processor, "My Kick").values[ParamIndex::fend], 50.0f);
 
     const auto& children = presetNamed (processor, "Children").values;
@@ -188,7 +191,8 @@ TEST_F (UserPresets, FileHoldsTheNameAndTheTwentyThreeValuesInOrder)
         const auto* child = xml->getChildElement (i);
         EXPECT_EQ (child->getTagName(), "p");
         EXPECT_EQ (child->getStringAttribute ("id"), parameterId (i));
-        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("v")), valueOf (processor, parameterId (i))) << parameterId (i);
+        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("v")), valueOf (processor, parameterId (i)))
+            << parameterId (i);
     }
     const std::map<juce::String, juce::String> written {
         { "distmode", "3.0" }, { "topidx", "12.0" }, { "subamt", "1.0" }, { "toplevel", "0.4000000059604645" }
@@ -227,9 +231,10 @@ TEST_F (UserPresets, NameQueriesFollowThePendingNameAndTheCurrentPreset)
         bool taken;
         const char* shown;
     };
-    const Case cases[] {
-        { "", false, "Thud" }, { "Thud", false, "Thud" }, { "Purple Bass", true, "Purple Bass" }, { "Brand New", false, "Brand New" }
-    };
+    const Case cases[] { { "", false, "Thud" },
+                         { "Thud", false, "Thud" },
+                         { "Purple Bass", true, "Purple Bass" },
+                         { "Brand New", false, "Brand New" } };
     for (const auto& c : cases)
     {
         processor.setPendingPresetName (c.pending);
@@ -295,18 +300,55 @@ TEST_F (UserPresets, UnsafeNamesAreSavedInsideTheFolderAndReloadUnderTheirRealNa
     EXPECT_EQ (reloaded, expected);
 }
 
-TEST_F (UserPresets, NamesThatShareAFileKeepOnlyTheLastSavedAfterARestart)
+// Names that clean up to one file name each keep a file of their own, so all of them are
+// there after a restart; saving one again still rewrites its own file.
+TEST_F (UserPresets, NamesThatCleanUpAlikeAllSurviveARestart)
 {
+    const juce::StringArray names { "..", "///", "Untitled", "#Kick", ", Kick", "Kick", "A/B", "AB", "Solo" };
+    const auto toneFor = [&] (const juce::String& name)
+    { return name == "#Kick" ? 5000.0f : 1000.0f + 100.0f * static_cast<float> (names.indexOf (name)); };
     {
         KickProcessor processor;
-        saveAs (processor, "A/B");
-        EXPECT_EQ (presetFile ("AB.xml").loadFileAsString().contains ("name=\"A/B\""), true);
-        saveAs (processor, "AB");
-        EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "A/B", "AB" }));
+        // Saved by another instance since this one started: "Solo" must not replace it.
+        writePresetFile ("Solo.xml", "<OSTK name=\"Solo?\"><p id=\"tone\" v=\"4000\"/></OSTK>");
+
+        for (const auto& name : names)
+        {
+            setValue (processor, "tone", name == "#Kick" ? 2000.0f : toneFor (name));
+            saveAs (processor, name);
+        }
+        setValue (processor, "tone", toneFor ("#Kick"));
+        saveAs (processor, "#Kick"); // updates that preset and its file
+        EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> (names.begin(), names.end()));
     }
+    EXPECT_EQ (findUserPresetFiles().size(), names.size() + 1);
 
     KickProcessor restarted;
-    EXPECT_EQ (userPresetNames (restarted), std::vector<juce::String> { "AB" });
+    auto reloaded = userPresetNames (restarted);
+    std::sort (reloaded.begin(), reloaded.end());
+    auto expected = std::vector<juce::String> (names.begin(), names.end());
+    expected.push_back ("Solo?");
+    std::sort (expected.begin(), expected.end());
+    ASSERT_EQ (reloaded, expected);
+    for (const auto& name : names)
+        EXPECT_NEAR (presetNamed (restarted, name).values[ParamIndex::tone], toneFor (name), 0.1f) << name;
+    EXPECT_EQ (presetNamed (restarted, "Solo?").values[ParamIndex::tone], 4000.0f);
+}
+
+// A preset read from a file of another name (renamed by hand, or numbered) is saved back
+// into that file: a second file of the same preset could win the next listing.
+TEST_F (UserPresets, SavingAListedPresetRewritesTheFileItCameFrom)
+{
+    writePresetFile ("renamed by hand.xml", "<OSTK name=\"Bar\"><p id=\"tone\" v=\"1000\"/></OSTK>");
+    {
+        KickProcessor processor;
+        setValue (processor, "tone", 3000.0f);
+        saveAs (processor, "Bar");
+    }
+    ASSERT_EQ (findUserPresetFiles().size(), 1);
+
+    KickProcessor restarted;
+    EXPECT_NEAR (presetNamed (restarted, "Bar").values[ParamIndex::tone], 3000.0f, 0.1f);
 }
 
 TEST_F (UserPresets, AFailedWriteKeepsThePresetForThisInstance)

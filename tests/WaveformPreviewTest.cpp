@@ -158,7 +158,8 @@ TEST (WaveformPreview, AShortKickSampleSetsTheSpan)
     for (const int i : { 0, 500, 3000, 6000 })
     {
         const auto column = static_cast<size_t> (static_cast<juce::int64> (i) * 720 / n);
-        const float value = shape (shapedDecay (i / 48000.0, p) * longSample->buffer.getSample (0, i), p.drive, p.distmode);
+        const float value =
+            shape (shapedDecay (i / 48000.0, p) * longSample->buffer.getSample (0, i), p.drive, p.distmode);
         EXPECT_LE (mins[column], value);
         EXPECT_GE (maxs[column], value);
     }

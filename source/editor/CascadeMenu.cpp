@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "Palette.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <array>
 
@@ -15,7 +15,9 @@ constexpr juce::uint32 hoverOpenMs = 700;
 } // namespace
 
 CascadeMenu::CascadeMenu (KickProcessor& p, juce::Point<int> anchorPoint, std::function<void()> closeMenu)
-    : processor (p), anchor (anchorPoint), onClose (std::move (closeMenu))
+    : processor (p),
+      anchor (anchorPoint),
+      onClose (std::move (closeMenu))
 {
     setWantsKeyboardFocus (true);
     startTimer (33);
@@ -111,8 +113,8 @@ void CascadeMenu::mouseMove (const juce::MouseEvent& e)
 void CascadeMenu::timerCallback()
 {
     // Resting on a category row opens it.
-    if (hoveredCategory >= 0 && hoveredCategory != openCategory
-        && juce::Time::getMillisecondCounter() - hoverStartMs >= hoverOpenMs)
+    if (hoveredCategory >= 0 && hoveredCategory != openCategory &&
+        juce::Time::getMillisecondCounter() - hoverStartMs >= hoverOpenMs)
         openCategoryAt (hoveredCategory);
 }
 
@@ -136,8 +138,8 @@ bool CascadeMenu::keyPressed (const juce::KeyPress& key)
 {
     // Other keys travel on to the panel, which plays a kick.
     const auto modifiers = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown() && ! modifiers.isCtrlDown()
-        && ! modifiers.isAltDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown() && ! modifiers.isCtrlDown() &&
+        ! modifiers.isAltDown())
     {
         onClose();
         return true;
@@ -219,8 +221,8 @@ void CascadeMenu::paint (juce::Graphics& g)
         }
 
         g.setFont (monoFont (12.0f, isCurrent ? juce::Font::bold : juce::Font::plain));
-        const auto label = (isCurrent ? juce::String::fromUTF8 ("\xe2\x80\xa2 ") : juce::String ("  "))
-                           + presets.getPresetName (q);
+        const auto label =
+            (isCurrent ? juce::String::fromUTF8 ("\xe2\x80\xa2 ") : juce::String ("  ")) + presets.getPresetName (q);
         g.drawText (label, juce::Rectangle<int> (cell.getX() + 4, cell.getY(), 144, cellHeight).toFloat(),
                     juce::Justification::centredLeft, true);
     }

@@ -11,8 +11,7 @@ class KickProcessor;
 // press or by resting on its row, a grid of its presets. It lies over the whole main panel
 // and closes itself on a choice, a press outside it or Escape, through onClose (which must
 // not delete the menu at once: the menu calls it from its own handlers).
-class CascadeMenu : public juce::Component,
-                    private juce::Timer
+class CascadeMenu : public juce::Component, private juce::Timer
 {
 public:
     CascadeMenu (KickProcessor& processor, juce::Point<int> anchor, std::function<void()> onClose);

@@ -2,7 +2,7 @@
 
 #include "Glow.h"
 #include "Palette.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <cmath>
 
@@ -72,8 +72,7 @@ void DrumIcon::paint (juce::Graphics& g)
     for (int i = 0; i < 4; ++i)
     {
         const float angle = (0.5f * static_cast<float> (i) + 0.25f) * juce::MathConstants<float>::pi;
-        g.fillEllipse (mx + ew / 2.0f * std::sin (angle) - 1.8f, my - ew / 2.0f * std::cos (angle) - 1.8f, 3.6f,
-                       3.6f);
+        g.fillEllipse (mx + ew / 2.0f * std::sin (angle) - 1.8f, my - ew / 2.0f * std::cos (angle) - 1.8f, 3.6f, 3.6f);
     }
 
     g.drawLine (ex + 4.0f, ey + eh - 3.0f, ex - 2.0f, ey + eh + 5.0f, 1.8f);

@@ -6,8 +6,7 @@ class KickProcessor;
 
 // The drum in the lower right of the panel: a press plays a kick, and every kick the
 // processor plays, from MIDI or from the editor, makes it flash and bulge for a moment.
-class DrumIcon : public juce::Component,
-                 private juce::Timer
+class DrumIcon : public juce::Component, private juce::Timer
 {
 public:
     explicit DrumIcon (KickProcessor& processor);

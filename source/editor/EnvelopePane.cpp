@@ -4,7 +4,7 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "WaveformPreview.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +123,14 @@ void EnvelopePane::mouseDown (const juce::MouseEvent& e)
     const int hit = hitTestPoint (e.position);
     if (hit < 0)
     {
+        // The second press of a quick double right-click lands where the first one has
+        // just removed a point: it completes that removal and adds nothing.
+        if (e.mods.isRightButtonDown() && e.getNumberOfClicks() > 1)
+        {
+            dragPoint = -1;
+            return;
+        }
+
         // The engine plays only the first points of a list; a point beyond them would be
         // drawn but never heard.
         if (points.size() >= maxEnvelopePoints)
@@ -227,7 +235,8 @@ void EnvelopePane::paintGrid (juce::Graphics& g, float pw, float ph) const
     }
 
     const auto bottomLabelY = static_cast<int> (ph + top) + 3;
-    for (const auto& [ms, label] : { std::pair { 5.0f, "0.005" }, std::pair { 50.0f, "0.05" }, std::pair { 500.0f, "0.5" } })
+    for (const auto& [ms, label] :
+         { std::pair { 5.0f, "0.005" }, std::pair { 50.0f, "0.05" }, std::pair { 500.0f, "0.5" } })
     {
         const auto x = static_cast<int> (pw * logTimeFraction (ms) + left);
         g.setColour (palette::accentDim);
@@ -238,7 +247,8 @@ void EnvelopePane::paintGrid (juce::Graphics& g, float pw, float ph) const
     }
 
     // Where the sweep ends, read afresh at every paint.
-    const auto sweepX = static_cast<int> (pw * logTimeFraction (rawParameterValue (processor, ParamIndex::tsweep)) + left);
+    const auto sweepX =
+        static_cast<int> (pw * logTimeFraction (rawParameterValue (processor, ParamIndex::tsweep)) + left);
     g.setColour (palette::ink);
     if (ph > 0.0f)
         g.fillRect (juce::Rectangle<float> (static_cast<float> (sweepX), top, 1.0f, ph));

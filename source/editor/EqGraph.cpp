@@ -3,7 +3,7 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <cmath>
 #include <complex>
@@ -22,12 +22,20 @@ void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area
 }
 } // namespace
 
-const std::array<EqGraph::Band, 2> EqGraph::eqBands {{
-    { ParamIndex::eqltype, ParamIndex::eqlfreq, ParamIndex::eqlgain, ParamIndex::eqlq,
-      { "Low Shelf", "Low Cut", "Peak" }, "L" },
-    { ParamIndex::eqrtype, ParamIndex::eqrfreq, ParamIndex::eqrgain, ParamIndex::eqrq,
-      { "High Shelf", "High Cut", "Peak" }, "H" },
-}};
+const std::array<EqGraph::Band, 2> EqGraph::eqBands { {
+    { ParamIndex::eqltype,
+      ParamIndex::eqlfreq,
+      ParamIndex::eqlgain,
+      ParamIndex::eqlq,
+      { "Low Shelf", "Low Cut", "Peak" },
+      "L" },
+    { ParamIndex::eqrtype,
+      ParamIndex::eqrfreq,
+      ParamIndex::eqrgain,
+      ParamIndex::eqrq,
+      { "High Shelf", "High Cut", "Peak" },
+      "H" },
+} };
 
 EqGraph::EqGraph (KickProcessor& p) : processor (p)
 {
@@ -143,19 +151,9 @@ void EqGraph::resetBands()
 
 void EqGraph::timerCallback()
 {
-    const auto values = readSoundParameters (processor);
-
-    bool changed = ! snapshotValid;
-    for (size_t i = 0; i < values.size() && ! changed; ++i)
-        changed = ! (values[i] == lastParams[i]); // a NaN never compares equal
-
     // Between changes the graph costs one read per tick and no drawing.
-    if (changed)
-    {
-        lastParams = values;
-        snapshotValid = true;
+    if (soundWatch.changed (processor))
         repaint();
-    }
 }
 
 void EqGraph::mouseMove (const juce::MouseEvent& e)
@@ -235,14 +233,16 @@ void EqGraph::paintGrid (juce::Graphics& g, float pw, float ph) const
     g.setColour (palette::dimGrey.withAlpha (static_cast<juce::uint8> (128)));
     if (ph > 0.0f)
         for (const float hz : { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f })
-            g.fillRect (juce::Rectangle<float> (static_cast<float> (static_cast<int> (freqToX (hz))), margin, 1.0f, ph));
+            g.fillRect (
+                juce::Rectangle<float> (static_cast<float> (static_cast<int> (freqToX (hz))), margin, 1.0f, ph));
     if (pw > 0.0f)
         for (const float db : { -12.0f, -6.0f, 6.0f, 12.0f })
             g.fillRect (juce::Rectangle<float> (margin, static_cast<float> (static_cast<int> (dbToY (db))), pw, 1.0f));
 
     g.setColour (palette::dimGrey);
     if (pw > 0.0f)
-        g.fillRect (juce::Rectangle<float> (margin, static_cast<float> (static_cast<int> (ph * 0.5f + margin)), pw, 1.0f));
+        g.fillRect (
+            juce::Rectangle<float> (margin, static_cast<float> (static_cast<int> (ph * 0.5f + margin)), pw, 1.0f));
 }
 
 void EqGraph::paintResponse (juce::Graphics& g, float pw, float ph) const
@@ -302,7 +302,8 @@ void EqGraph::paintHandles (juce::Graphics& g) const
 void EqGraph::paintInfoLine (juce::Graphics& g, float pw) const
 {
     g.setFont (monoFont (10.0f, juce::Font::bold));
-    const juce::Rectangle<float> area (12.0f, 10.0f, static_cast<float> (std::max (static_cast<int> (pw) - 8, 0)), 12.0f);
+    const juce::Rectangle<float> area (12.0f, 10.0f, static_cast<float> (std::max (static_cast<int> (pw) - 8, 0)),
+                                       12.0f);
 
     const int band = dragBand >= 0 ? dragBand : hoverBand;
     if (band < 0)
@@ -314,8 +315,8 @@ void EqGraph::paintInfoLine (juce::Graphics& g, float pw) const
 
     const auto& b = eqBands[static_cast<size_t> (band)];
     const int type = bandType (band);
-    auto line = juce::String (b.typeNames[static_cast<size_t> (juce::jlimit (0, 2, type))]) + "  "
-                + juce::String (static_cast<int> (value (b.frequency))) + " Hz";
+    auto line = juce::String (b.typeNames[static_cast<size_t> (juce::jlimit (0, 2, type))]) + "  " +
+                juce::String (static_cast<int> (value (b.frequency))) + " Hz";
     if (type != cutType)
         line << "  " << juce::String (value (b.gain), 1) << " dB";
     line << "  Q " << juce::String (value (b.q), 2);

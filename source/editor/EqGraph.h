@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "WaveformPreview.h"
+#include "SoundWatch.h"
 #include "engine/OutputChain.h"
 
 #include <array>
@@ -14,8 +14,7 @@ class KickProcessor;
 // double-click or a right-click steps through its three filter types; a double-click on
 // empty space resets both bands. The response comes from the same band design as the
 // sound, at 44.1 kHz.
-class EqGraph : public juce::Component,
-                private juce::Timer
+class EqGraph : public juce::Component, private juce::Timer
 {
 public:
     explicit EqGraph (KickProcessor& processor);
@@ -78,10 +77,9 @@ private:
     void paintInfoLine (juce::Graphics& g, float pw) const;
 
     KickProcessor& processor;
-    int dragBand = -1;  // stays set after the release, until the next press
+    int dragBand = -1; // stays set after the release, until the next press
     int hoverBand = -1;
-    SoundValues lastParams {};
-    bool snapshotValid = false;
+    SoundWatch soundWatch { SoundWatch::Scope::parameters }; // the curve depends on nothing else
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)
 };

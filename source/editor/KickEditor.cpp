@@ -1,11 +1,13 @@
 #include "KickEditor.h"
 
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 KickEditor::KickEditor (KickProcessor& p) : juce::AudioProcessorEditor (p), kickProcessor (p), panel (kickProcessor)
 {
-    setLookAndFeel (&look);
+    // The panel laid its controls out when it was built; installing the look after adding it
+    // tells every control of the change, so the faders take the look's layout.
     addAndMakeVisible (panel);
+    setLookAndFeel (&look);
     panel.onSizeClicked = [this] { showScaleMenu(); };
     setScale (1.0f);
 }
@@ -48,4 +50,11 @@ void KickEditor::showScaleMenu()
                             if (result > 0 && safe != nullptr)
                                 safe->setScale (static_cast<float> (result) / 100.0f);
                         });
+}
+
+// Defined here rather than beside the rest of the processor, so that the plug-in layer
+// never includes the editor that sits above it.
+juce::AudioProcessorEditor* KickProcessor::createEditor()
+{
+    return new KickEditor (*this);
 }

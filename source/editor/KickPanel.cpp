@@ -4,7 +4,7 @@
 #include "LevelMeter.h"
 #include "Palette.h"
 #include "ValueEntry.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <BinaryData.h>
 
@@ -75,13 +75,12 @@ void drawArrow (juce::Graphics& g, float x1, float y1, float x2, float y2)
 }
 } // namespace
 
-KickPanel::KickPanel (KickProcessor& p)
-    : processor (p), screen (p), envelopePane (p), drumIcon (p), eqGraph (p)
+KickPanel::KickPanel (KickProcessor& p) : processor (p), screen (p), envelopePane (p), drumIcon (p), eqGraph (p)
 {
     setWantsKeyboardFocus (true);
 
-    for (auto index : { driveSlider, volumeSlider, subamtSlider, toplevelSlider, suboscSlider, fstartSlider,
-                        fendSlider, tsweepSlider, tendSlider, tdecaySlider, vsweepSlider })
+    for (auto index : { driveSlider, volumeSlider, subamtSlider, toplevelSlider, suboscSlider, fstartSlider, fendSlider,
+                        tsweepSlider, tendSlider, tdecaySlider, vsweepSlider })
     {
         auto& knob = sliders[static_cast<size_t> (index)];
         knob.setColour (juce::Slider::rotarySliderFillColourId, knobBody);
@@ -161,8 +160,8 @@ void KickPanel::addControl (juce::Slider& slider, const char* paramId, juce::Sli
     slider.setComponentID (paramId);
     addAndMakeVisible (slider);
 
-    sliderAttachments.push_back (
-        std::make_unique<juce::SliderParameterAttachment> (*processor.getParameterTree().getParameter (paramId), slider));
+    sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
+        *processor.getParameterTree().getParameter (paramId), slider));
     sliderParamIds[&slider] = paramId;
 
     // A double-click types a value instead of snapping back to the default.
@@ -249,8 +248,8 @@ void KickPanel::openValueEditor (const juce::String& paramId, juce::Rectangle<in
 
     valueEditorParamId = paramId;
     const bool percent = isPercentParameter (paramId);
-    valueEditor = makeValueEditor (monoFont (13.0f, juce::Font::bold), palette::menuGround, palette::accent,
-                                   palette::outline);
+    valueEditor =
+        makeValueEditor (monoFont (13.0f, juce::Font::bold), palette::menuGround, palette::accent, palette::outline);
     valueEditor->setJustification (juce::Justification::centred);
 
     const float value = processor.getParameterTree().getRawParameterValue (paramId)->load();

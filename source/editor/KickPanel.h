@@ -20,9 +20,7 @@ class KickProcessor;
 // screen or the envelope page, the drum, the EQ graph, the level meter and the captions.
 // It takes dropped audio files, types exact values into a knob on double-click and plays
 // a kick on any key.
-class KickPanel : public juce::Component,
-                  public juce::FileDragAndDropTarget,
-                  private juce::Timer
+class KickPanel : public juce::Component, public juce::FileDragAndDropTarget, private juce::Timer
 {
 public:
     explicit KickPanel (KickProcessor& processor);
@@ -56,8 +54,20 @@ public:
 private:
     enum SliderIndex
     {
-        fstartSlider, fendSlider, tsweepSlider, tendSlider, tdecaySlider, vsweepSlider, driveSlider, volumeSlider,
-        subamtSlider, toplevelSlider, suboscSlider, clickSlider, toneSlider, numSliders
+        fstartSlider,
+        fendSlider,
+        tsweepSlider,
+        tendSlider,
+        tdecaySlider,
+        vsweepSlider,
+        driveSlider,
+        volumeSlider,
+        subamtSlider,
+        toplevelSlider,
+        suboscSlider,
+        clickSlider,
+        toneSlider,
+        numSliders
     };
 
     void timerCallback() override;

@@ -22,8 +22,8 @@ juce::PopupMenu makeNoteMenu (float low, float high, float current)
         if (f < low - 0.01f || f > high + 0.01f)
             continue;
 
-        const auto frequency = f < 100.0f ? juce::String (static_cast<double> (f), 1)
-                                          : juce::String (static_cast<int> (f));
+        const auto frequency =
+            f < 100.0f ? juce::String (static_cast<double> (f), 1) : juce::String (static_cast<int> (f));
         menu.addItem (noteMenuIdOffset + n, midiNoteName (n).paddedRight (' ', 4) + frequency + " Hz", true, n == cur);
     }
     return menu;

@@ -1,6 +1,6 @@
 #include "ParameterAccess.h"
 
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 float rawParameterValue (KickProcessor& processor, int parameterIndex)
 {

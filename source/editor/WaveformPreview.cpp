@@ -16,7 +16,10 @@ constexpr double previewRate = 44100.0;
 struct Columns
 {
     Columns (std::vector<float>& minArray, std::vector<float>& maxArray, int count, juce::int64 samples)
-        : mins (minArray), maxs (maxArray), columns (std::max (count, 0)), total (std::max<juce::int64> (samples, 1))
+        : mins (minArray),
+          maxs (maxArray),
+          columns (std::max (count, 0)),
+          total (std::max<juce::int64> (samples, 1))
     {
         mins.assign (static_cast<size_t> (columns), 0.0f);
         maxs.assign (static_cast<size_t> (columns), 0.0f);
@@ -72,7 +75,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
     const double dt = 1.0 / previewRate;
     const DecayCurve subDecay (block); // shapedDecay with its constants worked out once
-    const bool withSub = block.subosc > 0.001f;
+    const bool withSub = block.subosc > subAudibleAmount;
 
     // With both solo switches off and no top sum, the chain's mix passes the kick as it is.
     KickParams chainParams = block;
@@ -109,7 +112,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
                 for (int i = 0; i < n; ++i)
                     decay[i] = subDecay (times[i]);
             for (int i = 0; i < n; ++i)
-                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block.subosc * 0.9f;
+                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block.subosc * subGain;
             for (int i = 0; i < n; ++i)
                 body[i] += sub[i];
         }

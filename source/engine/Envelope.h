@@ -12,7 +12,10 @@ struct EnvelopePoint
     float y = 0.0f;
 };
 
-inline bool operator== (EnvelopePoint a, EnvelopePoint b) noexcept { return a.x == b.x && a.y == b.y; }
+inline bool operator== (EnvelopePoint a, EnvelopePoint b) noexcept
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 inline constexpr int maxEnvelopePoints = 32;
 

@@ -74,7 +74,10 @@ inline float log (float x) noexcept
     return m + y + 0.693359375f * fe;
 }
 
-inline float exp (float x) noexcept { return exp2 (x * 1.4426950408889634f); }
+inline float exp (float x) noexcept
+{
+    return exp2 (x * 1.4426950408889634f);
+}
 
 // base^power for base > 0; 0 for base <= 0.
 inline float pow (float base, float power) noexcept

@@ -2,6 +2,8 @@
 
 #include "KickVoice.h"
 
+#include <algorithm>
+
 KickEngine::KickEngine()
 {
     chain.prepare (sampleRate, params.volume);
@@ -75,6 +77,8 @@ int KickEngine::countBusyVoices() const noexcept
 
 void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
 {
+    // These copies are never the last references: a replaced sample waits among the retired
+    // ones until this render has let go of it.
     std::shared_ptr<const SampleData> kick, top;
     {
         const juce::ScopedLock sl (lock);
@@ -123,15 +127,50 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
 
 void KickEngine::setKickSample (std::shared_ptr<const SampleData> sample)
 {
-    const juce::ScopedLock sl (lock);
-    kickSample.swap (sample);
-    // The previous sample is released here, when the lock is gone, unless a render holds it.
+    {
+        const juce::ScopedLock sl (lock);
+        kickSample.swap (sample);
+    }
+    retire (std::move (sample));
 }
 
 void KickEngine::setTopSample (std::shared_ptr<const SampleData> sample)
 {
-    const juce::ScopedLock sl (lock);
-    topSample.swap (sample);
+    {
+        const juce::ScopedLock sl (lock);
+        topSample.swap (sample);
+    }
+    retire (std::move (sample));
+}
+
+void KickEngine::retire (std::shared_ptr<const SampleData> sample)
+{
+    {
+        const juce::ScopedLock sl (retiredLock);
+        // A sample that was set again and replaced again is listed once: a second entry would
+        // keep its count above one for good.
+        const bool listed = std::find (retiredSamples.begin(), retiredSamples.end(), sample) != retiredSamples.end();
+        if (sample != nullptr && ! listed)
+            retiredSamples.push_back (std::move (sample));
+    }
+    sample.reset(); // one listed already
+    releaseRetiredSamples();
+}
+
+void KickEngine::releaseRetiredSamples()
+{
+    // A retired sample is no longer in a slot, so no render can take a new reference to it:
+    // once the list holds the only one, nothing can reach it but this list.
+    const juce::ScopedLock sl (retiredLock);
+    retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
+                                          [] (const auto& sample) { return sample.use_count() == 1; }),
+                          retiredSamples.end());
+}
+
+int KickEngine::countRetiredSamples() const
+{
+    const juce::ScopedLock sl (retiredLock);
+    return static_cast<int> (retiredSamples.size());
 }
 
 std::shared_ptr<const KickEngine::SampleData> KickEngine::getKickSample() const

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Envelope.h"
 #include "KickParams.h"
@@ -62,6 +63,11 @@ struct KickEngine
     EnvelopeArray pendingAmp, activeAmp, pendingPitch, activePitch;
     std::atomic<int32_t> triggerCount { 0 };
 
+    // Replaced samples wait here until no render holds them, so that the audio thread never
+    // drops the last reference and frees a sample. Never touched by the audio thread.
+    juce::CriticalSection retiredLock;
+    std::vector<std::shared_ptr<const SampleData>> retiredSamples;
+
     KickEngine();
 
     void prepare (double newSampleRate);
@@ -79,7 +85,15 @@ struct KickEngine
     std::shared_ptr<const SampleData> getKickSample() const;
     std::shared_ptr<const SampleData> getTopSample() const;
 
+    // Frees the replaced samples that nothing else holds any more. Any thread but the audio
+    // thread; the setters call it too, so retired samples never pile up.
+    void releaseRetiredSamples();
+    int countRetiredSamples() const;
+
     // Copy at most the first 32 points; they take effect at the next render call.
     void setAmpEnvelope (const EnvelopePoint* points, int count);
     void setPitchEnvelope (const EnvelopePoint* points, int count);
+
+private:
+    void retire (std::shared_ptr<const SampleData> sample);
 };

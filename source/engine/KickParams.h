@@ -2,33 +2,41 @@
 
 #include <cstdint>
 
+#include "ParameterTable.h"
+
 // The engine's copy of the sound parameters, refreshed from the host parameters at the
-// start of every block. Plain values in the engine's units (Hz, ms, dB, 0..1 amounts).
+// start of every block. Plain values in the engine's units (Hz, ms, dB, 0..1 amounts),
+// starting at the parameters' defaults.
 struct KickParams
 {
-    float fstart = 3000.0f;
-    float fend = 45.0f;
-    float tsweep = 80.0f;
-    float vsweep = 0.21f;
-    float tend = 25.0f;
-    float tdecay = 100.0f;
-    float click = 0.25f;
-    float tone = 20000.0f;
-    float drive = 0.0f;
-    int32_t distmode = 0;
-    float subamt = 1.0f;
-    float toplevel = 0.4f;
-    float subosc = 0.0f;
-    bool solokick = false;
-    bool solotop = false;
-    int32_t eqltype = 0;
-    int32_t eqrtype = 0;
-    float eqlfreq = 100.0f;
-    float eqlgain = 0.0f;
-    float eqlq = 0.71f;
-    float eqrfreq = 8000.0f;
-    float eqrgain = 0.0f;
-    float eqrq = 0.71f;
-    float volume = 0.0f;
-    bool poly = false;
+    static constexpr float defaultOf (int index) noexcept
+    {
+        return parameterTable[static_cast<std::size_t> (index)].defaultValue;
+    }
+
+    float fstart = defaultOf (ParamIndex::fstart);
+    float fend = defaultOf (ParamIndex::fend);
+    float tsweep = defaultOf (ParamIndex::tsweep);
+    float vsweep = defaultOf (ParamIndex::vsweep);
+    float tend = defaultOf (ParamIndex::tend);
+    float tdecay = defaultOf (ParamIndex::tdecay);
+    float click = defaultOf (ParamIndex::click);
+    float tone = defaultOf (ParamIndex::tone);
+    float drive = defaultOf (ParamIndex::drive);
+    int32_t distmode = static_cast<int32_t> (defaultOf (ParamIndex::distmode));
+    float subamt = defaultOf (ParamIndex::subamt);
+    float toplevel = defaultOf (ParamIndex::toplevel);
+    float subosc = defaultOf (ParamIndex::subosc);
+    bool solokick = defaultOf (ParamIndex::solokick) > 0.5f;
+    bool solotop = defaultOf (ParamIndex::solotop) > 0.5f;
+    int32_t eqltype = static_cast<int32_t> (defaultOf (ParamIndex::eqltype));
+    int32_t eqrtype = static_cast<int32_t> (defaultOf (ParamIndex::eqrtype));
+    float eqlfreq = defaultOf (ParamIndex::eqlfreq);
+    float eqlgain = defaultOf (ParamIndex::eqlgain);
+    float eqlq = defaultOf (ParamIndex::eqlq);
+    float eqrfreq = defaultOf (ParamIndex::eqrfreq);
+    float eqrgain = defaultOf (ParamIndex::eqrgain);
+    float eqrq = defaultOf (ParamIndex::eqrq);
+    float volume = defaultOf (ParamIndex::volume);
+    bool poly = defaultOf (ParamIndex::poly) > 0.5f;
 };

@@ -14,11 +14,15 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr int maxSpan = 64;
-const float lnPitchSpan = std::log (600.0f);
+// The pitch scale spans the start frequency's range.
+constexpr float lowestPitch = parameterTable[ParamIndex::fstart].start;
+constexpr float highestPitch = parameterTable[ParamIndex::fstart].end;
+const float lnPitchSpan = std::log (highestPitch / lowestPitch);
 
 inline float curveExponent (const KickParams& p) noexcept
 {
-    return 1.0f / juce::jlimit (0.05f, 1.0f, p.vsweep);
+    constexpr auto& curve = parameterTable[ParamIndex::vsweep];
+    return 1.0f / juce::jlimit (curve.start, curve.end, p.vsweep);
 }
 
 float invLogKickLength (const KickParams& p) noexcept
@@ -70,8 +74,8 @@ inline void decayValues (const DecayCurve& decay, const double* times, int n, fl
 
 // The synthesized body for up to n samples. Returns how many samples it sounded: n, or
 // fewer when it ended inside the span.
-int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt, const EnvelopePoint* pitchPoints,
-                   int pointCount, int n, const double* times, float* out) noexcept
+int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt,
+                   const EnvelopePoint* pitchPoints, int pointCount, int n, const double* times, float* out) noexcept
 {
     double phases[maxSpan];
     float hz[maxSpan], centred[maxSpan], level[maxSpan], scaled[maxSpan];
@@ -308,7 +312,7 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
     if (v.subActive && live > 0)
     {
         subBusy = 1;
-        if (p.subosc > 0.001f)
+        if (p.subosc > subAudibleAmount)
             subSamples = subBusy = subSpan (v, c, live, sub);
         else
             v.subActive = false;
@@ -346,7 +350,7 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
     for (int i = 0; i < bodySamples; ++i)
         kickSums[i] += body[i] * v.gain * p.subamt * amp[i] * fade[i];
     for (int i = 0; i < subSamples; ++i)
-        kickSums[i] += sub[i] * p.subosc * 0.9f * v.gain * amp[i] * fade[i];
+        kickSums[i] += sub[i] * p.subosc * subGain * v.gain * amp[i] * fade[i];
     for (int i = 0; i < topSamples; ++i)
         topSums[i] += top[i] * v.gain * fade[i];
 
@@ -402,12 +406,12 @@ VoiceContext::VoiceContext (const KickParams& p, double rate, const KickEngine::
 
 float pitchToNorm (float hz) noexcept
 {
-    return std::log (juce::jlimit (20.0f, 12000.0f, hz) / 20.0f) / lnPitchSpan;
+    return std::log (juce::jlimit (lowestPitch, highestPitch, hz) / lowestPitch) / lnPitchSpan;
 }
 
 float normToPitch (float norm) noexcept
 {
-    return 20.0f * fastmath::exp (juce::jlimit (0.0f, 1.0f, norm) * lnPitchSpan);
+    return lowestPitch * fastmath::exp (juce::jlimit (0.0f, 1.0f, norm) * lnPitchSpan);
 }
 
 float shapedDecay (double seconds, const KickParams& params) noexcept
@@ -434,7 +438,8 @@ int synthBodySamples (KickEngine::Voice& voice, const KickParams& params, double
         const int n = std::min (maxSpan, count - done);
         double times[maxSpan + 1];
         clockTimes (voice.time, dt, n, times);
-        const int sounded = synthBodySpan (voice, body, params.click, dt, pitchPoints, pointCount, n, times, out + done);
+        const int sounded =
+            synthBodySpan (voice, body, params.click, dt, pitchPoints, pointCount, n, times, out + done);
         for (int i = done; i < done + sounded; ++i)
             out[i] *= voice.gain;
         done += sounded;

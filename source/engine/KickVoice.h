@@ -3,6 +3,10 @@
 #include "FastMath.h"
 #include "KickEngine.h"
 
+// The sub oscillator sounds only above this amount of `subosc`, at this gain.
+inline constexpr float subAudibleAmount = 0.001f;
+inline constexpr float subGain = 0.9f;
+
 // Log pitch scale from 20 Hz to 12000 Hz, shared by the pitch envelope and its graph.
 float pitchToNorm (float hz) noexcept;
 float normToPitch (float norm) noexcept;
@@ -104,7 +108,8 @@ struct BodyShape
 struct VoiceContext
 {
     VoiceContext (const KickParams& params, double sampleRate, const KickEngine::SampleData* kickSample,
-                  const KickEngine::SampleData* topSample, const EnvelopeArray& amp, const EnvelopeArray& pitch) noexcept;
+                  const KickEngine::SampleData* topSample, const EnvelopeArray& amp,
+                  const EnvelopeArray& pitch) noexcept;
 
     const KickParams& params;
     double sampleRate;
@@ -127,5 +132,5 @@ struct VoiceContext
 void renderVoice (KickEngine::Voice& voice, const VoiceContext& context, float& kickSum, float& topSum) noexcept;
 
 // renderVoice for `count` samples, adding into kickSums[i] and topSums[i], until the voice ends.
-void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums, int count) noexcept;
-
+void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums,
+                      int count) noexcept;

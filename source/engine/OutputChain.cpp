@@ -3,7 +3,9 @@
 #include <cmath>
 
 Shaper::Shaper (float driveAmount, int distMode) noexcept
-    : drive (driveAmount), mode (distMode), bypassed (driveAmount <= 0.0005f)
+    : drive (driveAmount),
+      mode (distMode),
+      bypassed (driveAmount <= 0.0005f)
 {
     const float d = drive;
     switch (mode)
@@ -143,8 +145,8 @@ void OutputChainState::prepare (double sampleRate, float volumeDb) noexcept
 
 OutputChainSettings::OutputChainSettings (const KickParams& p, double sampleRate) noexcept
     : dcCoef (1.0f - 125.6f / static_cast<float> (sampleRate)),
-      toneCoef (1.0f - std::exp (-juce::MathConstants<float>::twoPi * juce::jlimit (200.0f, 20000.0f, p.tone)
-                                 / static_cast<float> (sampleRate))),
+      toneCoef (1.0f - std::exp (-juce::MathConstants<float>::twoPi * juce::jlimit (200.0f, 20000.0f, p.tone) /
+                                 static_cast<float> (sampleRate))),
       low (designBand (0, p.eqltype, p.eqlfreq, p.eqlgain, p.eqlq, sampleRate)),
       high (designBand (1, p.eqrtype, p.eqrfreq, p.eqrgain, p.eqrq, sampleRate)),
       shaper (p.drive, p.distmode),

@@ -97,7 +97,8 @@ inline float processChainBeforeGain (OutputChainState& s, const OutputChainSetti
     s.lowY2 = s.lowY1;
     s.lowY1 = z;
 
-    const float w = c.high.b0 * z + c.high.b1 * s.highX1 + c.high.b2 * s.highX2 - c.high.a1 * s.highY1 - c.high.a2 * s.highY2;
+    const float w =
+        c.high.b0 * z + c.high.b1 * s.highX1 + c.high.b2 * s.highX2 - c.high.a1 * s.highY1 - c.high.a2 * s.highY2;
     s.highX2 = s.highX1;
     s.highX1 = z;
     s.highY2 = s.highY1;
@@ -108,7 +109,8 @@ inline float processChainBeforeGain (OutputChainState& s, const OutputChainSetti
 
 // One sample through the whole chain: drive, DC blocker, tone, solo/mix, both bands, output
 // gain and limiter.
-inline float processChainSample (OutputChainState& s, const OutputChainSettings& c, float kickSum, float topSum) noexcept
+inline float processChainSample (OutputChainState& s, const OutputChainSettings& c, float kickSum,
+                                 float topSum) noexcept
 {
     const float w = processChainBeforeGain (s, c, kickSum, topSum);
     return softLimit (s.outputGain.getNextValue() * w);

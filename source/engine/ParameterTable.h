@@ -30,7 +30,7 @@ inline constexpr int numParameters = 28;
 // of a preset record.
 inline constexpr int numSoundParameters = 23;
 
-inline constexpr std::array<ParameterInfo, numParameters> parameterTable {{
+inline constexpr std::array<ParameterInfo, numParameters> parameterTable { {
     { "fstart", "Start Freq", ParameterKind::continuous, 20.0f, 12000.0f, 3000.0f, 1500.0f },
     { "fend", "End Freq", ParameterKind::continuous, 20.0f, 200.0f, 45.0f, 60.0f },
     { "tsweep", "Sweep Time", ParameterKind::continuous, 3.0f, 2000.0f, 80.0f, 80.0f },
@@ -59,16 +59,41 @@ inline constexpr std::array<ParameterInfo, numParameters> parameterTable {{
     { "solokick", "Solo Kick", ParameterKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f },
     { "solotop", "Solo Top", ParameterKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f },
     { "bypass", "Bypass", ParameterKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f },
-}};
+} };
 
 // Positions in parameterTable, for code that needs one parameter by name.
 namespace ParamIndex
 {
 enum : int
 {
-    fstart, fend, tsweep, vsweep, tend, tdecay, click, tone, drive, distmode, volume,
-    subamt, topidx, toplevel, subosc, eqltype, eqlfreq, eqlgain, eqlq, eqrtype, eqrfreq,
-    eqrgain, eqrq, poly, midistop, solokick, solotop, bypass
+    fstart,
+    fend,
+    tsweep,
+    vsweep,
+    tend,
+    tdecay,
+    click,
+    tone,
+    drive,
+    distmode,
+    volume,
+    subamt,
+    topidx,
+    toplevel,
+    subosc,
+    eqltype,
+    eqlfreq,
+    eqlgain,
+    eqlq,
+    eqrtype,
+    eqrfreq,
+    eqrgain,
+    eqrq,
+    poly,
+    midistop,
+    solokick,
+    solotop,
+    bypass
 };
 }
 

@@ -1,7 +1,7 @@
 #include "CandidateKick.h"
 
 #include "engine/KickEngine.h"
-#include "engine/KickExport.h"
+#include "engine/KickRender.h"
 
 #include <algorithm>
 

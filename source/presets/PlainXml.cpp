@@ -8,7 +8,9 @@ class PlainXmlReader
 {
 public:
     PlainXmlReader (const char* text, size_t size, int maxDepthToAllow)
-        : p (text), end (text + size), maxDepth (maxDepthToAllow)
+        : p (text),
+          end (text + size),
+          maxDepth (maxDepthToAllow)
     {
     }
 
@@ -24,8 +26,8 @@ private:
 
     static bool isNameChar (char c)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-               || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
     }
 
     bool at (const char* prefix) const

@@ -2,99 +2,108 @@
 
 #include "EnvelopeText.h"
 #include "UntrustedXml.h"
-#include "engine/KickProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
-// A path from a stored state names a file to load only when it is absolute and the file
-// exists: a relative path would depend on the host's working folder.
-juce::File existingFileAt (const juce::String& path)
-{
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return {};
+const juce::Identifier presetIndexAttribute ("presetIndex");
+const juce::Identifier kickPathAttribute ("kickPath");
+const juce::Identifier customTopPathAttribute ("customTopPath");
+const juce::Identifier ampEnvAttribute ("ampEnv");
+const juce::Identifier pitchEnvAttribute ("pitchEnv");
 
-    const juce::File file (path);
-    return file.existsAsFile() ? file : juce::File();
+// The parameters in the byte order of their ids, the order in which the parameter tree has
+// always written them.
+std::array<int, numParameters> parametersInIdOrder()
+{
+    std::array<int, numParameters> order {};
+    for (int i = 0; i < numParameters; ++i)
+        order[static_cast<size_t> (i)] = i;
+    std::sort (order.begin(), order.end(),
+               [] (int a, int b) { return std::strcmp (parameterId (a), parameterId (b)) < 0; });
+    return order;
 }
 
-int readPresetIndex (const juce::ValueTree& state)
+int readPresetIndex (const juce::XmlElement& root)
 {
     // Read wide so that a huge stored number clamps instead of wrapping around.
-    const auto stored = state.getProperty (StateAttribute::presetIndex, 0).toString().getLargeIntValue();
-    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(),
-                                                        std::numeric_limits<int>::max(),
-                                                        stored));
+    const auto stored = root.getStringAttribute (presetIndexAttribute, "0").getLargeIntValue();
+    return static_cast<int> (
+        juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), stored));
 }
 
-// A stored value that is no number ("nan", "inf", or beyond a float's range) would make
-// every kick non-finite: that parameter takes its default, as a missing one does.
-void dropValuesThatAreNoNumbers (juce::ValueTree& state)
+// The child that names a parameter, as the parameter tree has always found it: the last
+// child of the root with that id.
+const juce::XmlElement* findStoredParameter (const juce::XmlElement& root, const char* id)
 {
-    static const juce::Identifier value ("value");
-    for (auto child : state)
-        if (child.hasProperty (value) && ! std::isfinite (static_cast<float> (static_cast<double> (child.getProperty (value)))))
-            child.removeProperty (value, nullptr);
+    static const juce::Identifier idAttribute ("id");
+
+    const juce::XmlElement* found = nullptr;
+    for (const auto* child : root.getChildIterator())
+        if (child->getStringAttribute (idAttribute) == id)
+            found = child;
+    return found;
 }
 
-void restoreKickSample (KickProcessor& processor, const juce::String& path)
+// A stored value as the parameter tree read it: the text's leading number, as a float.
+std::optional<float> readValue (const juce::XmlElement& stored)
 {
-    const auto file = existingFileAt (path);
+    static const juce::Identifier valueAttribute ("value");
 
-    // A file that exists but does not decode leaves the previous kick sample in place.
-    if (file != juce::File())
-        processor.loadKickSample (file);
-    else
-        processor.clearKickSample();
-}
-
-void restoreTop (KickProcessor& processor, const juce::String& path)
-{
-    processor.forgetCustomTop();
-    const auto file = existingFileAt (path);
-
-    // A file that exists but does not decode leaves the engine's top sample as it is.
-    if (file != juce::File())
-        processor.loadCustomTop (file);
-    else
-        processor.requestTopReload();
+    if (! stored.hasAttribute (valueAttribute))
+        return {};
+    const auto value = static_cast<float> (stored.getStringAttribute (valueAttribute).getDoubleValue());
+    return std::isfinite (value) ? std::optional<float> (value) : std::nullopt;
 }
 } // namespace
 
-void savePluginState (KickProcessor& processor, juce::MemoryBlock& destData)
+void writePluginState (const PluginState& state, juce::MemoryBlock& destData)
 {
-    auto state = processor.getParameterTree().copyState();
+    juce::XmlElement root ("PARAMS");
+    root.setAttribute (presetIndexAttribute, state.presetIndex);
+    root.setAttribute (kickPathAttribute, state.kickPath);
+    root.setAttribute (customTopPathAttribute, state.customTopPath);
+    root.setAttribute (ampEnvAttribute, envelopeToText (state.ampEnvelope));
+    root.setAttribute (pitchEnvAttribute, envelopeToText (state.pitchEnvelope));
 
-    state.setProperty (StateAttribute::presetIndex, processor.getPresetManager().getCurrentIndex(), nullptr);
-    state.setProperty (StateAttribute::kickPath, processor.getKickSamplePath(), nullptr);
-    state.setProperty (StateAttribute::customTopPath, processor.getCustomTopPath(), nullptr);
-    state.setProperty (StateAttribute::ampEnv, envelopeToText (processor.getAmpEnvelope()), nullptr);
-    state.setProperty (StateAttribute::pitchEnv, envelopeToText (processor.getPitchEnvelope()), nullptr);
+    static const auto order = parametersInIdOrder();
+    for (const auto index : order)
+    {
+        auto* child = root.createNewChildElement ("PARAM");
+        child->setAttribute ("id", parameterId (index));
+        // Written as the parameter tree wrote a float: the double it widens to, in full.
+        const auto value = state.values[static_cast<size_t> (index)].value_or (
+            parameterTable[static_cast<size_t> (index)].defaultValue);
+        child->setAttribute ("value", juce::var (static_cast<double> (value)).toString());
+    }
 
-    if (const auto xml = state.createXml())
-        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+    untrustedxml::frameStateBlock (root, destData);
 }
 
-void restorePluginState (KickProcessor& processor, const void* data, int sizeInBytes)
+std::optional<PluginState> readPluginState (const void* data, int sizeInBytes)
 {
-    const auto xml = untrustedxml::parseStateBlock (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
+    const auto root = untrustedxml::parseStateBlock (data, sizeInBytes);
+    if (root == nullptr)
+        return {};
 
-    auto state = juce::ValueTree::fromXml (*xml);
-    if (! state.isValid())
-        return;
-    dropValuesThatAreNoNumbers (state);
+    PluginState state;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (const auto* stored = findStoredParameter (*root, parameterId (i)))
+        {
+            state.named[static_cast<size_t> (i)] = true;
+            state.values[static_cast<size_t> (i)] = readValue (*stored);
+        }
+    }
 
-    processor.getParameterTree().replaceState (state);
-
-    // The parameters came from the tree: the stored preset is only made current.
-    processor.getPresetManager().setCurrentIndex (readPresetIndex (state));
-
-    processor.setAmpEnvelope (envelopeFromText (state.getProperty (StateAttribute::ampEnv).toString()));
-    processor.setPitchEnvelope (envelopeFromText (state.getProperty (StateAttribute::pitchEnv).toString()));
-
-    restoreKickSample (processor, state.getProperty (StateAttribute::kickPath).toString());
-    restoreTop (processor, state.getProperty (StateAttribute::customTopPath).toString());
+    state.presetIndex = readPresetIndex (*root);
+    state.kickPath = root->getStringAttribute (kickPathAttribute);
+    state.customTopPath = root->getStringAttribute (customTopPathAttribute);
+    state.ampEnvelope = envelopeFromText (root->getStringAttribute (ampEnvAttribute));
+    state.pitchEnvelope = envelopeFromText (root->getStringAttribute (pitchEnvAttribute));
+    return state;
 }

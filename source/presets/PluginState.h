@@ -1,25 +1,35 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
-class KickProcessor;
+#include <array>
+#include <optional>
 
-// The block a host stores for an instance: the framework's binary framing of one line of
-// XML, the parameter tree with five attributes on its root (presetIndex, kickPath,
-// customTopPath, ampEnv, pitchEnv). Sample audio is never stored, only the file paths.
-namespace StateAttribute
+#include "engine/Envelope.h"
+#include "engine/ParameterTable.h"
+
+// What a host stores for an instance, as plain values: the processor fills one to save and
+// applies one that was loaded. Sample audio is never stored, only the file paths.
+struct PluginState
 {
-inline const juce::Identifier presetIndex ("presetIndex");
-inline const juce::Identifier kickPath ("kickPath");
-inline const juce::Identifier customTopPath ("customTopPath");
-inline const juce::Identifier ampEnv ("ampEnv");
-inline const juce::Identifier pitchEnv ("pitchEnv");
-} // namespace StateAttribute
+    // Plain values in parameterTable order. A loaded block may leave a parameter out (it keeps
+    // the value it has) or name it without a usable value: none, or one that is no number
+    // ("nan", "inf", beyond a float's range), which would make every kick non-finite. Such a
+    // parameter takes its default.
+    std::array<bool, numParameters> named {};
+    std::array<std::optional<float>, numParameters> values {};
+    int presetIndex = 0;
+    juce::String kickPath;
+    juce::String customTopPath;
+    juce::Array<EnvelopePoint> ampEnvelope;
+    juce::Array<EnvelopePoint> pitchEnvelope;
+};
 
-void savePluginState (KickProcessor& processor, juce::MemoryBlock& destData);
+// The block: the framework's binary framing (as JUCE's copyXmlToBinary writes it) of one line
+// of XML, a root "PARAMS" with five attributes (presetIndex, kickPath, customTopPath, ampEnv,
+// pitchEnv) and one "PARAM" child (id, value) per parameter, in the byte order of the ids.
+void writePluginState (const PluginState& state, juce::MemoryBlock& destData);
 
-// Restores a saved block. A block that does not hold such XML changes nothing. The
-// preset index is restored without applying the preset; sample files are loaded again
-// from disk, and a file that no longer exists is dropped (the kick falls back to the
-// synthesized body, the top layer to the bank entry that topidx selects).
-void restorePluginState (KickProcessor& processor, const void* data, int sizeInBytes);
+// The state a saved block holds, or nothing when the block does not hold such XML. A
+// parameter is read from the last child of the root whose id names it, whatever its tag.
+std::optional<PluginState> readPluginState (const void* data, int sizeInBytes);

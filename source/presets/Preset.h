@@ -23,6 +23,6 @@ struct Preset
 inline constexpr int32_t numFactoryCategories = 8;
 inline constexpr int32_t userCategory = 8;
 
-inline constexpr std::array<const char*, numFactoryCategories + 1> categoryNames {
-    "House", "Techno", "Trance", "Psytrance", "Hardstyle", "Dubstep", "DnB", "Trap", "User"
-};
+inline constexpr std::array<const char*, numFactoryCategories + 1> categoryNames { "House",     "Techno",    "Trance",
+                                                                                   "Psytrance", "Hardstyle", "Dubstep",
+                                                                                   "DnB",       "Trap",      "User" };

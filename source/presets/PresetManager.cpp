@@ -8,7 +8,7 @@ namespace
 constexpr const char* defaultUserPresetName = "User Kick";
 }
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree) : parameters (parameterTree)
+PresetManager::PresetManager()
 {
     generateFactoryPresets();
 }
@@ -26,14 +26,31 @@ void PresetManager::append (Preset preset)
     presetCount = static_cast<int> (presets.size());
 }
 
-void PresetManager::loadUserPresets()
+void PresetManager::loadUserPresets (const PresetValues& currentValues)
 {
-    const auto startValues = readParameterValues();
-
     for (const auto& file : findUserPresetFiles())
-        if (auto preset = readUserPresetFile (file, startValues))
+        if (auto preset = readUserPresetFile (file, currentValues))
             if (! hasPresetNamed (preset->name))
+            {
+                userPresetFiles[preset->name] = file;
                 append (std::move (*preset));
+            }
+}
+
+juce::File PresetManager::fileForUserPreset (const juce::String& name)
+{
+    const auto known = userPresetFiles.find (name);
+    if (known != userPresetFiles.end())
+        return known->second;
+
+    const auto isTaken = [this] (const juce::File& file)
+    {
+        for (const auto& entry : userPresetFiles)
+            if (entry.second == file)
+                return true;
+        return false;
+    };
+    return userPresetFiles[name] = findFileForNewUserPreset (name, isTaken);
 }
 
 const Preset& PresetManager::getPreset (int index) const
@@ -66,46 +83,9 @@ void PresetManager::setCurrentIndex (int index) noexcept
     currentIndex = clampPresetIndex (index, static_cast<size_t> (getNumPresets()));
 }
 
-void PresetManager::applyPreset (int index)
+std::optional<int> PresetManager::findStep (int delta, int category) const
 {
-    if (! isPresetIndexInRange (index, presets.size()))
-        return;
-
-    const auto& values = presets[static_cast<size_t> (index)].values;
-
-    for (int i = 0; i < numSoundParameters; ++i)
-    {
-        if (auto* parameter = parameters.getParameter (parameterId (i)))
-        {
-            const auto& range = parameter->getNormalisableRange();
-            const auto plain = range.snapToLegalValue (values[static_cast<size_t> (i)]);
-
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
-            parameter->endChangeGesture();
-        }
-    }
-
-    currentIndex = index;
-}
-
-int PresetManager::stepPreset (int delta, int category)
-{
-    const auto next = stepPresetIndex (presets, getCurrentIndex(), delta, category);
-    if (! next.has_value())
-        return getCurrentIndex();
-
-    // A step that lands on the current preset applies it again, undoing any edits.
-    applyPreset (*next);
-    return *next;
-}
-
-PresetValues PresetManager::readParameterValues() const
-{
-    PresetValues values {};
-    for (int i = 0; i < numSoundParameters; ++i)
-        values[static_cast<size_t> (i)] = parameters.getRawParameterValue (parameterId (i))->load();
-    return values;
+    return stepPresetIndex (presets, getCurrentIndex(), delta, category);
 }
 
 int PresetManager::saveUserPreset (const juce::String& name, const PresetValues& values)
@@ -120,7 +100,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         if (preset.category == userCategory && preset.name == trimmed)
         {
             preset.values = values;
-            writeUserPresetFile (preset);
+            writeUserPresetFile (preset, fileForUserPreset (preset.name));
             return static_cast<int> (i);
         }
     }
@@ -130,7 +110,7 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         freeName = trimmed + " " + juce::String (suffix);
 
     Preset preset { freeName, userCategory, values };
-    writeUserPresetFile (preset);
+    writeUserPresetFile (preset, fileForUserPreset (freeName));
     append (std::move (preset));
     return getNumPresets() - 1;
 }

@@ -1,27 +1,31 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "FactoryPresets.h"
 
-// The preset list (577 factory presets, then the user presets) and the current preset.
-// The list is built in the processor's constructor and only grows afterwards, on the
-// message thread. The current index and the list size are atomic because a host may save
-// the state on another thread.
+// The preset list (577 factory presets, then the user presets) and the current preset, as
+// plain values: the processor applies a preset's values to its parameters. The list is
+// built in the processor's constructor and only grows afterwards, on the message thread.
+// The current index and the list size are atomic because a host may save the state on
+// another thread.
 class PresetManager
 {
 public:
     // Generates the factory presets; user presets come with loadUserPresets.
-    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+    PresetManager();
 
     void generateFactoryPresets();
 
     // Appends the presets of the user preset folder, skipping files that do not parse and
-    // names already in the list. Parameters a file does not name take their current value.
-    void loadUserPresets();
+    // names already in the list. Parameters a file does not name take their value from
+    // currentValues.
+    void loadUserPresets (const PresetValues& currentValues);
 
     int getNumPresets() const noexcept { return presetCount.load(); }
 
@@ -39,21 +43,14 @@ public:
     // Makes index current without applying it (state restore), clamped to the list.
     void setCurrentIndex (int index) noexcept;
 
-    // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
-    // makes it current. An index outside the list does nothing.
-    void applyPreset (int index);
-
-    // Applies the preset delta places from the current one among the presets of category
-    // (negative: all presets) and returns its index, or returns the current index and
-    // changes nothing when the category holds no preset.
-    int stepPreset (int delta, int category);
-
-    // The current plain values of the 23 sound parameters.
-    PresetValues readParameterValues() const;
+    // The index of the preset delta places from the current one among the presets of
+    // category (negative: all presets), or nothing when the category holds no preset.
+    std::optional<int> findStep (int delta, int category) const;
 
     // Stores a user preset under the trimmed name ("User Kick" when blank): updates the user
     // preset of that name, or adds one under the first free name of name, "name 2",
-    // "name 3", ... Writes its file and returns its index. A failed write keeps the preset.
+    // "name 3", ... Writes its file (an update rewrites the same file; a new preset gets a
+    // file no other preset uses) and returns its index. A failed write keeps the preset.
     int saveUserPreset (const juce::String& name, const PresetValues& values);
 
     // True when a preset other than the current user preset has exactly this name, so
@@ -63,9 +60,13 @@ public:
 private:
     bool hasPresetNamed (const juce::String& name) const;
     void append (Preset preset);
+    // The file the user preset of this name was read from or saved to; for a new name, a
+    // file no other preset uses, which it keeps from then on.
+    juce::File fileForUserPreset (const juce::String& name);
 
-    juce::AudioProcessorValueTreeState& parameters;
     std::vector<Preset> presets;
+    // The file of each user preset, by name. Message thread.
+    std::map<juce::String, juce::File> userPresetFiles;
     std::atomic<int> presetCount { 0 };
     std::atomic<int> currentIndex { 0 };
 

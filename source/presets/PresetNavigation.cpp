@@ -4,32 +4,31 @@
 
 namespace
 {
-    std::vector<int> collectIndicesInCategory (const std::vector<Preset>& presets, int category)
-    {
-        std::vector<int> indices;
+std::vector<int> collectIndicesInCategory (const std::vector<Preset>& presets, int category)
+{
+    std::vector<int> indices;
 
-        for (std::size_t i = 0; i < presets.size(); ++i)
-            if (category < 0 || presets[i].category == category)
-                indices.push_back (static_cast<int> (i));
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        if (category < 0 || presets[i].category == category)
+            indices.push_back (static_cast<int> (i));
 
-        return indices;
-    }
-
-    // Position of the last index not greater than currentIndex, or 0 when the
-    // current preset lies before all of them.
-    int findAnchorPosition (const std::vector<int>& indices, int currentIndex)
-    {
-        const auto firstAfter = std::upper_bound (indices.begin(), indices.end(), currentIndex);
-
-        if (firstAfter == indices.begin())
-            return 0;
-
-        return static_cast<int> (firstAfter - indices.begin()) - 1;
-    }
+    return indices;
 }
 
-std::optional<int> stepPresetIndex (const std::vector<Preset>& presets, int currentIndex,
-                                    int delta, int category)
+// Position of the last index not greater than currentIndex, or 0 when the
+// current preset lies before all of them.
+int findAnchorPosition (const std::vector<int>& indices, int currentIndex)
+{
+    const auto firstAfter = std::upper_bound (indices.begin(), indices.end(), currentIndex);
+
+    if (firstAfter == indices.begin())
+        return 0;
+
+    return static_cast<int> (firstAfter - indices.begin()) - 1;
+}
+} // namespace
+
+std::optional<int> stepPresetIndex (const std::vector<Preset>& presets, int currentIndex, int delta, int category)
 {
     const auto indices = collectIndicesInCategory (presets, category);
 

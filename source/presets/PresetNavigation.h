@@ -11,8 +11,7 @@
 // The index that previous/next (delta) leads to among the presets of
 // `category` (negative: all presets), or nothing when no preset matches.
 // The current index need not belong to the category.
-std::optional<int> stepPresetIndex (const std::vector<Preset>& presets, int currentIndex,
-                                    int delta, int category);
+std::optional<int> stepPresetIndex (const std::vector<Preset>& presets, int currentIndex, int delta, int category);
 
 // Index clamped to 0 ... listSize - 1; 0 for an empty list.
 int clampPresetIndex (int index, std::size_t listSize) noexcept;

@@ -1,7 +1,7 @@
 #include "UntrustedXml.h"
 
 #include "PlainXml.h"
-#include "engine/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <cstring>
 
@@ -39,6 +39,21 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }
 
+void frameStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
+{
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.writeInt (static_cast<int> (stateMagic));
+        out.writeInt (0); // the length, known once the text is written
+        xml.writeTo (out, juce::XmlElement::TextFormat().singleLine());
+        out.writeByte (0);
+    }
+    const auto textBytes = static_cast<juce::uint32> (destData.getSize()) - stateHeaderBytes - 1;
+    auto* length = static_cast<char*> (destData.getData()) + 4;
+    for (int byte = 0; byte < 4; ++byte)
+        length[byte] = static_cast<char> ((textBytes >> (8 * byte)) & 0xff); // little-endian
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes)
 {
     if (! isRegularFile (file) || file.getSize() > maxBytes)
@@ -50,9 +65,8 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64
 
     // UTF-16 (with its byte order mark) is decoded whole; anything else must be UTF-8.
     const auto* raw = static_cast<const char*> (bytes.getData());
-    const bool utf16 = bytes.getSize() >= 2
-                       && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw)
-                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
+    const bool utf16 = bytes.getSize() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw) ||
+                                                juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
     if (! utf16 && ! isValidUtf8 (raw, bytes.getSize()))
         return {};
 

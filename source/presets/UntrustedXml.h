@@ -14,6 +14,10 @@ constexpr int maxNestingDepth = 32;
 // The XML of a state block framed as JUCE's copyXmlToBinary frames it, or nullptr.
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
 
+// Frames XML as JUCE's copyXmlToBinary does: a 32-bit magic number, the text's length, the
+// text on one line and a zero byte.
+void frameStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData);
+
 // A regular file of at most maxBytes, or nullptr.
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64 maxBytes);
 } // namespace untrustedxml

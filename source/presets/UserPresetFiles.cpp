@@ -38,9 +38,9 @@ juce::String withoutControlCharacters (const juce::String& text)
 // Windows opens a device instead of a file for these names, with any extension.
 bool isWindowsDeviceName (const juce::String& fileName)
 {
-    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL",
-                                             "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                                             "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    static const juce::StringArray devices { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                             "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                             "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
     return devices.contains (fileName.upToFirstOccurrenceOf (".", false, false).trimEnd(), true);
 }
 } // namespace
@@ -52,20 +52,40 @@ juce::File getUserPresetFolder()
         .getChildFile ("User Presets");
 }
 
-juce::String userPresetFileName (const juce::String& presetName)
+juce::String userPresetFileName (const juce::String& presetName, int number)
 {
     // The legal name has no path separators; leading dots would make a hidden file or, for
     // names of dots only, a name that a path could read as "..".
-    auto base = withoutControlCharacters (juce::File::createLegalFileName (presetName))
-                    .trimCharactersAtStart (". ")
-                    .trimEnd();
+    auto base =
+        withoutControlCharacters (juce::File::createLegalFileName (presetName)).trimCharactersAtStart (". ").trimEnd();
 
     if (base.isEmpty())
         base = fallbackFileName;
     else if (isWindowsDeviceName (base))
         base = "_" + base;
 
+    if (number > 1)
+        base << ' ' << number;
     return base + fileExtension;
+}
+
+juce::File findFileForNewUserPreset (const juce::String& presetName,
+                                     const std::function<bool (const juce::File&)>& isTaken)
+{
+    const auto folder = getUserPresetFolder();
+    for (int number = 1;; ++number)
+    {
+        const auto file = folder.getChildFile (userPresetFileName (presetName, number));
+        if (isTaken (file))
+            continue;
+        if (! file.exists())
+            return file;
+        // Another instance may have saved this preset since this one started; anything
+        // else in the way is left alone.
+        const auto held = readUserPresetFile (file, {});
+        if (held.has_value() && held->name == presetName)
+            return file;
+    }
 }
 
 juce::Array<juce::File> findUserPresetFiles()
@@ -100,10 +120,9 @@ std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetVa
     return preset;
 }
 
-bool writeUserPresetFile (const Preset& preset)
+bool writeUserPresetFile (const Preset& preset, const juce::File& file)
 {
-    const auto folder = getUserPresetFolder();
-    folder.createDirectory(); // a failure shows as a failed write below
+    getUserPresetFolder().createDirectory(); // a failure shows as a failed write below
 
     juce::XmlElement root (rootTag);
     root.setAttribute (nameAttribute, preset.name);
@@ -115,5 +134,5 @@ bool writeUserPresetFile (const Preset& preset)
         child->setAttribute (valueAttribute, static_cast<double> (preset.values[static_cast<size_t> (i)]));
     }
 
-    return root.writeTo (folder.getChildFile (userPresetFileName (preset.name)));
+    return root.writeTo (file);
 }

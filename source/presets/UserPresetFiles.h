@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 #include "Preset.h"
@@ -11,9 +12,16 @@
 juce::File getUserPresetFolder();
 
 // The file name for a preset name: the name made legal for a file system, never leaving
-// the folder and never a hidden file or a Windows device name. Different names can share
-// a file (A/B and AB); the file's "name" attribute keeps the real one.
-juce::String userPresetFileName (const juce::String& presetName);
+// the folder and never a hidden file or a Windows device name, with " 2", " 3", ... before
+// the extension for a number above 1. Different names can clean up alike (A/B and AB); the
+// file's "name" attribute keeps the real one.
+juce::String userPresetFileName (const juce::String& presetName, int number = 1);
+
+// The file for a preset that has none yet: the first of its numbered file names that no
+// other preset has taken (isTaken) and that is missing or holds a preset of this name. So
+// names that clean up alike keep a file each, also against other instances' files.
+juce::File findFileForNewUserPreset (const juce::String& presetName,
+                                     const std::function<bool (const juce::File&)>& isTaken);
 
 // The user preset files in listing order (no sorting); none when the folder is missing.
 juce::Array<juce::File> findUserPresetFiles();
@@ -23,7 +31,7 @@ juce::Array<juce::File> findUserPresetFiles();
 // value from startValues; a value that holds no number reads as 0.
 std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetValues& startValues);
 
-// Writes the preset's file, creating the folder if needed. The framework writes a
-// temporary file and then replaces the target, so a failed write leaves an existing file
-// intact. Returns whether the file was written.
-bool writeUserPresetFile (const Preset& preset);
+// Writes the preset into file, creating the user preset folder if needed. The framework
+// writes a temporary file and then replaces the target, so a failed write leaves an
+// existing file intact. Returns whether the file was written.
+bool writeUserPresetFile (const Preset& preset, const juce::File& file);

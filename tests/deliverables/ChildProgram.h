@@ -24,7 +24,8 @@ namespace childprogram
 class ChildProgram
 {
 public:
-    // `environment` entries ("NAME=value") replace or extend the test's own environment.
+    // `environment` entries ("NAME=value") replace or extend the test's own environment; an
+    // entry that is a bare name ("NAME") removes that variable.
     // `inheritedFd`, when not negative, becomes the child's file descriptor 3.
     ChildProgram (const juce::StringArray& command, const juce::StringArray& environment = {}, int inheritedFd = -1,
                   const juce::File& workingDirectory = {})
@@ -108,7 +109,10 @@ private:
         for (const auto& o : overrides)
         {
             const auto entry = o.toStdString();
-            entries[entry.substr (0, entry.find ('='))] = entry;
+            if (entry.find ('=') == std::string::npos)
+                entries.erase (entry);
+            else
+                entries[entry.substr (0, entry.find ('='))] = entry;
         }
         std::vector<std::string> result;
         for (auto& [name, entry] : entries)

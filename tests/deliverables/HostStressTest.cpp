@@ -57,22 +57,6 @@ protected:
 
 LoadedFormat HostStress::vst3;
 
-// The instrument's own state inside the VST3 host's: the component state, in base 64 in
-// the host's XML, holds it in JUCE's binary XML framing.
-std::unique_ptr<juce::XmlElement> instrumentStateIn (const juce::MemoryBlock& hostState)
-{
-    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    juce::MemoryBlock component;
-    if (host == nullptr || ! component.fromBase64Encoding (host->getChildElementAllSubText ("IComponent", {})))
-        return {};
-
-    const auto* begin = static_cast<const char*> (component.getData());
-    const auto* end = begin + component.getSize();
-    const char magic[] { 'V', 'C', '2', '!' };
-    const auto* at = std::search (begin, end, magic, magic + 4);
-    return juce::AudioProcessor::getXmlFromBinary (at, static_cast<int> (end - at));
-}
-
 // The same attributes, and parameter values equal to within the rounding that a value on a
 // skewed range takes on its way through the normalised range.
 void expectSameState (const juce::MemoryBlock& actualBlock, const juce::MemoryBlock& expectedBlock)
@@ -170,23 +154,29 @@ TEST_F (HostStress, AutomationProgramsAndStateSwapsWhileRenderingAtEveryRateAndB
             const int frames = static_cast<int> (rate * (block < 32 ? 0.3 : 1.0));
             std::atomic<bool> rendering { true };
             Output output;
-            std::thread audio ([&]
-            {
-                juce::Random audioRandom (static_cast<juce::int64> (rate) + block);
-                output = renderBusy (*instance, frames, static_cast<int> (rate * 0.004), true, audioRandom);
-                rendering = false;
-            });
+            std::thread audio (
+                [&]
+                {
+                    juce::Random audioRandom (static_cast<juce::int64> (rate) + block);
+                    output = renderBusy (*instance, frames, static_cast<int> (rate * 0.004), true, audioRandom);
+                    rendering = false;
+                });
 
             int actions = 0;
             for (; rendering; ++actions)
             {
                 switch (hostRandom.nextInt (3))
                 {
-                    case 0: instance->setCurrentProgram (hostRandom.nextInt (programs)); break;
-                    case 1: saved.push_back (stateOf (*instance)); break;
+                    case 0:
+                        instance->setCurrentProgram (hostRandom.nextInt (programs));
+                        break;
+                    case 1:
+                        saved.push_back (stateOf (*instance));
+                        break;
                     default:
                     {
-                        const auto& state = saved[static_cast<size_t> (hostRandom.nextInt (static_cast<int> (saved.size())))];
+                        const auto& state =
+                            saved[static_cast<size_t> (hostRandom.nextInt (static_cast<int> (saved.size())))];
                         instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
                     }
                 }
@@ -223,18 +213,19 @@ TEST_F (HostStress, AStateSavedWhileNotesPlayRestoresTheSameSound)
     instance->setCurrentProgram (123);
     juce::Random random (5);
     for (auto* parameter : instance->getParameters())
-        if (parameter->isAutomatable() && parameter != instance->getBypassParameter()
-            && parameter->getName (64) != "Program")
+        if (parameter->isAutomatable() && parameter != instance->getBypassParameter() &&
+            parameter->getName (64) != "Program")
             parameter->setValueNotifyingHost (random.nextFloat());
 
     prepare (*instance, 48000.0, 256);
     std::atomic<bool> rendering { true };
-    std::thread audio ([&]
-    {
-        juce::Random audioRandom (3);
-        renderBusy (*instance, 48000, 1200, false, audioRandom);
-        rendering = false;
-    });
+    std::thread audio (
+        [&]
+        {
+            juce::Random audioRandom (3);
+            renderBusy (*instance, 48000, 1200, false, audioRandom);
+            rendering = false;
+        });
     std::this_thread::sleep_for (std::chrono::milliseconds (20));
     const auto state = stateOf (*instance);
     audio.join();

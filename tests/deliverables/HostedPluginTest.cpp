@@ -19,17 +19,6 @@ std::string formatName (const testing::TestParamInfo<Format>& info)
     return info.param == Format::vst3 ? "VST3" : "LV2";
 }
 
-// The instrument's parameter of that name. Under LV2 the host adds a "Bypass" of its own,
-// which is then the host's bypass parameter.
-juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-{
-    juce::AudioProcessorParameter* found = nullptr;
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (64) == name && (found == nullptr || found == processor.getBypassParameter()))
-            found = parameter;
-    return found;
-}
-
 const ParameterInfo& infoFor (const juce::String& id)
 {
     for (const auto& info : parameterTable)
@@ -42,9 +31,8 @@ const ParameterInfo& infoFor (const juce::String& id)
 // normalisation, while JUCE's LV2 host maps LV2's plain ranges linearly.
 using Patch = std::vector<std::pair<const char*, float>>;
 
-const Patch richPatch { { "drive", 0.5f },    { "distmode", 0.4f }, { "click", 0.8f },
-                        { "subosc", 0.5f },   { "toplevel", 0.7f }, { "topidx", 12.0f / 99.0f },
-                        { "volume", 0.6f } };
+const Patch richPatch { { "drive", 0.5f },    { "distmode", 0.4f },        { "click", 0.8f }, { "subosc", 0.5f },
+                        { "toplevel", 0.7f }, { "topidx", 12.0f / 99.0f }, { "volume", 0.6f } };
 
 void applyHosted (juce::AudioProcessor& hosted, const Patch& patch)
 {
@@ -290,8 +278,8 @@ TEST_P (HostedPlugin, StateSavedThroughTheHostRestoresIntoASecondInstance)
     const auto restored = playKick (*second);
 
     for (const auto& info : parameterTable)
-        EXPECT_NEAR (parameterNamed (*second, info.name)->getValue(),
-                     parameterNamed (*first, info.name)->getValue(), 1.0e-5f)
+        EXPECT_NEAR (parameterNamed (*second, info.name)->getValue(), parameterNamed (*first, info.name)->getValue(),
+                     1.0e-5f)
             << info.id;
     EXPECT_LT (largestDifference (restored.left, original.left), 1.0e-6f);
 
@@ -303,10 +291,9 @@ TEST_P (HostedPlugin, StateSavedThroughTheHostRestoresIntoASecondInstance)
 TEST_P (HostedPlugin, NeverLeavesFullScaleAtAnyRateOrBlockSize)
 {
     // As loud as the instrument gets: full drive, both EQ bands at +18 dB, +12 dB output.
-    const Patch hot { { "drive", 1.0f },   { "distmode", 0.6f }, { "click", 1.0f },
-                      { "subosc", 1.0f },  { "toplevel", 1.0f }, { "topidx", 30.0f / 99.0f },
-                      { "eqltype", 1.0f }, { "eqlgain", 1.0f },  { "eqrgain", 1.0f },
-                      { "volume", 1.0f },  { "poly", 1.0f } };
+    const Patch hot { { "drive", 1.0f },    { "distmode", 0.6f },        { "click", 1.0f },   { "subosc", 1.0f },
+                      { "toplevel", 1.0f }, { "topidx", 30.0f / 99.0f }, { "eqltype", 1.0f }, { "eqlgain", 1.0f },
+                      { "eqrgain", 1.0f },  { "volume", 1.0f },          { "poly", 1.0f } };
 
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -52,6 +54,34 @@ inline LoadedFormat scan (Format kind)
             loaded.format->findAllTypesForFile (loaded.found, OSTRADA_LV2_URI);
     }
     return loaded;
+}
+
+// The instrument's parameter of that name. Under LV2 the host adds a "Bypass" of its own,
+// which is then the host's bypass parameter.
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    juce::AudioProcessorParameter* found = nullptr;
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (64) == name && (found == nullptr || found == processor.getBypassParameter()))
+            found = parameter;
+    return found;
+}
+
+// The instrument's own state inside the VST3 host's: the component state, in base 64 in
+// the host's XML, holds it in JUCE's binary XML framing.
+inline std::unique_ptr<juce::XmlElement> instrumentStateIn (const juce::MemoryBlock& hostState)
+{
+    const auto host =
+        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    juce::MemoryBlock component;
+    if (host == nullptr || ! component.fromBase64Encoding (host->getChildElementAllSubText ("IComponent", {})))
+        return {};
+
+    const auto* begin = static_cast<const char*> (component.getData());
+    const auto* end = begin + component.getSize();
+    const char magic[] { 'V', 'C', '2', '!' };
+    const auto* at = std::search (begin, end, magic, magic + 4);
+    return juce::AudioProcessor::getXmlFromBinary (at, static_cast<int> (end - at));
 }
 
 struct Played

@@ -4,7 +4,7 @@
 #include "MatchReferenceKicks.h"
 #include "SampleFiles.h"
 #include "TemporaryHome.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
 #include "presets/UserPresetFiles.h"

@@ -2,8 +2,13 @@
 
 #include "ChildProgram.h"
 #include "SampleFiles.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 // ostrada-render run as a user runs it. Its files must be exactly what the instrument's own
 // export writes for the same settings.
@@ -99,30 +104,33 @@ TEST_F (RenderTool, AppliesParametersSamplesAndEnvelopes)
     ASSERT_EQ (result.exitCode, 0) << result.err;
     const auto target = out.getChildFile ("custom.wav");
 
-    const auto expected = exportedBy ([&] (KickProcessor& p)
-    {
-        set (p, "fstart", 2500.0f);
-        set (p, "distmode", 2.0f);
-        set (p, "drive", 0.4f);
-        set (p, "topidx", 7.0f);
-        set (p, "poly", 1.0f);
-        p.setAmpEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.3f } });
-        p.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
-        p.loadKickSample (kickFile);
-    });
+    const auto expected = exportedBy (
+        [&] (KickProcessor& p)
+        {
+            set (p, "fstart", 2500.0f);
+            set (p, "distmode", 2.0f);
+            set (p, "drive", 0.4f);
+            set (p, "topidx", 7.0f);
+            set (p, "poly", 1.0f);
+            p.setAmpEnvelope (
+                juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.3f } });
+            p.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
+            p.loadKickSample (kickFile);
+        });
     EXPECT_EQ (bytesOf (target), expected);
     EXPECT_NE (bytesOf (target), exportedBy ([] (KickProcessor&) {}));
 
     // A custom top file replaces the bank's.
     const auto withTop = out.getChildFile ("top.wav");
-    ASSERT_EQ (runTool ({ "--set", "topidx=7", "--top", topFile.getFullPathName(), "-o", withTop.getFullPathName() })
-                   .exitCode,
-               0);
-    EXPECT_EQ (bytesOf (withTop), exportedBy ([&] (KickProcessor& p)
-    {
-        set (p, "topidx", 7.0f);
-        p.loadCustomTop (topFile);
-    }));
+    ASSERT_EQ (
+        runTool ({ "--set", "topidx=7", "--top", topFile.getFullPathName(), "-o", withTop.getFullPathName() }).exitCode,
+        0);
+    EXPECT_EQ (bytesOf (withTop), exportedBy (
+                                      [&] (KickProcessor& p)
+                                      {
+                                          set (p, "topidx", 7.0f);
+                                          p.loadCustomTop (topFile);
+                                      }));
 }
 
 TEST_F (RenderTool, ListsAndRendersThePresets)
@@ -135,8 +143,8 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     juce::StringArray lines;
     lines.addLines (listed.out.trimEnd());
     ASSERT_EQ (lines.size(), count);
-    EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t"
-                             + PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
+    EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t" +
+                             PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
     EXPECT_TRUE (lines[count - 1].startsWith (juce::String (count - 1) + "\t" + reference.getProgramName (count - 1)));
 
     // By index and by name (case ignored), the preset as the program interface applies it.
@@ -159,11 +167,12 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.wav"), count);
     const auto firstName = juce::File::createLegalFileName (reference.getProgramName (0));
     const auto firstFile = folder.getChildFile (firstName + ".wav");
-    EXPECT_EQ (bytesOf (firstFile), exportedBy ([] (KickProcessor& p)
-    {
-        p.setCurrentProgram (0);
-        set (p, "volume", -6.0f);
-    }));
+    EXPECT_EQ (bytesOf (firstFile), exportedBy (
+                                        [] (KickProcessor& p)
+                                        {
+                                            p.setCurrentProgram (0);
+                                            set (p, "volume", -6.0f);
+                                        }));
 }
 
 TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
@@ -173,11 +182,14 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
     notAudio.replaceWithText ("not audio");
     const auto aFile = temp.file ("a file");
     aFile.replaceWithText ("in the way");
+    const auto loop = temp.file ("loop");
+    ASSERT_TRUE (juce::File::createSymbolicLink (loop, temp.file ("loop back").getFullPathName(), false));
+    ASSERT_TRUE (juce::File::createSymbolicLink (temp.file ("loop back"), loop.getFullPathName(), false));
 
     struct Case
     {
         juce::StringArray args;
-        const char* message;
+        juce::String message;
     };
     const Case cases[] {
         { { "--bogus", "-o", target.getFullPathName() }, "unknown option --bogus" },
@@ -186,12 +198,19 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { {}, "nothing to do" },
         { { "--set", "nope=1", "-o", target.getFullPathName() }, "unknown parameter 'nope'" },
         { { "--set", "fstart", "-o", target.getFullPathName() }, "--set needs ID=VALUE" },
-        { { "--set", "fstart=abc", "-o", target.getFullPathName() }, "'abc' is not a value for fstart" },
+        { { "--set", "fstart=abc", "-o", target.getFullPathName() }, "'abc' is not a value for fstart (20 to 12000)" },
         { { "--set", "fstart=50000", "-o", target.getFullPathName() }, "fstart must be between 20 and 12000" },
         { { "--set", "distmode=2.5", "-o", target.getFullPathName() }, "distmode takes whole numbers" },
-        { { "--set", "distmode=Fuzz", "-o", target.getFullPathName() }, "'Fuzz' is not a value for distmode" },
+        { { "--set", "distmode=Fuzz", "-o", target.getFullPathName() },
+          "'Fuzz' is not a value for distmode (0 to 5, or one of Soft Clip, Hard Clip, Tube" },
+        { { "--set", "poly=maybe", "-o", target.getFullPathName() },
+          "'maybe' is not a value for poly (0 to 1, on or off)" },
         { { "--amp-env", "0,1;0.5", "-o", target.getFullPathName() }, "envelope point '0.5'" },
         { { "--pitch-env", "0.5,0.5;0.2,0.3;", "-o", target.getFullPathName() }, "out of ascending x order" },
+        { { "--amp-env", "0,1;1.5,0.2;", "-o", target.getFullPathName() },
+          "--amp-env: envelope point 2 has x outside 0 to 1" },
+        { { "--pitch-env", "-0.25,0.5;", "-o", target.getFullPathName() },
+          "--pitch-env: envelope point 1 has x outside 0 to 1" },
         { { "--preset", "No Such Preset", "-o", target.getFullPathName() }, "unknown preset 'No Such Preset'" },
         { { "--preset", "100000", "-o", target.getFullPathName() }, "unknown preset '100000'" },
         { { "--kick", notAudio.getFullPathName(), "-o", target.getFullPathName() }, "cannot read kick sample" },
@@ -200,6 +219,7 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { { "-o", out.getChildFile ("no such folder/kick.wav").getFullPathName() }, "no such folder" },
         { { "-o", out.getFullPathName() }, "it is a folder" },
         { { "--all", aFile.getFullPathName() }, "it is a file" },
+        { { "-o", loop.getFullPathName() }, "cannot write " + loop.getFullPathName() + ": too many symbolic links" },
         { { "--all", out.getFullPathName(), "-o", target.getFullPathName() }, "cannot be combined" },
         { { "--list-presets", "-o", target.getFullPathName() }, "takes no other options" },
     };
@@ -221,4 +241,151 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
     ASSERT_TRUE (target.replaceWithText ("keep me"));
     EXPECT_EQ (runTool ({ "--kick", notAudio.getFullPathName(), "-o", target.getFullPathName() }).exitCode, 1);
     EXPECT_EQ (target.loadFileAsString(), "keep me");
+}
+
+TEST_F (RenderTool, WritesToAPipeOnStandardOutputWithMessagesOnStandardError)
+{
+    const auto file = out.getChildFile ("file.wav");
+    ASSERT_EQ (runTool ({ "--preset", "1", "-o", file.getFullPathName() }).exitCode, 0);
+
+    // As in `ostrada-render -o - | aplay`: a pipe cannot seek back to complete the header,
+    // yet the bytes must be the finished file's. The shell keeps the tool's exit status.
+    const auto piped =
+        run ({ "/bin/sh", "-c", "{ \"$0\" --preset 1 -o -; echo $? >status; } | cat >piped.wav", OSTRADA_RENDER_TOOL },
+             {}, out);
+    ASSERT_TRUE (piped.ended);
+    EXPECT_EQ (out.getChildFile ("status").loadFileAsString().trim(), "0") << piped.err;
+    EXPECT_EQ (bytesOf (out.getChildFile ("piped.wav")), bytesOf (file)) << "nothing but the file on standard output";
+    EXPECT_TRUE (piped.out.isEmpty());
+    EXPECT_TRUE (piped.err.startsWith ("Wrote the kick to standard output")) << piped.err;
+    EXPECT_EQ (piped.err.indexOfChar ('\n'), piped.err.length() - 1) << "one line";
+    EXPECT_FALSE (out.getChildFile ("-").exists());
+}
+
+TEST_F (RenderTool, FollowsSymbolicLinksAndKeepsThem)
+{
+    const auto expected = exportedBy ([] (KickProcessor&) {});
+    const auto real = temp.file ("real");
+    const auto links = out.getChildFile ("links");
+    ASSERT_TRUE (real.createDirectory() && links.createDirectory());
+    ASSERT_TRUE (real.getChildFile ("kick.wav").replaceWithText ("an older file"));
+
+    // Relative targets lead from the link's folder, not from where the tool runs.
+    struct Case
+    {
+        const char* link;
+        const char* target;
+        const char* writtenFile;
+    };
+    const Case cases[] {
+        { "to a file.wav", "../../real/kick.wav", "kick.wav" },
+        { "dangling.wav", "../../real/new.wav", "new.wav" },
+        { "to a link.wav", "to a file.wav", "kick.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.link);
+        const auto link = links.getChildFile (c.link);
+        ASSERT_TRUE (juce::File::createSymbolicLink (link, c.target, false));
+        const auto result = runTool ({ "-o", link.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (bytesOf (real.getChildFile (c.writtenFile)), expected);
+        real.getChildFile (c.writtenFile).replaceWithText ("an older file");
+    }
+    EXPECT_EQ (real.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "no temporary file left";
+    EXPECT_EQ (links.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
+}
+
+TEST_F (RenderTool, WritesIntoANamedPipeWithoutReplacingIt)
+{
+    const auto fifo = temp.file ("kick pipe");
+    const auto received = temp.file ("received.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0) << std::strerror (errno);
+
+    ChildProgram reader ({ "/bin/sh", "-c", "cat \"$0\" >\"$1\"", fifo.getFullPathName(), received.getFullPathName() });
+    const auto result = runTool ({ "-o", fifo.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    ASSERT_TRUE (reader.waitForExit (60000)) << "the reader never saw the end of the file";
+
+    EXPECT_TRUE (std::filesystem::is_fifo (fifo.getFullPathName().toStdString()));
+    EXPECT_EQ (bytesOf (received), exportedBy ([] (KickProcessor&) {}));
+    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "no temporary file left";
+}
+
+TEST_F (RenderTool, WritesIntoDevicesAndReportsOnesThatRefuse)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making device nodes needs root";
+
+    // Nodes of the system's null and full devices, made here: the real ones are never touched.
+    const auto devices = temp.file ("devices");
+    ASSERT_TRUE (devices.createDirectory());
+    const auto null = devices.getChildFile ("null");
+    const auto full = devices.getChildFile ("full");
+    for (const auto& [node, minor] : { std::pair { null, 3u }, std::pair { full, 7u } })
+        if (mknod (node.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1u, minor)) != 0)
+            GTEST_SKIP() << "cannot make device nodes here: " << std::strerror (errno);
+
+    const auto isTheDevice = [] (const juce::File& node, unsigned int minor)
+    {
+        struct stat info
+        {
+        };
+        return lstat (node.getFullPathName().toRawUTF8(), &info) == 0 && S_ISCHR (info.st_mode) &&
+               info.st_rdev == makedev (1u, minor);
+    };
+
+    const auto written = runTool ({ "-o", null.getFullPathName() });
+    EXPECT_EQ (written.exitCode, 0) << written.err;
+    EXPECT_TRUE (isTheDevice (null, 3u));
+
+    const auto refused = runTool ({ "-o", full.getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.out.isEmpty());
+    EXPECT_EQ (refused.err, "ostrada-render: cannot write " + full.getFullPathName() + ": No space left on device\n");
+    EXPECT_TRUE (isTheDevice (full, 7u));
+
+    EXPECT_EQ (devices.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "no temporary file left";
+}
+
+TEST_F (RenderTool, EverySettingOfTheReadmeExampleIsHeard)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File (OSTRADA_README).loadFileAsString());
+    juce::StringArray args;
+    for (const auto& line : lines)
+        if (line.startsWith ("ostrada-render ") && line.contains ("--set"))
+        {
+            args.addTokens (line, " ", "\"");
+            break;
+        }
+    args.removeEmptyStrings();
+    args.remove (0);
+    const int outputAt = args.indexOf ("-o") + 1;
+    ASSERT_GT (outputAt, 0) << "no example with --set and -o in the README";
+
+    // The example as it stands, in the folder where its relative file name leads.
+    const auto exact = runTool (args);
+    ASSERT_EQ (exact.exitCode, 0) << exact.err;
+    const auto example = bytesOf (out.getChildFile (args[outputAt]));
+
+    // The same command without one --set, or without all of them when `setting` is empty.
+    const auto renderWithout = [&] (const juce::String& setting)
+    {
+        juce::StringArray variant;
+        for (int i = 0; i < args.size(); ++i)
+            if (args[i] == "--set" && (setting.isEmpty() || args[i + 1] == setting))
+                ++i; // the option and its value stay out
+            else
+                variant.add (i == outputAt ? "variant.wav" : args[i]);
+        const auto result = runTool (variant);
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        return bytesOf (out.getChildFile ("variant.wav"));
+    };
+
+    EXPECT_NE (renderWithout ({}), example) << "without any --set";
+    // Each one on its own, so that none hides behind another's value.
+    for (int i = args.indexOf ("--set"); i >= 0; i = args.indexOf ("--set", false, i + 1))
+        EXPECT_NE (renderWithout (args[i + 1]), example) << "without " << args[i + 1];
 }

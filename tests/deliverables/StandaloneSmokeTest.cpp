@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "ChildProgram.h"
+#include "standalone/NoAudioDeviceNotice.h"
 
 #include <algorithm>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // The standalone program on a virtual display of its own, with a home folder of its own and
-// no audio device: it must come up, show its window and quit cleanly.
+// no audio device: it must come up, show its window, say that no device is open and quit
+// cleanly. Without a display it must say so and end.
 namespace
 {
 using namespace childprogram;
@@ -38,9 +41,8 @@ juce::String titleOf (Display* display, Window window)
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty (display, window, property, 0, 256, False, AnyPropertyType, &type, &format, &count,
-                                &remaining, &data)
-                == Success
-            && data != nullptr)
+                                &remaining, &data) == Success &&
+            data != nullptr)
         {
             const auto title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
             XFree (data);
@@ -88,6 +90,44 @@ void askToClose (Display* display, Window window)
     XFlush (display);
 }
 
+// How many rows of the window, within its top `topRows`, are mostly the notice's colour.
+int rowsOfNoticeColour (Display* display, Window window, int topRows)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return 0;
+    const auto height = std::min (attributes.height, topRows);
+    XImage* image = XGetImage (display, window, 0, 0, static_cast<unsigned int> (attributes.width),
+                               static_cast<unsigned int> (height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+
+    const auto colour = NoAudioDeviceNotice::background;
+    const auto wanted = (static_cast<unsigned long> (colour.getRed()) << 16) |
+                        (static_cast<unsigned long> (colour.getGreen()) << 8) | colour.getBlue();
+    int rows = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        int matching = 0;
+        for (int x = 0; x < attributes.width; ++x)
+            if ((XGetPixel (image, x, y) & 0xffffff) == wanted)
+                ++matching;
+        if (matching * 2 >= attributes.width)
+            ++rows;
+    }
+    XDestroyImage (image);
+    return rows;
+}
+
+// A display name that no X server answers: no socket and no lock file for its number.
+juce::String unusedDisplayName()
+{
+    for (int number = 4000;; ++number)
+        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists() &&
+            ! juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+            return ":" + juce::String (number);
+}
+
 enum class QuitBy
 {
     closingTheWindow,
@@ -126,9 +166,9 @@ public:
 
     std::unique_ptr<ChildProgram> start() const
     {
-        return std::make_unique<ChildProgram> (juce::StringArray { OSTRADA_STANDALONE },
-                                               juce::StringArray { "DISPLAY=" + virtualDisplay.name,
-                                                                   "HOME=" + home.getFullPathName() });
+        return std::make_unique<ChildProgram> (
+            juce::StringArray { OSTRADA_STANDALONE },
+            juce::StringArray { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() });
     }
 
     // Waits until `count` windows are shown (or a program ends) and returns them.
@@ -147,6 +187,19 @@ public:
             juce::Thread::sleep (100);
         }
         return windows;
+    }
+
+    // Waits until the window shows the notice band under its title bar.
+    bool waitForNotice (Window window, ChildProgram& program)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 15000;
+        while (juce::Time::getMillisecondCounter() < deadline && program.isRunning())
+        {
+            if (rowsOfNoticeColour (x.display, window, 100) >= NoAudioDeviceNotice::height - 5)
+                return true;
+            juce::Thread::sleep (100);
+        }
+        return false;
     }
 
     // The wrapper keeps its settings in JUCE's default place for the program's name, as XML.
@@ -226,3 +279,68 @@ TEST (StandaloneCopies, RunSideBySide)
         EXPECT_EQ (program->exitCode(), 0);
     }
 }
+
+// The machine running the tests has no sound card: the window says so at its top, with the
+// way to the settings, and so does standard error.
+TEST (StandaloneWithoutAudioDevice, ShowsTheNotice)
+{
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    auto program = session.start();
+
+    juce::StringArray titles;
+    const auto windows = session.waitForWindows (1, { program.get() }, titles);
+    ASSERT_EQ (windows.size(), 1u) << program->standardError();
+
+    EXPECT_TRUE (session.waitForNotice (windows.front(), *program)) << "no notice band under the title bar";
+    const auto err = program->standardError();
+    EXPECT_TRUE (err.contains (NoAudioDeviceNotice::message)) << err;
+    EXPECT_TRUE (err.contains ("Audio/MIDI Settings")) << err;
+
+    askToClose (session.display(), windows.front());
+    ASSERT_TRUE (program->waitForExit (15000));
+    EXPECT_EQ (program->exitCode(), 0);
+}
+
+namespace
+{
+struct MissingDisplay
+{
+    const char* name;
+    juce::StringArray environment;
+};
+
+void PrintTo (const MissingDisplay& missing, std::ostream* os)
+{
+    *os << missing.name;
+}
+
+class StandaloneWithoutDisplay : public testing::TestWithParam<MissingDisplay>
+{
+};
+} // namespace
+
+TEST_P (StandaloneWithoutDisplay, SaysSoAndExits)
+{
+    const juce::File home = juce::File::createTempFile ("ostrada-home");
+    home.createDirectory();
+    auto environment = GetParam().environment;
+    environment.add ("HOME=" + home.getFullPathName());
+
+    const auto result = run ({ OSTRADA_STANDALONE }, environment, {}, 30000);
+    home.deleteRecursively();
+
+    ASSERT_TRUE (result.ended);
+    EXPECT_EQ (result.exitCode, 1) << "ended by a signal, or with another status\n" << result.err;
+    const auto lines = juce::StringArray::fromLines (result.err.trimEnd());
+    ASSERT_EQ (lines.size(), 1) << result.err;
+    EXPECT_TRUE (lines[0].contains ("needs a display")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("ostrada-render")) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, StandaloneWithoutDisplay,
+                          testing::Values (MissingDisplay { "NoDisplayVariables", { "DISPLAY", "WAYLAND_DISPLAY" } },
+                                           MissingDisplay { "DisplayThatCannotBeOpened",
+                                                            { "DISPLAY=" + unusedDisplayName(), "WAYLAND_DISPLAY" } }),
+                          [] (const testing::TestParamInfo<MissingDisplay>& param)
+                          { return std::string (param.param.name); });

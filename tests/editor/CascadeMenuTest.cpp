@@ -97,7 +97,8 @@ TEST (CascadeMenu, AUserCategoryOfThreeOpensASmallGridAtItsRow)
 TEST (CascadeMenu, RestingOnACategoryForSevenTenthsOfASecondOpensIt)
 {
     OpenMenu m;
-    const auto opens = [&m] (int category) { return pumpUntil ([&] { return m.menu->getOpenCategory() == category; }); };
+    const auto opens = [&m] (int category)
+    { return pumpUntil ([&] { return m.menu->getOpenCategory() == category; }); };
 
     m.moveTo (m.row (0));
     const auto rested = juce::Time::getMillisecondCounter();

@@ -5,12 +5,12 @@
 #include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/KickPanel.h"
-#include "engine/KickProcessor.h"
+#include "ProcessorAccess.h"
+#include "plugin/KickProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
-
 
 // Driving the real editor: windows on the (virtual) display, the real message loop, and
 // input delivered through the window's peer the way the windowing system delivers it.

@@ -84,19 +84,21 @@ TEST (EnvelopePane, ShowsAnEmptyListFlatAndLeavesTheProcessorEmptyUntilAnEdit)
 
     // The first edit sends the whole list, ends included.
     page.open.click (page.pane(), page.at (0.5f, 0.5f));
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.5f, 0.5f), PointNear (1.0f, 1.0f)));
+    EXPECT_THAT (page.sent(),
+                 testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.5f, 0.5f), PointNear (1.0f, 1.0f)));
 }
 
 TEST (EnvelopePane, ARestoredListIsDrawnClampedAndPinnedByTheFirstEdit)
 {
     EnvPage page (list ({ { -0.5f, 0.8f }, { 0.5f, 0.6f }, { 1.7f, 0.4f } }));
     // The working copy is pinned at once; the processor keeps what it was given.
-    EXPECT_THAT (page.points(), testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.6f), PointNear (1.0f, 0.4f)));
+    EXPECT_THAT (page.points(),
+                 testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.6f), PointNear (1.0f, 0.4f)));
     EXPECT_FLOAT_EQ (page.sent()[0].x, -0.5f);
 
     page.open.click (page.pane(), page.at (0.75f, 0.5f));
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.6f), PointNear (0.75f, 0.5f),
-                                                    PointNear (1.0f, 0.4f)));
+    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.6f),
+                                                    PointNear (0.75f, 0.5f), PointNear (1.0f, 0.4f)));
 }
 
 TEST (EnvelopePane, APressOnEmptySpaceAddsAPointAndHoldsItWhereTheDragEnds)
@@ -111,13 +113,14 @@ TEST (EnvelopePane, APressOnEmptySpaceAddsAPointAndHoldsItWhereTheDragEnds)
 
     page.open.mouse (pane, page.at (0.6f, 0.4f), juce::ModifierKeys::leftButtonModifier);
     page.open.release (pane, page.at (0.6f, 0.4f));
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.6f, 0.4f), PointNear (1.0f, 0.5f)));
+    EXPECT_THAT (page.sent(),
+                 testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.6f, 0.4f), PointNear (1.0f, 0.5f)));
     EXPECT_EQ (page.sent(), page.points());
 
     // Any button adds, also the right one, and the new point sorts into place.
     page.open.click (pane, page.at (0.2f, 0.9f), juce::ModifierKeys::rightButtonModifier);
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.2f, 0.9f), PointNear (0.6f, 0.4f),
-                                                    PointNear (1.0f, 0.5f)));
+    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.2f, 0.9f),
+                                                    PointNear (0.6f, 0.4f), PointNear (1.0f, 0.5f)));
     EXPECT_EQ (pane.getDragPoint(), 1);
 }
 
@@ -127,7 +130,8 @@ TEST (EnvelopePane, InteriorPointsAreRemovedByDoubleClickOrRightClickButTheEndsS
     auto& pane = page.pane();
 
     page.open.doubleClick (pane, page.handle (1));
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.6f, 0.3f), PointNear (1.0f, 0.2f)));
+    EXPECT_THAT (page.sent(),
+                 testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.6f, 0.3f), PointNear (1.0f, 0.2f)));
 
     page.open.click (pane, page.handle (1), juce::ModifierKeys::rightButtonModifier);
     EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (1.0f, 0.2f)));
@@ -153,7 +157,19 @@ TEST (EnvelopePane, TwoQuickRightClicksRemoveTwoPoints)
     const auto at = page.handle (2);
     page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
     page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.52f, 0.5f), PointNear (1.0f, 1.0f)));
+    EXPECT_THAT (page.sent(),
+                 testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (0.52f, 0.5f), PointNear (1.0f, 1.0f)));
+}
+
+TEST (EnvelopePane, AQuickDoubleRightClickOnAPointRemovesOnlyThatPoint)
+{
+    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } }));
+    const auto at = page.handle (1);
+    page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
+    page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 1.0f), PointNear (1.0f, 1.0f)));
+    EXPECT_EQ (page.points(), page.sent());
+    EXPECT_EQ (page.pane().getDragPoint(), -1);
 }
 
 TEST (EnvelopePane, TheEndsMoveOnlyVertically)
@@ -162,7 +178,8 @@ TEST (EnvelopePane, TheEndsMoveOnlyVertically)
 
     page.drag (0, page.at (0.3f, 0.8f));
     page.drag (2, page.at (0.7f, 0.25f));
-    EXPECT_THAT (page.sent(), testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.5f), PointNear (1.0f, 0.25f)));
+    EXPECT_THAT (page.sent(),
+                 testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.5f), PointNear (1.0f, 0.25f)));
 }
 
 TEST (EnvelopePane, AnInteriorPointStopsShortOfItsNeighbours)
@@ -221,8 +238,8 @@ TEST (EnvelopePane, RefreshReloadsThePointsAndTheWaveform)
     auto& pane = page.pane();
     const auto span = [&page]
     {
-        return parameterValue (page.open.processor, "tsweep") + parameterValue (page.open.processor, "tend")
-               + parameterValue (page.open.processor, "tdecay") + 8.0f;
+        return parameterValue (page.open.processor, "tsweep") + parameterValue (page.open.processor, "tend") +
+               parameterValue (page.open.processor, "tdecay") + 8.0f;
     };
     EXPECT_FLOAT_EQ (pane.getPreviewSpanMs(), std::min (span(), 5100.0f));
     EXPECT_EQ (pane.getPreviewMax().size(), static_cast<size_t> (EnvelopePane::previewColumns));

@@ -15,9 +15,14 @@ struct EqPage
     EqPage()
     {
         // Both bands on their shelves at 0 dB, where the preset put them.
-        for (const auto& [id, v] : { std::pair { "eqltype", 0.0f }, { "eqlfreq", 100.0f }, { "eqlgain", 0.0f },
-                                     { "eqlq", 0.71f }, { "eqrtype", 0.0f }, { "eqrfreq", 8000.0f },
-                                     { "eqrgain", 0.0f }, { "eqrq", 0.71f } })
+        for (const auto& [id, v] : { std::pair { "eqltype", 0.0f },
+                                     { "eqlfreq", 100.0f },
+                                     { "eqlgain", 0.0f },
+                                     { "eqlq", 0.71f },
+                                     { "eqrtype", 0.0f },
+                                     { "eqrfreq", 8000.0f },
+                                     { "eqrgain", 0.0f },
+                                     { "eqrq", 0.71f } })
             set (id, v);
     }
 
@@ -121,14 +126,24 @@ TEST (EqGraph, HandlesSitAtTheirFrequencyAndGainOrOnTheCutResponse)
 TEST (EqGraph, DoubleClickOnEmptySpaceResetsBothBands)
 {
     EqPage page;
-    for (const auto& [id, v] : { std::pair { "eqltype", 2.0f }, { "eqlfreq", 400.0f }, { "eqlgain", -7.0f },
-                                 { "eqlq", 3.0f }, { "eqrtype", 1.0f }, { "eqrfreq", 3000.0f }, { "eqrgain", 5.0f },
+    for (const auto& [id, v] : { std::pair { "eqltype", 2.0f },
+                                 { "eqlfreq", 400.0f },
+                                 { "eqlgain", -7.0f },
+                                 { "eqlq", 3.0f },
+                                 { "eqrtype", 1.0f },
+                                 { "eqrfreq", 3000.0f },
+                                 { "eqrgain", 5.0f },
                                  { "eqrq", 6.0f } })
         page.set (id, v);
 
     page.open.doubleClick (page.graph(), page.emptySpace());
-    for (const auto& [id, v] : { std::pair { "eqltype", 0.0f }, { "eqlfreq", 100.0f }, { "eqlgain", 0.0f },
-                                 { "eqlq", 0.71f }, { "eqrtype", 0.0f }, { "eqrfreq", 8000.0f }, { "eqrgain", 0.0f },
+    for (const auto& [id, v] : { std::pair { "eqltype", 0.0f },
+                                 { "eqlfreq", 100.0f },
+                                 { "eqlgain", 0.0f },
+                                 { "eqlq", 0.71f },
+                                 { "eqrtype", 0.0f },
+                                 { "eqrfreq", 8000.0f },
+                                 { "eqrgain", 0.0f },
                                  { "eqrq", 0.71f } })
         EXPECT_NEAR (page.value (id), v, 1.0e-3f) << id;
     EXPECT_EQ (page.graph().getDragBand(), -1);
@@ -196,7 +211,8 @@ TEST (EqGraph, DraggingAHandleSetsFrequencyAndGainButACutKeepsItsGain)
     // A press on empty space holds nothing, so a drag from there changes nothing.
     const auto before = page.value ("eqrfreq");
     page.open.press (graph, page.emptySpace());
-    page.open.mouse (graph, page.emptySpace() + juce::Point<float> (30.0f, 0.0f), juce::ModifierKeys::leftButtonModifier);
+    page.open.mouse (graph, page.emptySpace() + juce::Point<float> (30.0f, 0.0f),
+                     juce::ModifierKeys::leftButtonModifier);
     page.open.release (graph, page.emptySpace());
     EXPECT_EQ (page.value ("eqrfreq"), before);
     EXPECT_EQ (graph.getDragBand(), -1);
@@ -212,8 +228,8 @@ TEST (EqGraph, TheWheelScalesQWithinItsRange)
     page.wheel (page.handle (0), -0.25f);
     EXPECT_NEAR (page.value ("eqlq"), 1.42f / std::sqrt (2.0f), 1.0e-3f);
 
-    for (const auto& [start, delta, expected] : { std::tuple { 9.0f, 1.0f, 10.0f }, { 10.0f, 0.5f, 10.0f },
-                                                  { 0.3f, -1.0f, 0.2f }, { 0.2f, -0.5f, 0.2f } })
+    for (const auto& [start, delta, expected] :
+         { std::tuple { 9.0f, 1.0f, 10.0f }, { 10.0f, 0.5f, 10.0f }, { 0.3f, -1.0f, 0.2f }, { 0.2f, -0.5f, 0.2f } })
     {
         page.set ("eqrq", start);
         page.wheel (page.handle (1), delta);

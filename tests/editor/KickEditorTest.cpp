@@ -14,13 +14,27 @@ struct Placement
 };
 
 const Placement placements[] {
-    { "drive", { 616, 32, 84, 84 } },    { "volume", { 623, 112, 70, 70 } },  { "tone", { 628, 196, 64, 124 } },
-    { "subamt", { 36, 78, 66, 66 } },    { "toplevel", { 90, 78, 66, 66 } },  { "subosc", { 90, 136, 66, 66 } },
-    { "click", { 53, 216, 64, 116 } },   { "fstart", { 55, 338, 84, 84 } },   { "fend", { 62, 414, 70, 70 } },
-    { "tsweep", { 62, 480, 70, 70 } },   { "tend", { 616, 338, 84, 84 } },    { "tdecay", { 623, 414, 70, 70 } },
-    { "vsweep", { 623, 480, 70, 70 } },  { "screen", { 180, 54, 400, 436 } }, { "envelopePane", { 180, 54, 400, 436 } },
-    { "drumIcon", { 544, 488, 74, 80 } }, { "eqGraph", { 285, 498, 250, 90 } }, { "main", { 26, 54, 40, 18 } },
-    { "env", { 68, 54, 40, 18 } },       { "poly", { 26, 560, 54, 20 } },     { "m.stop", { 86, 560, 54, 20 } },
+    { "drive", { 616, 32, 84, 84 } },
+    { "volume", { 623, 112, 70, 70 } },
+    { "tone", { 628, 196, 64, 124 } },
+    { "subamt", { 36, 78, 66, 66 } },
+    { "toplevel", { 90, 78, 66, 66 } },
+    { "subosc", { 90, 136, 66, 66 } },
+    { "click", { 53, 216, 64, 116 } },
+    { "fstart", { 55, 338, 84, 84 } },
+    { "fend", { 62, 414, 70, 70 } },
+    { "tsweep", { 62, 480, 70, 70 } },
+    { "tend", { 616, 338, 84, 84 } },
+    { "tdecay", { 623, 414, 70, 70 } },
+    { "vsweep", { 623, 480, 70, 70 } },
+    { "screen", { 180, 54, 400, 436 } },
+    { "envelopePane", { 180, 54, 400, 436 } },
+    { "drumIcon", { 544, 488, 74, 80 } },
+    { "eqGraph", { 285, 498, 250, 90 } },
+    { "main", { 26, 54, 40, 18 } },
+    { "env", { 68, 54, 40, 18 } },
+    { "poly", { 26, 560, 54, 20 } },
+    { "m.stop", { 86, 560, 54, 20 } },
 };
 
 // Counts host gestures and value changes of one parameter.
@@ -91,6 +105,31 @@ TEST (KickEditor, KnobsAndFadersFollowAndSetTheirParameters)
     }
 }
 
+TEST (KickEditor, FadersRunOnTheLooksInsetTrackInEveryScale)
+{
+    OpenEditor open;
+    // Panel coordinates of each fader's track: 10 px in from the ends of the look's layout,
+    // which leaves room for the thumb and the glow.
+    const struct
+    {
+        const char* id;
+        int top, bottom;
+    } tracks[] { { "click", 238, 310 }, { "tone", 218, 298 } };
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        open.editor->setScale (scale);
+        for (const auto& track : tracks)
+        {
+            auto& fader = open.find<juce::Slider> (track.id);
+            const auto y = [&fader] (double v)
+            { return fader.getY() + juce::roundToInt (fader.getPositionOfValue (v)); };
+            EXPECT_EQ (y (fader.getMaximum()), track.top) << track.id << " at " << scale;
+            EXPECT_EQ (y (fader.getMinimum()), track.bottom) << track.id << " at " << scale;
+        }
+    }
+}
+
 TEST (KickEditor, PolyAndMidiStopButtonsToggleTheirParameters)
 {
     OpenEditor open;
@@ -147,8 +186,8 @@ TEST (KickEditor, TheSizeControlOpensTheScaleMenuAtItsPlaceInEveryScale)
         auto* menu = visibleMenuWindow();
         ASSERT_NE (menu, nullptr) << current;
         EXPECT_NE (dynamic_cast<OSTLookAndFeel*> (&menu->getLookAndFeel()), nullptr); // in the editor's colours
-        const auto control = open.editor->getScreenPosition() + juce::Point<int> (juce::roundToInt (20 * current),
-                                                                                  juce::roundToInt (26 * current));
+        const auto control = open.editor->getScreenPosition() +
+                             juce::Point<int> (juce::roundToInt (20 * current), juce::roundToInt (26 * current));
         const auto menuBounds = menu->getScreenBounds();
         EXPECT_LE (std::abs (menuBounds.getX() - control.x), 12) << current;
         EXPECT_LE (std::abs (menuBounds.getY() - control.y), 12) << current;
@@ -249,8 +288,8 @@ TEST (KickEditor, TheValueFieldShowsEachParameterInItsOwnFormat)
         const char* id;
         float value;
         const char* shown;
-    } cases[] { { "vsweep", 0.21f, "0.21" }, { "fend", 45.0f, "45.0" }, { "volume", -3.0f, "-3.0" },
-                { "tdecay", 100.0f, "100" },  { "toplevel", 0.4f, "40" },  { "tone", 20000.0f, "20000" } };
+    } cases[] { { "vsweep", 0.21f, "0.21" }, { "fend", 45.0f, "45.0" },  { "volume", -3.0f, "-3.0" },
+                { "tdecay", 100.0f, "100" }, { "toplevel", 0.4f, "40" }, { "tone", 20000.0f, "20000" } };
 
     for (const auto& c : cases)
     {
@@ -379,7 +418,7 @@ TEST (KickEditor, TheMeterLightsOneSegmentPerFourAndAHalfDecibels)
 
     for (const auto& c : cases)
     {
-        open.processor.getEngine().outputPeak = c.peak;
+        engineOf (open.processor).outputPeak = c.peak;
         const auto image = snapshot (open.panel());
         int lit = 0;
         for (int i = 0; i < 11; ++i)

@@ -80,7 +80,7 @@ TEST (OSTLookAndFeel, FadersFillAndGlowUpToTheThumb)
     const auto topImage = top.image();
     const auto bottomImage = bottom.image();
 
-        EXPECT_GT (topImage.getPixelAt (24, 60).getAlpha(), 0);    // glow beside it
+    EXPECT_GT (topImage.getPixelAt (24, 60).getAlpha(), 0);                 // glow beside it
     EXPECT_EQ (bottomImage.getPixelAt (32, 60), juce::Colour (0xff4a4a48)); // bare track
     EXPECT_EQ (bottomImage.getPixelAt (24, 60).getAlpha(), 0);
 

@@ -36,8 +36,8 @@ juce::File writeSineKick (const samplefiles::TempFolder& folder, const char* nam
                         [hz] (int, int i)
                         {
                             const double t = i / 44100.0;
-                            return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t)
-                                                       * std::exp (-t * 4.0));
+                            return static_cast<float> (0.8 * std::sin (juce::MathConstants<double>::twoPi * hz * t) *
+                                                       std::exp (-t * 4.0));
                         });
     return file;
 }
@@ -57,9 +57,9 @@ TEST (ScreenComponent, ShowsValuesWithTheirUnitsAndNotes)
     pumpMessages (50);
 
     const auto runs = paintedRuns (screenOf (open));
-    for (const auto* text : { "fStart", "A4", "Hz", "fEnd", "45.0", "F#1 -47c", "Sweep", "80", "ms", "Body", "30",
-                              "Decay", "250", "Curve", "0.50", "Output -3.0 dB", "Distortion", "Foldback", "KICK",
-                              "Synth", "TOP", "Off" })
+    for (const auto* text : { "fStart",     "A4",       "Hz",   "fEnd",  "45.0", "F#1 -47c", "Sweep", "80",
+                              "ms",         "Body",     "30",   "Decay", "250",  "Curve",    "0.50",  "Output -3.0 dB",
+                              "Distortion", "Foldback", "KICK", "Synth", "TOP",  "Off" })
         EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
 
     // The integer values are the parameter's raw value truncated.
@@ -94,6 +94,7 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
     pumpMessages (50);
 
     auto& screen = screenOf (open);
+    auto& graph = screen.getGraph();
     const auto runs = paintedRuns (screen);
     EXPECT_TRUE (paints (runs, "C#8 4.4kHz")) << runs.joinIntoString ("|");
     EXPECT_TRUE (paints (runs, "A1 55Hz")) << runs.joinIntoString ("|");
@@ -103,18 +104,18 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
     const auto image = snapshot (screen);
     const auto handleAt = [&] (float ms, float hz)
     {
-        const auto x = juce::roundToInt (screen.timeToX (ms));
-        const auto y = juce::roundToInt (screen.freqToY (hz));
+        const auto x = juce::roundToInt (graph.timeToX (ms));
+        const auto y = juce::roundToInt (graph.freqToY (hz));
         return std::pair { image.getPixelAt (x, y), image.getPixelAt (x - 3, y) };
     };
-    for (const auto& [ms, hz] : { std::pair { 0.0f, 4400.0f }, std::pair { 50.0f, 400.0f },
-                                  std::pair { 100.0f, 55.0f }, std::pair { 1.0e6f, 100.0f } })
+    for (const auto& [ms, hz] : { std::pair { 0.0f, 4400.0f }, std::pair { 50.0f, 400.0f }, std::pair { 100.0f, 55.0f },
+                                  std::pair { 1.0e6f, 100.0f } })
     {
         const auto [centre, ring] = handleAt (ms, hz);
         EXPECT_GT (centre.getBrightness(), 0.7f) << ms;
         EXPECT_LT (ring.getBrightness(), 0.2f) << ms;
     }
-    EXPECT_FLOAT_EQ (screen.timeToX (1.0e6f), 10.0f + 1.0f + 378.0f);
+    EXPECT_FLOAT_EQ (graph.timeToX (1.0e6f), 10.0f + 1.0f + 378.0f);
 }
 
 TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
@@ -129,7 +130,7 @@ TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
     EXPECT_LT (darkest (before, fstartValue), 0.2f);
 
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    const auto pitch = open.processor.getEngine().getKickSample()->pitchHz;
+    const auto pitch = engineOf (open.processor).getKickSample()->pitchHz;
     ASSERT_GT (pitch, 0.0f);
 
     const auto runs = paintedRuns (screen);
@@ -148,11 +149,12 @@ TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
     samplefiles::TempFolder folder;
     const auto file = folder.file ("noise.wav");
     juce::Random random (7);
-    ASSERT_TRUE (samplefiles::write (file, 44100.0, 1, 4410, [&random] (int, int) { return random.nextFloat() - 0.5f; }));
+    ASSERT_TRUE (
+        samplefiles::write (file, 44100.0, 1, 4410, [&random] (int, int) { return random.nextFloat() - 0.5f; }));
 
     OpenEditor open;
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    if (open.processor.getEngine().getKickSample()->pitchHz > 0.0f)
+    if (engineOf (open.processor).getKickSample()->pitchHz > 0.0f)
         GTEST_SKIP() << "the noise got a pitch estimate";
     pumpMessages (50);
     EXPECT_TRUE (paints (paintedRuns (screenOf (open)), "root --"));
@@ -162,11 +164,12 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
 {
     OpenEditor open;
     auto& screen = screenOf (open);
+    auto& graph = screen.getGraph();
     setParameter (open.processor, "tsweep", 50.0f);
     setParameter (open.processor, "tend", 40.0f);
     setParameter (open.processor, "tdecay", 300.0f);
-    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend")
-                       + parameterValue (open.processor, "tdecay") + 8.0f;
+    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
+                       parameterValue (open.processor, "tdecay") + 8.0f;
     EXPECT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
     const auto kick = screen.getKickMax();
 
@@ -175,15 +178,47 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     EXPECT_EQ (screen.getKickMax(), kick);
     EXPECT_EQ (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
     open.processor.selectBankTop (3);
-    EXPECT_TRUE (pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
+    EXPECT_TRUE (
+        pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
     EXPECT_TRUE (paints (paintedRuns (screen), open.processor.getTopName()));
 
     // The kick fills the graph in ink above and below the centre line where it is loud.
     const auto image = snapshot (screen);
-    const juce::Rectangle<int> loud (juce::roundToInt (screen.timeToX (5.0f)), 126 + 62 - 20,
-                                     juce::roundToInt (screen.timeToX (40.0f) - screen.timeToX (5.0f)), 1);
+    const juce::Rectangle<int> loud (juce::roundToInt (graph.timeToX (5.0f)), 126 + 62 - 20,
+                                     juce::roundToInt (graph.timeToX (40.0f) - graph.timeToX (5.0f)), 1);
     EXPECT_LT (darkest (image, loud), 0.1f);
     EXPECT_LT (darkest (image, loud.withY (126 + 62 + 20)), 0.1f);
+}
+
+TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
+{
+    samplefiles::TempFolder folder;
+    const auto file = writeSineKick (folder, "Boom.wav", 60.0, 22050);
+
+    OpenEditor open;
+    auto& screen = screenOf (open);
+    auto& graph = screen.getGraph();
+    setParameter (open.processor, "fstart", 3000.0f);
+    setParameter (open.processor, "fend", 45.0f);
+    setParameter (open.processor, "tsweep", 77.0f);
+    // Once the new span shows, the timer has taken in the parameters.
+    const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
+                       parameterValue (open.processor, "tdecay") + 8.0f;
+    ASSERT_NE (screen.getPreviewSpanMs(), span);
+    ASSERT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
+    const auto sweep = screen.getKickMax();
+
+    // A pitch point added on the graph bends the sweep, and the drawn wave with it.
+    open.doubleClick (screen, { graph.timeToX (38.0f), graph.freqToY (2000.0f) });
+    ASSERT_EQ (open.processor.getPitchEnvelope().size(), 1);
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != sweep; }));
+    const auto bent = screen.getKickMax();
+
+    // A kick sample replaces the synthesized kick; clearing it brings the bent sweep back.
+    ASSERT_TRUE (open.processor.loadKickSample (file));
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != bent; }));
+    open.processor.clearKickSample();
+    EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() == bent; }));
 }
 
 TEST (ScreenComponent, SoloSwitchesLightWithTheirParameters)
@@ -212,7 +247,7 @@ TEST (ScreenComponent, ShowsThePresetItsCategoryAndItsPlaceInTheList)
 
     // The filter box shows the arrows' filter; the category box the current preset's own.
     open.processor.selectPreset (6);
-    screen.setCategoryFilter (4);
+    screen.getPresetBar().setCategoryFilter (4);
     runs = paintedRuns (screen);
     EXPECT_TRUE (paints (runs, "007 / 577"));
     EXPECT_TRUE (paints (runs, "Hardstyle"));

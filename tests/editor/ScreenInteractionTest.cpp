@@ -26,7 +26,8 @@ juce::FileChooserDialogBox* visibleChooser()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
+            box != nullptr && box->isVisible())
             return box;
     return nullptr;
 }
@@ -42,6 +43,16 @@ ComponentType* findDescendant (juce::Component& root, std::function<bool (Compon
             return found;
     }
     return nullptr;
+}
+
+// The bounds of the menu item with this text, in the menu window's coordinates; empty when
+// the window holds no such item.
+juce::Rectangle<int> menuRow (juce::Component& menu, const juce::String& text)
+{
+    for (auto* child : menu.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return child->getBounds();
+    return {};
 }
 
 // Answers the chooser that the menu opened: a file of `folder`, or a cancel for an empty name.
@@ -75,6 +86,7 @@ struct Screen
     }
 
     ScreenComponent& screen() const { return open.find<ScreenComponent> ("screen"); }
+    KickGraph& graph() const { return screen().getGraph(); }
 
     void settle() const
     {
@@ -82,15 +94,15 @@ struct Screen
         pumpMessages (50);
     }
 
-    juce::Point<float> startHandle() const { return { screen().timeToX (0.0f), screen().freqToY (value ("fstart")) }; }
+    juce::Point<float> startHandle() const { return { graph().timeToX (0.0f), graph().freqToY (value ("fstart")) }; }
     juce::Point<float> endHandle() const
     {
-        return { screen().timeToX (value ("tsweep")), screen().freqToY (value ("fend")) };
+        return { graph().timeToX (value ("tsweep")), graph().freqToY (value ("fend")) };
     }
     // Where a pitch point at fraction x of the sweep and frequency hz sits.
     juce::Point<float> at (float x, float hz) const
     {
-        return { screen().timeToX (x * value ("tsweep")), screen().freqToY (hz) };
+        return { graph().timeToX (x * value ("tsweep")), graph().freqToY (hz) };
     }
 
     float value (const char* id) const { return parameterValue (open.processor, id); }
@@ -124,20 +136,20 @@ juce::File writeKick (const samplefiles::TempFolder& folder)
 TEST (ScreenInteraction, TheStartHandleMovesOnlyTheStartAndTheEndHandleMovesEndAndSweep)
 {
     Screen s;
-    EXPECT_EQ (s.screen().hitTestGraph (juce::roundToInt (s.startHandle().x), juce::roundToInt (s.startHandle().y)), 0);
+    EXPECT_EQ (s.graph().handleAt (juce::roundToInt (s.startHandle().x), juce::roundToInt (s.startHandle().y)), 0);
 
     s.drag (s.startHandle(), s.startHandle().translated (0.0f, 20.0f));
     EXPECT_LT (s.value ("fstart"), 3000.0f);
-    EXPECT_NEAR (s.value ("fstart"), s.screen().yToFreq (s.screen().freqToY (3000.0f) + 20.0f), 1.0f);
+    EXPECT_NEAR (s.value ("fstart"), s.graph().yToFreq (s.graph().freqToY (3000.0f) + 20.0f), 1.0f);
     EXPECT_FLOAT_EQ (s.value ("fend"), 45.0f);
     EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
 
     const auto start = s.value ("fstart");
     const auto target = s.endHandle().translated (-30.0f, -10.0f);
-    const auto expectedTime = s.screen().xToTime (target.x);
+    const auto expectedTime = s.graph().xToTime (target.x);
     s.drag (s.endHandle(), target);
     EXPECT_NEAR (s.value ("tsweep"), expectedTime, 0.5f);
-    EXPECT_NEAR (s.value ("fend"), s.screen().yToFreq (target.y), 0.5f);
+    EXPECT_NEAR (s.value ("fend"), s.graph().yToFreq (target.y), 0.5f);
     EXPECT_GT (s.value ("fend"), 45.0f);
     EXPECT_FLOAT_EQ (s.value ("fstart"), start);
 }
@@ -187,7 +199,7 @@ TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours
     s.setPoints ({ { 0.3f, 0.7f }, { 0.5f, 0.45f }, { 0.7f, 0.2f } });
 
     // The first point, far left, stops at 2 % of the sweep.
-    s.drag (s.at (0.3f, normToPitch (0.7f)), { 2.0f, s.screen().freqToY (500.0f) });
+    s.drag (s.at (0.3f, normToPitch (0.7f)), { 2.0f, s.graph().freqToY (500.0f) });
     auto list = s.open.processor.getPitchEnvelope();
     EXPECT_FLOAT_EQ (list[0].x, 0.02f);
     EXPECT_NEAR (normToPitch (list[0].y), 500.0f, 15.0f);
@@ -200,7 +212,7 @@ TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours
     EXPECT_FLOAT_EQ (list[2].x, 0.7f);
 
     // The last point stops at 98 %.
-    s.drag (s.at (0.7f, normToPitch (0.2f)), { 389.0f, s.screen().freqToY (normToPitch (0.2f)) });
+    s.drag (s.at (0.7f, normToPitch (0.2f)), { 389.0f, s.graph().freqToY (normToPitch (0.2f)) });
     EXPECT_FLOAT_EQ (s.open.processor.getPitchEnvelope()[2].x, 0.98f);
     EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
 }
@@ -215,7 +227,7 @@ TEST (ScreenInteraction, AKickSampleLeavesNothingOnTheGraphToEdit)
     s.settle();
 
     for (const auto p : { start, end, point })
-        EXPECT_EQ (s.screen().hitTestGraph (juce::roundToInt (p.x), juce::roundToInt (p.y)), -1);
+        EXPECT_EQ (s.graph().handleAt (juce::roundToInt (p.x), juce::roundToInt (p.y)), -1);
 
     s.drag (start, start.translated (0.0f, 20.0f));
     s.open.doubleClick (s.screen(), point);
@@ -276,6 +288,32 @@ TEST (ScreenInteraction, TheEndFrequencyMenuListsFortyNotesAndSetsExactPitches)
     EXPECT_FLOAT_EQ (s.value ("fend"), 55.0f);
 }
 
+TEST (ScreenInteraction, TheStartFrequencyMenuOpensWithTheCurrentNoteInView)
+{
+    // The start menu's 111 notes are far more than the display can show at once.
+    Screen s;
+    for (const float hz : { 11000.0f, 20.6f, 440.0f })
+    {
+        setParameter (s.open.processor, "fstart", hz);
+        juce::String current;
+        const auto notes = makeNoteMenu (20.0f, 12000.0f, hz);
+        for (juce::PopupMenu::MenuItemIterator it (notes); it.next();)
+            if (it.getItem().isTicked)
+                current = it.getItem().text;
+
+        s.open.click (s.screen(), { 50.0f, 310.0f });
+        ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+        auto& menu = *visibleMenuWindow();
+        const auto row = menuRow (menu, current);
+        EXPECT_FALSE (row.isEmpty()) << current;
+        EXPECT_TRUE (menu.getLocalBounds().contains (row))
+            << current << ": " << row.toString() << " in " << menu.getLocalBounds().toString();
+
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+    }
+}
+
 TEST (ScreenInteraction, NumberFieldsCancelOnEscapeAndCommitOnReturnOrFocusLoss)
 {
     Screen s;
@@ -334,9 +372,9 @@ TEST (ScreenInteraction, TheNameFieldSetsThePendingNameAndTheMenuOpensOnRightCli
     EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
 
     // The preset menu: a right-click on the name, or a click on the counter.
-    for (const auto& [where, button] : { std::pair { name, juce::ModifierKeys::rightButtonModifier },
-                                         std::pair { juce::Point<float> (40.0f, 420.0f),
-                                                     juce::ModifierKeys::leftButtonModifier } })
+    for (const auto& [where, button] :
+         { std::pair { name, juce::ModifierKeys::rightButtonModifier },
+           std::pair { juce::Point<float> (40.0f, 420.0f), juce::ModifierKeys::leftButtonModifier } })
     {
         s.open.click (s.screen(), where, juce::ModifierKeys (button));
         auto* menu = s.screen().getCascadeMenu();
@@ -355,7 +393,7 @@ TEST (ScreenInteraction, ACategoryJumpsToOneOfItsPresetsAndTheArrowsStayInIt)
     auto& presets = s.open.processor.getPresetManager();
     s.open.click (s.screen(), { 280.0f, 20.0f });
     chooseFromMenu (3); // All, House, Techno
-    EXPECT_EQ (s.screen().getCategoryFilter(), 1);
+    EXPECT_EQ (s.screen().getPresetBar().getCategoryFilter(), 1);
     EXPECT_EQ (PresetManager::getCategoryName (1), "Techno");
     EXPECT_EQ (presets.getPreset (presets.getCurrentIndex()).category, 1);
 
@@ -370,7 +408,7 @@ TEST (ScreenInteraction, ACategoryJumpsToOneOfItsPresetsAndTheArrowsStayInIt)
     const auto current = presets.getCurrentIndex();
     s.open.click (s.screen(), { 100.0f, 280.0f });
     chooseFromMenu (1);
-    EXPECT_EQ (s.screen().getCategoryFilter(), -1);
+    EXPECT_EQ (s.screen().getPresetBar().getCategoryFilter(), -1);
     EXPECT_EQ (presets.getCurrentIndex(), current);
 }
 
@@ -432,6 +470,36 @@ TEST (ScreenInteraction, DistortionMenuSoloSwitchesAndSourceMenus)
     EXPECT_FLOAT_EQ (s.value ("topidx"), 0.0f);
 }
 
+TEST (ScreenInteraction, ClicksActWhereReleasedAndHandlesReachOverTheBoxes)
+{
+    Screen s;
+    const auto& presets = s.open.processor.getPresetManager();
+
+    // A press on the save box that slides onto the kick's solo switch toggles the switch and
+    // saves nothing.
+    const auto count = presets.getNumPresets();
+    s.open.press (s.screen(), { 200.0f, 20.0f });
+    s.open.mouse (s.screen(), { 185.0f, 87.0f }, juce::ModifierKeys::leftButtonModifier);
+    s.open.release (s.screen(), { 185.0f, 87.0f });
+    EXPECT_FLOAT_EQ (s.value ("solokick"), 1.0f);
+    EXPECT_EQ (presets.getNumPresets(), count);
+
+    // At its highest the start handle reaches into the KICK box above the graph: a press
+    // there takes the handle, and its release is no click on the box.
+    setParameter (s.open.processor, "fstart", 12000.0f);
+    const juce::Point<float> rim (12.0f, 118.0f);
+    s.drag (rim, { 12.0f, 160.0f });
+    pumpMessages (20);
+    EXPECT_LT (s.value ("fstart"), 5000.0f);
+    EXPECT_EQ (visibleMenuWindow(), nullptr);
+
+    // Away from a handle the box keeps its clicks.
+    s.open.click (s.screen(), rim);
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() != nullptr; }));
+    visibleMenuWindow()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([] { return visibleMenuWindow() == nullptr; }));
+}
+
 TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWavFile)
 {
     samplefiles::TempFolder temp;
@@ -440,7 +508,8 @@ TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWa
 
     {
         Screen s;
-        const auto exported = [&] { return temp.folder.getChildFile ("Ostrada").findChildFiles (juce::File::findFiles, false); };
+        const auto exported = [&]
+        { return temp.folder.getChildFile ("Ostrada").findChildFiles (juce::File::findFiles, false); };
         const juce::Point<float> from (300.0f, 190.0f);
 
         s.open.press (s.screen(), from);

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the sample loader as a file of each readable format. The first
 // byte picks the extension, the rest is the file.
 #include "FuzzTarget.h"
-#include "engine/SampleLoading.h"
+#include "files/SampleLoading.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,11 @@ namespace
 juce::AudioFormatManager& formats()
 {
     static juce::AudioFormatManager manager;
-    static const bool registered = [] { manager.registerBasicFormats(); return true; }();
+    static const bool registered = []
+    {
+        manager.registerBasicFormats();
+        return true;
+    }();
     (void) registered;
     return manager;
 }
@@ -42,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         // A loaded sample is mono, within ten seconds and normalised or silent.
         const auto& buffer = sample->buffer;
-        if (buffer.getNumChannels() != 1 || buffer.getNumSamples() < 1
-            || buffer.getNumSamples() > static_cast<int> (sample->sampleRate * 10.0) + 1
-            || buffer.getMagnitude (0, 0, buffer.getNumSamples()) > 0.9501f)
+        if (buffer.getNumChannels() != 1 || buffer.getNumSamples() < 1 ||
+            buffer.getNumSamples() > static_cast<int> (sample->sampleRate * 10.0) + 1 ||
+            buffer.getMagnitude (0, 0, buffer.getNumSamples()) > 0.9501f)
             __builtin_trap();
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             if (! std::isfinite (buffer.getSample (0, i)))

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the host-state restore of one long-lived instance, then plays
 // a kick: the restore must neither crash nor leave a sound that renders non-finite values.
 #include "FuzzTarget.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed corpora: small valid inputs made by our own code.
 //   make_fuzz_seeds <corpus-root>
 #include "../SampleFiles.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "presets/EnvelopeText.h"
 #include "presets/FactoryPresets.h"
 #include "presets/UserPresetFiles.h"
@@ -70,7 +70,7 @@ void writeEnvelopeSeeds (const juce::File& folder)
     folder.getChildFile ("no-last-semicolon").replaceWithText ("0.1000,0.2000;0.9000,0.8000");
 }
 
-// User preset files as the instrument writes them, into a private home.
+// User preset files as the instrument writes them.
 void writeUserPresetSeeds (const juce::File& folder)
 {
     folder.createDirectory();
@@ -80,9 +80,7 @@ void writeUserPresetSeeds (const juce::File& folder)
         auto preset = factory[static_cast<size_t> (index)];
         preset.name = "Seed " + juce::String (index);
         preset.category = userCategory;
-        writeUserPresetFile (preset);
-        getUserPresetFolder().getChildFile (userPresetFileName (preset.name))
-            .copyFileTo (folder.getChildFile ("preset-" + juce::String (index) + ".xml"));
+        writeUserPresetFile (preset, folder.getChildFile ("preset-" + juce::String (index) + ".xml"));
     }
 }
 } // namespace

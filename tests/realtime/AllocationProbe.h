@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <initializer_list>
 
-// Counts heap allocations and mutex locks made by the current thread while armed. The
-// test binary replaces malloc and pthread_mutex_lock to feed it.
+// Counts heap allocations, frees and mutex locks made by the current thread while armed.
+// The test binary replaces malloc, free and pthread_mutex_lock to feed it.
 namespace probe
 {
 struct Counts
 {
     int allocations = 0;
+    int frees = 0; // operator delete ends in free
     int lockCount = 0;
     static constexpr int maxLocks = 64;
     const void* locks[maxLocks] {};

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
-#include "engine/KickProcessor.h"
+#include "../ProcessorAccess.h"
+#include "plugin/KickProcessor.h"
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -10,8 +14,9 @@ std::shared_ptr<KickEngine::SampleData> makeSample (int frames, float hz, float 
     auto sample = std::make_shared<KickEngine::SampleData>();
     sample->buffer.setSize (1, frames);
     for (int i = 0; i < frames; ++i)
-        sample->buffer.setSample (0, i, 0.9f * std::sin (hz * static_cast<float> (i) / 44100.0f * 6.2831853f)
-                                            * std::exp (-static_cast<float> (i) / 8000.0f));
+        sample->buffer.setSample (0, i,
+                                  0.9f * std::sin (hz * static_cast<float> (i) / 44100.0f * 6.2831853f) *
+                                      std::exp (-static_cast<float> (i) / 8000.0f));
     sample->subHz = subHz;
     return sample;
 }
@@ -24,8 +29,8 @@ void setParameter (KickProcessor& processor, const char* id, float plainValue)
 } // namespace
 
 // processBlock, as a host calls it, through note-ons, fades, sample swaps, envelope
-// changes, topidx automation and bypass: no allocation, and no lock but the engine's and
-// the keyboard state's (the editor's hit button queues its notes there).
+// changes, topidx automation and bypass: no allocation or free, and no lock but the
+// engine's and the keyboard state's (the editor's hit button queues its notes there).
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
 {
     KickProcessor processor;
@@ -39,7 +44,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    auto& engine = processor.getEngine();
+    auto& engine = engineOf (processor);
     const void* engineLock = &engine.lock;
     const void* keyboardLock = &processor.getKeyboardState(); // its lock is its first member
 
@@ -48,7 +53,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
     amp.add ({ 0.5f, 0.5f });
     amp.add ({ 1.0f, 0.8f });
 
-    int allocations = 0;
+    int allocations = 0, frees = 0;
     bool foreignLock = false;
     for (int block = 0; block < 400; ++block)
     {
@@ -82,13 +87,72 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
         const auto counts = probe::disarm();
 
         allocations += counts.allocations;
+        frees += counts.frees;
         foreignLock = foreignLock || ! counts.onlyLocked ({ engineLock, keyboardLock });
         EXPECT_GE (counts.lockCount, 1) << block; // the probe sees the engine's lock
     }
 
     EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (frees, 0);
     EXPECT_FALSE (foreignLock);
     EXPECT_GT (processor.getTriggerCount(), 50);
+}
+
+// The editor or the host replaces both samples over and over while the audio thread renders
+// kicks that play them. A render that still holds a replaced sample must not be the one to
+// free it; the processor's timer frees it on the message thread.
+TEST (RealtimeSafety, SamplesReplacedDuringARenderAreNeverFreedOnTheAudioThread)
+{
+    KickProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    setParameter (processor, "poly", 1.0f);
+    auto& engine = engineOf (processor);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> swaps { 0 };
+    std::thread swapper (
+        [&]
+        {
+            while (! stop)
+            {
+                engine.setKickSample (makeSample (256, 60.0f, 60.0f));
+                engine.setTopSample (makeSample (256, 2000.0f, 0.0f));
+                ++swaps;
+            }
+        });
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    // Enough blocks during which swaps happened that, freed there, some would have been.
+    constexpr int wantedOverlaps = 300;
+    int allocations = 0, frees = 0, overlaps = 0;
+    for (int block = 0; block < 200000 && overlaps < wantedOverlaps; ++block)
+    {
+        midi.clear();
+        if (block % 4 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 8, 1.0f), block % 512);
+
+        const int swapsBefore = swaps.load();
+        probe::arm();
+        processor.processBlock (buffer, midi);
+        const auto counts = probe::disarm();
+
+        overlaps += swaps.load() != swapsBefore ? 1 : 0;
+        allocations += counts.allocations;
+        frees += counts.frees;
+    }
+    stop = true;
+    swapper.join();
+
+    EXPECT_EQ (overlaps, wantedOverlaps);
+    EXPECT_EQ (frees, 0);
+    EXPECT_EQ (allocations, 0);
+
+    processor.timerCallback();
+    EXPECT_EQ (engine.countRetiredSamples(), 0);
 }
 
 // The probe itself must see what it is meant to catch.
@@ -103,6 +167,7 @@ TEST (RealtimeSafety, ProbeCountsAllocationsAndLocks)
     }
     const auto counts = probe::disarm();
     EXPECT_GE (counts.allocations, 2);
+    EXPECT_GE (counts.frees, 2);
     EXPECT_EQ (counts.lockCount, 1);
     EXPECT_TRUE (counts.onlyLocked ({ &section }));
 }

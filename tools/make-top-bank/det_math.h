@@ -17,16 +17,17 @@
 #include <cmath>
 #include <cstdint>
 
-namespace topbank {
+namespace topbank
+{
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 6.28318530717958647692;
 
 // sin(2 * pi * p). Taking the argument in cycles keeps the range reduction
 // exact: oscillators accumulate their phase in cycles anyway.
-inline double sin2pi(double p)
+inline double sin2pi (double p)
 {
-    double x = p - std::floor(p + 0.5); // [-0.5, 0.5)
+    double x = p - std::floor (p + 0.5); // [-0.5, 0.5)
     if (x > 0.25)
         x = 0.5 - x;
     else if (x < -0.25)
@@ -34,24 +35,27 @@ inline double sin2pi(double p)
     const double t = kTwoPi * x; // [-pi/2, pi/2]
     const double t2 = t * t;
     // Taylor series to t^23; the truncation error is below 1e-20 here.
-    double s = 1.0 / 25852016738884976640000.0;   // 1/23!
-    s = s * -t2 + 1.0 / 51090942171709440000.0;   // 1/21!
-    s = s * -t2 + 1.0 / 121645100408832000.0;     // 1/19!
-    s = s * -t2 + 1.0 / 355687428096000.0;        // 1/17!
-    s = s * -t2 + 1.0 / 1307674368000.0;          // 1/15!
-    s = s * -t2 + 1.0 / 6227020800.0;             // 1/13!
-    s = s * -t2 + 1.0 / 39916800.0;               // 1/11!
-    s = s * -t2 + 1.0 / 362880.0;                 // 1/9!
-    s = s * -t2 + 1.0 / 5040.0;                   // 1/7!
-    s = s * -t2 + 1.0 / 120.0;                    // 1/5!
-    s = s * -t2 + 1.0 / 6.0;                      // 1/3!
+    double s = 1.0 / 25852016738884976640000.0; // 1/23!
+    s = s * -t2 + 1.0 / 51090942171709440000.0; // 1/21!
+    s = s * -t2 + 1.0 / 121645100408832000.0;   // 1/19!
+    s = s * -t2 + 1.0 / 355687428096000.0;      // 1/17!
+    s = s * -t2 + 1.0 / 1307674368000.0;        // 1/15!
+    s = s * -t2 + 1.0 / 6227020800.0;           // 1/13!
+    s = s * -t2 + 1.0 / 39916800.0;             // 1/11!
+    s = s * -t2 + 1.0 / 362880.0;               // 1/9!
+    s = s * -t2 + 1.0 / 5040.0;                 // 1/7!
+    s = s * -t2 + 1.0 / 120.0;                  // 1/5!
+    s = s * -t2 + 1.0 / 6.0;                    // 1/3!
     s = s * -t2 + 1.0;
     return s * t;
 }
 
-inline double cos2pi(double p) { return sin2pi(p + 0.25); }
+inline double cos2pi (double p)
+{
+    return sin2pi (p + 0.25);
+}
 
-inline double detExp(double x)
+inline double detExp (double x)
 {
     if (x < -740.0)
         return 0.0;
@@ -60,7 +64,7 @@ inline double detExp(double x)
     constexpr double invLn2 = 1.44269504088896340736;
     constexpr double ln2Hi = 6.93147180369123816490e-01; // high bits, exact times small ints
     constexpr double ln2Lo = 1.90821492927058770002e-10;
-    const double n = std::floor(x * invLn2 + 0.5);
+    const double n = std::floor (x * invLn2 + 0.5);
     const double r = (x - n * ln2Hi) - n * ln2Lo; // |r| <= ~0.347
     // Taylor series to r^13; truncation error about 5e-18.
     double e = 1.0 / 6227020800.0;
@@ -77,17 +81,18 @@ inline double detExp(double x)
     e = e * r + 0.5;
     e = e * r + 1.0;
     e = e * r + 1.0;
-    return std::ldexp(e, static_cast<int>(n));
+    return std::ldexp (e, static_cast<int> (n));
 }
 
 // Natural logarithm for x > 0 (returns a large negative number for x <= 0).
-inline double detLog(double x)
+inline double detLog (double x)
 {
-    if (!(x > 0.0))
+    if (! (x > 0.0))
         return -1.0e300;
     int e = 0;
-    double m = std::frexp(x, &e); // x = m * 2^e, m in [0.5, 1)
-    if (m < 0.70710678118654752440) {
+    double m = std::frexp (x, &e); // x = m * 2^e, m in [0.5, 1)
+    if (m < 0.70710678118654752440)
+    {
         m *= 2.0;
         --e;
     }
@@ -107,16 +112,16 @@ inline double detLog(double x)
     a = a * s2 + 1.0 / 3.0;
     a = a * s2 + 1.0;
     constexpr double ln2 = 0.69314718055994530942;
-    return 2.0 * s * a + static_cast<double>(e) * ln2;
+    return 2.0 * s * a + static_cast<double> (e) * ln2;
 }
 
-inline double detTanh(double x)
+inline double detTanh (double x)
 {
     if (x > 20.0)
         return 1.0;
     if (x < -20.0)
         return -1.0;
-    const double e = detExp(2.0 * x);
+    const double e = detExp (2.0 * x);
     return (e - 1.0) / (e + 1.0);
 }
 
@@ -125,7 +130,7 @@ inline double detTanh(double x)
 class Rng
 {
 public:
-    explicit Rng(std::uint32_t seed) : state(seed != 0 ? seed : 0x6D2B79F5u) {}
+    explicit Rng (std::uint32_t seed) : state (seed != 0 ? seed : 0x6D2B79F5u) {}
 
     std::uint32_t next()
     {
@@ -136,19 +141,19 @@ public:
     }
 
     // Uniform in [0, 1), 24-bit resolution.
-    double uniform() { return static_cast<double>(next() >> 8) * (1.0 / 16777216.0); }
+    double uniform() { return static_cast<double> (next() >> 8) * (1.0 / 16777216.0); }
 
     // Uniform in [-1, 1).
     double bipolar() { return uniform() * 2.0 - 1.0; }
 
-    double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+    double range (double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
 private:
     std::uint32_t state;
 };
 
 // Mixes a few integers into a well-spread seed (murmur3 finaliser).
-inline std::uint32_t mixSeed(std::uint32_t a, std::uint32_t b = 0)
+inline std::uint32_t mixSeed (std::uint32_t a, std::uint32_t b = 0)
 {
     std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
     h ^= h >> 16;

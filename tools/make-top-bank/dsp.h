@@ -6,62 +6,84 @@
 #include <cstddef>
 #include <vector>
 
-namespace topbank {
+namespace topbank
+{
 
 constexpr double kSampleRate = 44100.0;
 
 struct StereoBuffer
 {
-    explicit StereoBuffer(std::size_t frames) : left(frames, 0.0), right(frames, 0.0) {}
+    explicit StereoBuffer (std::size_t frames) : left (frames, 0.0), right (frames, 0.0) {}
     std::size_t size() const { return left.size(); }
     std::vector<double> left;
     std::vector<double> right;
 };
 
-inline double secondsToFrames(double seconds) { return seconds * kSampleRate; }
+inline double secondsToFrames (double seconds)
+{
+    return seconds * kSampleRate;
+}
 
 // Keeps filter and oscillator frequencies safely below Nyquist.
-inline double clampFrequency(double hz)
+inline double clampFrequency (double hz)
 {
     return hz < 10.0 ? 10.0 : (hz > 0.45 * kSampleRate ? 0.45 * kSampleRate : hz);
 }
 
 // Raised-cosine rise from 0 to 1 over `attack` seconds, then exponential decay
 // with time constant `tau` (amplitude falls to 1/e after tau).
-inline double attackDecay(double t, double attack, double tau)
+inline double attackDecay (double t, double attack, double tau)
 {
     if (t < attack)
-        return 0.5 - 0.5 * cos2pi(t / (2.0 * attack));
-    return detExp(-(t - attack) / tau);
+        return 0.5 - 0.5 * cos2pi (t / (2.0 * attack));
+    return detExp (-(t - attack) / tau);
 }
 
 // Rise, flat hold, then a raised-cosine release: a gated burst.
-inline double attackHoldRelease(double t, double attack, double hold, double release)
+inline double attackHoldRelease (double t, double attack, double hold, double release)
 {
     if (t < attack)
-        return 0.5 - 0.5 * cos2pi(t / (2.0 * attack));
+        return 0.5 - 0.5 * cos2pi (t / (2.0 * attack));
     if (t < attack + hold)
         return 1.0;
     const double r = (t - attack - hold) / release;
-    return r >= 1.0 ? 0.0 : 0.5 + 0.5 * cos2pi(r / 2.0);
+    return r >= 1.0 ? 0.0 : 0.5 + 0.5 * cos2pi (r / 2.0);
 }
 
 // RBJ biquad, direct form I.
 class Biquad
 {
 public:
-    enum class Type { LowPass, HighPass, BandPass };
-
-    Biquad(Type type, double hz, double q)
+    enum class Type
     {
-        const double w = clampFrequency(hz) / kSampleRate;
-        const double cs = cos2pi(w);
-        const double alpha = sin2pi(w) / (2.0 * q);
+        LowPass,
+        HighPass,
+        BandPass
+    };
+
+    Biquad (Type type, double hz, double q)
+    {
+        const double w = clampFrequency (hz) / kSampleRate;
+        const double cs = cos2pi (w);
+        const double alpha = sin2pi (w) / (2.0 * q);
         double b0 = 0.0, b1 = 0.0, b2 = 0.0;
-        switch (type) {
-        case Type::LowPass: b0 = (1.0 - cs) / 2.0; b1 = 1.0 - cs; b2 = b0; break;
-        case Type::HighPass: b0 = (1.0 + cs) / 2.0; b1 = -(1.0 + cs); b2 = b0; break;
-        case Type::BandPass: b0 = alpha; b1 = 0.0; b2 = -alpha; break; // 0 dB at the centre
+        switch (type)
+        {
+            case Type::LowPass:
+                b0 = (1.0 - cs) / 2.0;
+                b1 = 1.0 - cs;
+                b2 = b0;
+                break;
+            case Type::HighPass:
+                b0 = (1.0 + cs) / 2.0;
+                b1 = -(1.0 + cs);
+                b2 = b0;
+                break;
+            case Type::BandPass:
+                b0 = alpha;
+                b1 = 0.0;
+                b2 = -alpha;
+                break; // 0 dB at the centre
         }
         const double a0 = 1.0 + alpha;
         nb0 = b0 / a0;
@@ -71,7 +93,7 @@ public:
         na2 = (1.0 - alpha) / a0;
     }
 
-    double process(double x)
+    double process (double x)
     {
         const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
         x2 = x1;
@@ -81,10 +103,10 @@ public:
         return y;
     }
 
-    void processInPlace(std::vector<double>& v)
+    void processInPlace (std::vector<double>& v)
     {
         for (double& s : v)
-            s = process(s);
+            s = process (s);
     }
 
 private:
@@ -95,8 +117,8 @@ private:
 class OnePoleLowPass
 {
 public:
-    explicit OnePoleLowPass(double hz) : a(1.0 - detExp(-kTwoPi * clampFrequency(hz) / kSampleRate)) {}
-    double process(double x)
+    explicit OnePoleLowPass (double hz) : a (1.0 - detExp (-kTwoPi * clampFrequency (hz) / kSampleRate)) {}
+    double process (double x)
     {
         y += a * (x - y);
         return y;
@@ -112,16 +134,16 @@ private:
 class Resonator
 {
 public:
-    Resonator(double hz, double tau)
+    Resonator (double hz, double tau)
     {
-        const double w = clampFrequency(hz) / kSampleRate;
-        const double r = detExp(-1.0 / (tau * kSampleRate));
-        c1 = 2.0 * r * cos2pi(w);
+        const double w = clampFrequency (hz) / kSampleRate;
+        const double r = detExp (-1.0 / (tau * kSampleRate));
+        c1 = 2.0 * r * cos2pi (w);
         c2 = r * r;
-        gain = sin2pi(w);
+        gain = sin2pi (w);
     }
 
-    double process(double x)
+    double process (double x)
     {
         const double y = gain * x + c1 * y1 - c2 * y2;
         y2 = y1;
@@ -140,10 +162,15 @@ private:
 class StereoNoise
 {
 public:
-    StereoNoise(std::uint32_t seed, double width)
-        : mid(seed), side(mixSeed(seed, 0x51DEu)), s(width), c(std::sqrt(1.0 - width * width)) {}
+    StereoNoise (std::uint32_t seed, double width)
+        : mid (seed),
+          side (mixSeed (seed, 0x51DEu)),
+          s (width),
+          c (std::sqrt (1.0 - width * width))
+    {
+    }
 
-    void next(double& l, double& r)
+    void next (double& l, double& r)
     {
         const double m = mid.bipolar();
         const double d = side.bipolar();

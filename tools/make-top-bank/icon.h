@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace topbank {
+namespace topbank
+{
 
 constexpr std::uint32_t kIconWidth = 1080;
 constexpr std::uint32_t kIconHeight = 540;

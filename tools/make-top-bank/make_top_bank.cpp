@@ -10,15 +10,19 @@
 #include <exception>
 #include <iostream>
 
-int main(int argc, char** argv)
+int main (int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         std::cerr << "usage: make_top_bank <output-folder>\n";
         return 2;
     }
-    try {
-        topbank::writeTopBank(argv[1]);
-    } catch (const std::exception& e) {
+    try
+    {
+        topbank::writeTopBank (argv[1]);
+    }
+    catch (const std::exception& e)
+    {
         std::cerr << "make_top_bank: " << e.what() << '\n';
         return 1;
     }

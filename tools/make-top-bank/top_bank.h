@@ -3,11 +3,12 @@
 
 #include <string>
 
-namespace topbank {
+namespace topbank
+{
 
-std::string topFileName(int index); // "Top <index>.wav"
+std::string topFileName (int index); // "Top <index>.wav"
 
 // Creates the folder if needed and writes all 68 files; throws on I/O errors.
-void writeTopBank(const std::string& folder);
+void writeTopBank (const std::string& folder);
 
 } // namespace topbank

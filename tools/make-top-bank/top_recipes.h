@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-namespace topbank {
+namespace topbank
+{
 
 constexpr int kTopCount = 67;
 constexpr unsigned kTopSampleRate = 44100;
 
 // Frames of "Top <index>.wav": the shortest clicks live in 2..13, two roomy
 // hits in 14 and 33, everything else has the middle length.
-std::size_t topFrameCount(int index);
+std::size_t topFrameCount (int index);
 
 // Short description of the recipe used for an index (for listings and notes).
-std::string topRecipeName(int index);
+std::string topRecipeName (int index);
 
 struct TopSound
 {
@@ -25,6 +26,6 @@ struct TopSound
 
 // Synthesises one top sample: peak between 0.5 and 0.9, no DC, exact silence
 // well before the end of the file. Same bits on every run and compiler.
-TopSound renderTop(int index);
+TopSound renderTop (int index);
 
 } // namespace topbank

@@ -3,42 +3,44 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace topbank {
-namespace {
+namespace topbank
+{
+namespace
+{
 
 class ByteWriter
 {
 public:
-    explicit ByteWriter(std::vector<std::uint8_t>& target) : out(target) {}
+    explicit ByteWriter (std::vector<std::uint8_t>& target) : out (target) {}
 
-    void tag(const char (&fourcc)[5]) { bytes(fourcc, 4); }
+    void tag (const char (&fourcc)[5]) { bytes (fourcc, 4); }
 
-    void u16(std::uint32_t v)
+    void u16 (std::uint32_t v)
     {
-        out.push_back(static_cast<std::uint8_t>(v & 0xFFu));
-        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
+        out.push_back (static_cast<std::uint8_t> (v & 0xFFu));
+        out.push_back (static_cast<std::uint8_t> ((v >> 8) & 0xFFu));
     }
 
-    void u32(std::uint32_t v)
+    void u32 (std::uint32_t v)
     {
-        u16(v & 0xFFFFu);
-        u16(v >> 16);
+        u16 (v & 0xFFFFu);
+        u16 (v >> 16);
     }
 
     // IEEE 754 bit pattern, little-endian, independent of host byte order.
-    void f32(float v)
+    void f32 (float v)
     {
         std::uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        u32(bits);
+        std::memcpy (&bits, &v, sizeof bits);
+        u32 (bits);
     }
 
     // Byte by byte: GCC 12 at -O3 misreads vector::insert from a small array
     // as an overflow (-Wstringop-overflow).
-    void bytes(const char* text, std::size_t count)
+    void bytes (const char* text, std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i)
-            out.push_back(static_cast<std::uint8_t>(text[i]));
+            out.push_back (static_cast<std::uint8_t> (text[i]));
     }
 
 private:
@@ -57,81 +59,81 @@ constexpr std::uint32_t kBytesPerFrame = kChannels * 4;
 // subchunk even-sized, so the list needs no pad byte.
 constexpr char kSoftware[] = "Ostrada bank\0";
 constexpr std::uint32_t kSoftwareSize = 14;
-static_assert(sizeof kSoftware == kSoftwareSize, "INFO text must be 14 bytes with its NULs");
-static_assert(4 + 8 + kSoftwareSize == kListSize, "LIST payload size");
+static_assert (sizeof kSoftware == kSoftwareSize, "INFO text must be 14 bytes with its NULs");
+static_assert (4 + 8 + kSoftwareSize == kListSize, "LIST payload size");
 
 } // namespace
 
-std::vector<std::uint8_t> encodeStereoFloatWav(const std::vector<float>& left,
-                                               const std::vector<float>& right,
-                                               std::uint32_t sampleRate)
+std::vector<std::uint8_t> encodeStereoFloatWav (const std::vector<float>& left, const std::vector<float>& right,
+                                                std::uint32_t sampleRate)
 {
     if (left.size() != right.size())
-        throw std::invalid_argument("channel lengths differ");
+        throw std::invalid_argument ("channel lengths differ");
 
-    const auto frames = static_cast<std::uint32_t>(left.size());
+    const auto frames = static_cast<std::uint32_t> (left.size());
     const std::uint32_t dataSize = frames * kBytesPerFrame;
-    const std::uint32_t riffSize = 4 + (8 + kFmtSize) + (8 + dataSize) + (8 + kSmplSize)
-                                 + (8 + kAcidSize) + (8 + kListSize);
+    const std::uint32_t riffSize =
+        4 + (8 + kFmtSize) + (8 + dataSize) + (8 + kSmplSize) + (8 + kAcidSize) + (8 + kListSize);
 
     std::vector<std::uint8_t> out;
-    out.reserve(riffSize + 8);
-    ByteWriter w(out);
+    out.reserve (riffSize + 8);
+    ByteWriter w (out);
 
-    w.tag("RIFF");
-    w.u32(riffSize);
-    w.tag("WAVE");
+    w.tag ("RIFF");
+    w.u32 (riffSize);
+    w.tag ("WAVE");
 
-    w.tag("fmt ");
-    w.u32(kFmtSize);
-    w.u16(kFormatIeeeFloat);
-    w.u16(kChannels);
-    w.u32(sampleRate);
-    w.u32(sampleRate * kBytesPerFrame);
-    w.u16(kBytesPerFrame);
-    w.u16(32);
+    w.tag ("fmt ");
+    w.u32 (kFmtSize);
+    w.u16 (kFormatIeeeFloat);
+    w.u16 (kChannels);
+    w.u32 (sampleRate);
+    w.u32 (sampleRate * kBytesPerFrame);
+    w.u16 (kBytesPerFrame);
+    w.u16 (32);
 
-    w.tag("data");
-    w.u32(dataSize);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        w.f32(left[i]);
-        w.f32(right[i]);
+    w.tag ("data");
+    w.u32 (dataSize);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        w.f32 (left[i]);
+        w.f32 (right[i]);
     }
 
     // Sampler chunk: unity note C4, no loops (a top is always a one-shot).
     // The last 24 bytes are declared as sampler-specific data and left zero.
-    w.tag("smpl");
-    w.u32(kSmplSize);
-    w.u32(0);                                // manufacturer
-    w.u32(0);                                // product
-    w.u32((1000000000u + sampleRate / 2) / sampleRate); // sample period in ns
-    w.u32(60);                               // MIDI unity note
-    w.u32(0);                                // pitch fraction
-    w.u32(0);                                // SMPTE format
-    w.u32(0);                                // SMPTE offset
-    w.u32(0);                                // number of loops
-    w.u32(24);                               // sampler data bytes
+    w.tag ("smpl");
+    w.u32 (kSmplSize);
+    w.u32 (0);                                           // manufacturer
+    w.u32 (0);                                           // product
+    w.u32 ((1000000000u + sampleRate / 2) / sampleRate); // sample period in ns
+    w.u32 (60);                                          // MIDI unity note
+    w.u32 (0);                                           // pitch fraction
+    w.u32 (0);                                           // SMPTE format
+    w.u32 (0);                                           // SMPTE offset
+    w.u32 (0);                                           // number of loops
+    w.u32 (24);                                          // sampler data bytes
     for (int i = 0; i < 6; ++i)
-        w.u32(0);
+        w.u32 (0);
 
     // ACID chunk: one-shot, root note C4, 4/4 at 120 BPM.
-    w.tag("acid");
-    w.u32(kAcidSize);
-    w.u32(0x01);    // flags: one-shot
-    w.u16(60);      // root note
-    w.u16(0);
-    w.f32(0.0f);
-    w.u32(0);       // number of beats
-    w.u16(4);       // meter denominator
-    w.u16(4);       // meter numerator
-    w.f32(120.0f);  // tempo
+    w.tag ("acid");
+    w.u32 (kAcidSize);
+    w.u32 (0x01); // flags: one-shot
+    w.u16 (60);   // root note
+    w.u16 (0);
+    w.f32 (0.0f);
+    w.u32 (0);      // number of beats
+    w.u16 (4);      // meter denominator
+    w.u16 (4);      // meter numerator
+    w.f32 (120.0f); // tempo
 
-    w.tag("LIST");
-    w.u32(kListSize);
-    w.tag("INFO");
-    w.tag("ISFT");
-    w.u32(kSoftwareSize);
-    w.bytes(kSoftware, kSoftwareSize);
+    w.tag ("LIST");
+    w.u32 (kListSize);
+    w.tag ("INFO");
+    w.tag ("ISFT");
+    w.u32 (kSoftwareSize);
+    w.bytes (kSoftware, kSoftwareSize);
 
     return out;
 }

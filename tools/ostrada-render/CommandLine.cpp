@@ -115,6 +115,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
                 return result;
             if (value.trim().isEmpty())
                 return juce::Result::fail (option + " needs a " + (all ? "folder" : "file name"));
+            request.toStandardOutput = ! all && value == "-";
             request.output = fileFromArgument (value);
             request.action = all ? RenderRequest::Action::renderAll : RenderRequest::Action::renderOne;
             continue;
@@ -191,8 +192,8 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
         if (listPresets && listParameters)
             return juce::Result::fail ("--list-presets and --list-parameters cannot be combined");
         if (hasOutput || hasAll || shapesSound)
-            return juce::Result::fail (juce::String (listPresets ? "--list-presets" : "--list-parameters")
-                                       + " takes no other options");
+            return juce::Result::fail (juce::String (listPresets ? "--list-presets" : "--list-parameters") +
+                                       " takes no other options");
         request.action = listPresets ? RenderRequest::Action::listPresets : RenderRequest::Action::listParameters;
         return juce::Result::ok();
     }
@@ -217,10 +218,10 @@ Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 
 With --match, finds the settings whose kick sounds closest to a reference kick and saves
 them as a user preset.
 
-  -o, --output FILE        write the kick to FILE
+  -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each
   -p, --preset PRESET      start from a preset, by index or by name (see --list-presets)
-      --set ID=VALUE       set a parameter, e.g. --set fstart=2500 --set distmode=Tube;
+      --set ID=VALUE       set a parameter, e.g. --set drive=0.5 --set distmode=Tube;
                            may be repeated (see --list-parameters)
       --kick FILE          play an audio file as the kick body
       --top FILE           play an audio file as the top layer
@@ -237,6 +238,7 @@ them as a user preset.
   -h, --help               show this help
 
 Settings apply in this order: preset, parameters, samples, envelopes. With --all they
-apply on top of every preset. Exit status: 0 on success, 1 on any error.
+apply on top of every preset. With -o - every message goes to standard error.
+Exit status: 0 on success, 1 on any error.
 )";
 }

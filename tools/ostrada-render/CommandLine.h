@@ -23,8 +23,9 @@ struct RenderRequest
     };
 
     Action action = Action::renderOne;
-    juce::File output; // the file for renderOne, the folder for renderAll
-    juce::String preset; // index or name; empty keeps the startup sound
+    juce::File output;                                           // the file for renderOne, the folder for renderAll
+    bool toStandardOutput = false;                               // renderOne to "-o -"
+    juce::String preset;                                         // index or name; empty keeps the startup sound
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID and value text, in order
     juce::File kickSample;
     juce::File topSample;

@@ -1,8 +1,8 @@
 #include "MatchCommand.h"
 
 #include "Renderer.h"
-#include "engine/KickProcessor.h"
-#include "engine/SampleLoading.h"
+#include "plugin/KickProcessor.h"
+#include "files/SampleLoading.h"
 #include "matching/KickMatcher.h"
 #include "presets/UserPresetFiles.h"
 
@@ -90,14 +90,16 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
     {
         processor.setCurrentProgram (index);
         processor.reloadBankTop();
-        if (const auto written = exportKickTo (processor, request.output); ! written)
+        if (const auto written = exportKickTo (processor, request); ! written)
         {
             presetFile.deleteFile();
             return written;
         }
     }
 
-    std::cout << "Saved user preset \"" << name << "\", " << juce::String (match.score.distance, 2)
-              << " dB from the reference" << std::endl;
+    // With the kick on standard output, the report goes with the other messages.
+    (request.toStandardOutput ? std::cerr : std::cout)
+        << "Saved user preset \"" << name << "\", " << juce::String (match.score.distance, 2)
+        << " dB from the reference" << std::endl;
     return juce::Result::ok();
 }

@@ -2,8 +2,9 @@
 
 #include "MatchCommand.h"
 #include "ValueParsing.h"
-#include "engine/KickExport.h"
-#include "engine/KickProcessor.h"
+#include "WavOutput.h"
+#include "files/KickExport.h"
+#include "plugin/KickProcessor.h"
 
 #include <cstdio>
 #include <iostream>
@@ -67,27 +68,20 @@ juce::Result apply (KickProcessor& processor, const RenderRequest& request, cons
     return juce::Result::ok();
 }
 
-// Renders next to the target and moves the finished file into place, so that a failure
-// leaves neither a partial file nor a damaged earlier one.
-juce::Result exportTo (KickProcessor& processor, const juce::File& target)
+juce::Result renderKick (KickProcessor& processor, juce::MemoryBlock& wav)
 {
-    if (target.isDirectory())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": it is a folder");
-    if (! target.getParentDirectory().isDirectory())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": no such folder");
-
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    if (! processor.exportKick (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot write " + target.getFullPathName());
+    if (! processor.exportKick (wav))
+        return juce::Result::fail ("cannot render the kick");
     return juce::Result::ok();
 }
 
-juce::String describeFile (const juce::File& file)
+juce::String describeKick (const juce::MemoryBlock& wav)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
     const double seconds = reader != nullptr ? static_cast<double> (reader->lengthInSamples) / reader->sampleRate : 0.0;
-    return file.getFullPathName() + " (" + juce::String (seconds, 3) + " s, 24-bit stereo WAV at 44100 Hz)";
+    return "(" + juce::String (seconds, 3) + " s, 24-bit stereo WAV at 44100 Hz)";
 }
 
 // Preset names made into distinct file names, in preset order.
@@ -145,9 +139,21 @@ juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, 
         processor.setCurrentProgram (index);
     }
 
+    juce::MemoryBlock wav;
     auto result = apply (processor, request, settings);
-    if (result && (result = exportTo (processor, request.output)))
-        std::cout << "Wrote " << describeFile (request.output) << std::endl;
+    if (result)
+        result = renderKick (processor, wav);
+    if (! result)
+        return result;
+
+    // Standard output carries the file then, so the report goes with the other messages.
+    if (request.toStandardOutput)
+    {
+        if ((result = writeWavToStandardOutput (wav)))
+            std::cerr << "Wrote the kick to standard output " << describeKick (wav) << std::endl;
+    }
+    else if ((result = writeWavFile (request.output, wav)))
+        std::cout << "Wrote " << request.output.getFullPathName() << " " << describeKick (wav) << std::endl;
     return result;
 }
 
@@ -165,9 +171,12 @@ juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, 
     {
         progress.show (i, processor.getProgramName (i));
         processor.setCurrentProgram (i);
+        juce::MemoryBlock wav;
         auto result = apply (processor, request, settings);
         if (result)
-            result = exportTo (processor, folder.getChildFile (names[i]));
+            result = renderKick (processor, wav);
+        if (result)
+            result = writeWavFile (folder.getChildFile (names[i]), wav);
         if (! result)
         {
             progress.finish();
@@ -237,7 +246,11 @@ juce::Result runRequest (const RenderRequest& request)
                                                               : renderOne (processor, request, settings);
 }
 
-juce::Result exportKickTo (KickProcessor& processor, const juce::File& target)
+juce::Result exportKickTo (KickProcessor& processor, const RenderRequest& request)
 {
-    return exportTo (processor, target);
+    juce::MemoryBlock wav;
+    auto result = renderKick (processor, wav);
+    if (result)
+        result = request.toStandardOutput ? writeWavToStandardOutput (wav) : writeWavFile (request.output, wav);
+    return result;
 }

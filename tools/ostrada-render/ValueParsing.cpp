@@ -37,10 +37,16 @@ juce::Result readEnvelopeArgument (const juce::String& text, juce::Array<Envelop
 
     points = envelopeFromText (text);
 
-    // The engine walks the points in order and never sorts them.
-    for (int i = 1; i < points.size(); ++i)
-        if (points[i].x < points[i - 1].x)
-            return juce::Result::fail ("envelope point " + juce::String (i + 1) + " is out of ascending x order");
+    // x is a fraction of the kick's length or of its sweep, and the engine walks the points
+    // in order without sorting them.
+    for (int i = 0; i < points.size(); ++i)
+    {
+        const auto number = "envelope point " + juce::String (i + 1);
+        if (points[i].x < 0.0f || points[i].x > 1.0f)
+            return juce::Result::fail (number + " has x outside 0 to 1");
+        if (i > 0 && points[i].x < points[i - 1].x)
+            return juce::Result::fail (number + " is out of ascending x order");
+    }
     return juce::Result::ok();
 }
 
@@ -67,19 +73,26 @@ juce::Result parseParameterValue (const juce::RangedAudioParameter& parameter, c
         return juce::Result::ok();
     }
 
+    const auto& range = parameter.getNormalisableRange();
     const auto number = parseNumber (text);
     if (! number)
-        return juce::Result::fail ("'" + text + "' is not a value for " + id);
+    {
+        auto accepted = juce::String (range.start) + " to " + juce::String (range.end);
+        if (choice != nullptr)
+            accepted << ", or one of " << choice->choices.joinIntoString (", ");
+        if (isSwitch)
+            accepted << ", on or off";
+        return juce::Result::fail ("'" + text + "' is not a value for " + id + " (" + accepted + ")");
+    }
 
-    const auto& range = parameter.getNormalisableRange();
     const bool isInteger = dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
     const bool whole = choice != nullptr || isSwitch || isInteger;
     if (whole && *number != std::round (*number))
         return juce::Result::fail (id + " takes whole numbers, not " + text.trim());
 
     if (*number < range.start || *number > range.end)
-        return juce::Result::fail (id + " must be between " + juce::String (range.start) + " and "
-                                   + juce::String (range.end) + ", not " + text.trim());
+        return juce::Result::fail (id + " must be between " + juce::String (range.start) + " and " +
+                                   juce::String (range.end) + ", not " + text.trim());
 
     value = static_cast<float> (*number);
     return juce::Result::ok();

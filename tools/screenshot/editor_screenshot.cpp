@@ -15,7 +15,7 @@
 
 #include "editor/KickEditor.h"
 #include "editor/ParameterAccess.h"
-#include "engine/KickProcessor.h"
+#include "plugin/KickProcessor.h"
 #include "presets/EnvelopeText.h"
 #include "x11_host.h"
 

@@ -12,16 +12,24 @@ constexpr double maxFileSeconds = 10.0;
 constexpr double maxSampleRate = 1.0e6;
 constexpr int readBlockFrames = 4096;
 
-// An uncompressed file whose header claims more audio than the file holds was cut short
-// or carries a corrupt length; its reader would pad the missing part with silence.
-bool claimsMoreThanItHolds (const juce::AudioFormatReader& reader, const juce::File& file)
+// The frames, of the first `wanted`, that the file really holds. An uncompressed file cut
+// short claims more than it holds, and its reader would pad the missing part with silence;
+// mapping the file shows where its audio ends (the mapping is clipped to the file's size).
+// Formats that cannot be mapped decode only what is there.
+juce::int64 framesHeld (juce::AudioFormatManager& formats, const juce::AudioFormatReader& reader,
+                        const juce::File& file, juce::int64 wanted)
 {
-    const auto name = reader.getFormatName();
-    if (name != juce::WavAudioFormat().getFormatName() && name != juce::AiffAudioFormat().getFormatName())
-        return false;
+    for (auto* format : formats)
+    {
+        if (format->getFormatName() != reader.getFormatName())
+            continue;
 
-    const auto bytesPerFrame = static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample / 8;
-    return bytesPerFrame > 0 && reader.lengthInSamples > file.getSize() / bytesPerFrame;
+        const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
+        if (mapped == nullptr)
+            return wanted;
+        return mapped->mapSectionOfFile ({ 0, wanted }) ? juce::jmin (wanted, mapped->getMappedSection().getEnd()) : 0;
+    }
+    return wanted;
 }
 
 void normalisePeak (juce::AudioBuffer<float>& buffer)
@@ -59,13 +67,15 @@ std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager
         return {};
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples < 8 || reader->numChannels < 1
-        || ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate)
-        || claimsMoreThanItHolds (*reader, file))
+    if (reader == nullptr || reader->lengthInSamples < 8 || reader->numChannels < 1 ||
+        ! (reader->sampleRate > 0.0 && reader->sampleRate <= maxSampleRate))
         return {};
 
-    const auto frames = static_cast<int> (
-        juce::jmin (reader->lengthInSamples, static_cast<juce::int64> (reader->sampleRate * maxFileSeconds)));
+    const auto tenSeconds = static_cast<juce::int64> (reader->sampleRate * maxFileSeconds);
+    const auto wanted = juce::jmin (reader->lengthInSamples, tenSeconds);
+    const auto frames = static_cast<int> (framesHeld (formats, *reader, file, wanted));
+    if (frames < 8)
+        return {};
 
     auto sample = readMonoSample (*reader, frames);
     // A float file can hold NaN or infinity, which would poison every kick that plays it.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "KickEngine.h"
+#include "engine/KickEngine.h"
 
 // One top sample compiled into the plug-in.
 struct TopBankEntry

@@ -5,13 +5,20 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 #include "AnyThreadTimer.h"
-#include "Envelope.h"
-#include "KickEngine.h"
+#include "HostParameterSync.h"
+#include "engine/Envelope.h"
+#include "engine/KickEngine.h"
 #include "LockedValue.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "presets/PresetManager.h"
+
+namespace kickexport
+{
+struct Source;
+}
 
 class KickProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
@@ -37,6 +44,8 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
+    // The host's program interface. A program chosen off the message thread may be applied
+    // there a moment later (HostParameterSync); until then it already counts as current.
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
@@ -46,12 +55,16 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    // Every 66 ms on the message thread; tests and tools call it directly.
+    // Every 66 ms on the message thread: frees the samples that renders have let go of and
+    // reloads the bank top. Tests and tools call it directly.
     void timerCallback();
 
     // Plays a kick as note 36 would, at most once per 30 ms.
     void hit();
     bool hasKickSample() const;
+    // The samples the engine plays now, shared: the editor's preview and the export read them.
+    std::shared_ptr<const KickEngine::SampleData> getKickSample() const { return engine.getKickSample(); }
+    std::shared_ptr<const KickEngine::SampleData> getTopSample() const { return engine.getTopSample(); }
 
     // Sample layers. Loading decodes on the calling thread and returns false, changing
     // nothing, when the file cannot be used.
@@ -78,6 +91,10 @@ public:
 
     void setAmpEnvelope (const juce::Array<EnvelopePoint>& points);
     void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
+    // Counts the changes to the sound that are not parameter changes: a new amplitude or
+    // pitch envelope, kick sample or top sample. Displays that poll the sound compare it
+    // alongside the parameters. Any thread may read it.
+    juce::uint32 getSoundRevision() const noexcept { return soundRevision.load(); }
     juce::Array<EnvelopePoint> getAmpEnvelope() const { return ampEnvelope.get(); }
     juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get(); }
 
@@ -85,6 +102,11 @@ public:
     // pending name, and lets the top layer follow the preset's topidx; choosing one also
     // clears the pitch envelope.
     void selectPreset (int index);
+    // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
+    // makes it current; nothing else changes. An index outside the list does nothing.
+    void applyPreset (int index);
+    // The current plain values of the 23 sound parameters.
+    PresetValues readPresetValues() const noexcept;
     int stepPreset (int delta, int category);
     void saveCurrentAsUserPreset();
     bool isPresetNameTaken() const;
@@ -104,22 +126,37 @@ public:
     // 44100 Hz. False when the file could not be written.
     bool exportKick (const juce::File& file);
 
+    // The same kick as the bytes of that file, for a target that cannot seek back to
+    // complete a header. False when they could not be produced.
+    bool exportKick (juce::MemoryBlock& wav);
+
     // The engine's settings as the next block will see them.
     KickParams readEngineParams() const noexcept;
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return parameters; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-    KickEngine& getEngine() noexcept { return engine; }
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
     std::atomic<bool> dragOutActive { false };
 
+    // The clock of the hit limit and of the top reload's settle time, in milliseconds. Tests
+    // set one they advance themselves; it may be read on the audio thread.
+    void setMillisecondClock (std::function<juce::uint32()> clock) { millisecondClock = std::move (clock); }
+
 private:
+    // Tests look inside the engine; nothing else may.
+    friend struct KickProcessorTestAccess;
+
     float rawValue (int index) const noexcept;
     void applyStartupPreset();
     void setTopIndexNotifyingHost (int topIndex);
     void dropSamplesAfterPresetChange();
     juce::String currentPresetName() const;
+    kickexport::Source exportSource() const;
+    // The engine's sample swaps, each counted as a new sound.
+    void swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample);
+    void swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample);
 
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presetManager;
@@ -130,6 +167,7 @@ private:
     std::array<std::atomic<float>*, numParameters> rawParameters {};
 
     bool wasBypassed = false;
+    std::function<juce::uint32()> millisecondClock { [] { return juce::Time::getMillisecondCounter(); } };
     juce::uint32 lastHitMs = 0;
     std::atomic<bool> topReloadPending { false };
     std::atomic<juce::uint32> lastTopChangeMs { 0 };
@@ -139,6 +177,8 @@ private:
     juce::String pendingPresetName;
     LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
+    std::atomic<juce::uint32> soundRevision { 0 };
+    HostParameterSync hostSync;
     AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)

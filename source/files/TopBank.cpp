@@ -59,8 +59,8 @@ std::shared_ptr<KickEngine::SampleData> loadBankTopSample (int index)
     if (reader == nullptr || reader->lengthInSamples < 8 || reader->numChannels < 1)
         return {};
 
-    const auto frames = static_cast<int> (juce::jmin (reader->lengthInSamples,
-                                                      static_cast<juce::int64> (reader->sampleRate * 4.0)));
+    const auto frames =
+        static_cast<int> (juce::jmin (reader->lengthInSamples, static_cast<juce::int64> (reader->sampleRate * 4.0)));
     auto sample = readMonoSample (*reader, frames);
     sample->name = entry.displayName;
     return sample;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KickTestHelpers.h"
+#include "KickMeasures.h"
 #include "engine/KickVoice.h"
 
 using namespace kicktest;

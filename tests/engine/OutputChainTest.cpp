@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KickTestHelpers.h"
+#include "KickMeasures.h"
 #include "engine/OutputChain.h"
 
 #include <complex>
@@ -37,13 +37,13 @@ TEST (Shape, TransferFunctions)
         { 0, 1.0f, -0.05f, -std::tanh (0.5f) / std::tanh (10.0f), 1.0e-6f },
         { 1, 0.5f, 0.1f, 0.55f, 1.0e-6f },
         { 1, 0.5f, -0.5f, -1.0f, 0.0f },
-        { 3, 1.0f, 1.0f / 7.0f, 1.0f, 1.0e-6f },  // top of the first fold
-        { 3, 1.0f, 2.0f / 7.0f, 0.0f, 1.0e-6f },  // folded back to zero
+        { 3, 1.0f, 1.0f / 7.0f, 1.0f, 1.0e-6f }, // top of the first fold
+        { 3, 1.0f, 2.0f / 7.0f, 0.0f, 1.0e-6f }, // folded back to zero
         { 4, 1.0f, 0.3f, std::round (0.9f * std::pow (2.0f, 1.5f)) / std::pow (2.0f, 1.5f), 1.0e-6f },
         { 4, 0.0006f, 0.5f, 0.5f, 0.001f },
-        { 5, 1.0f, -0.4f, 1.0f, 1.0e-6f },        // fully rectified, then clamped
+        { 5, 1.0f, -0.4f, 1.0f, 1.0e-6f }, // fully rectified, then clamped
         { 5, 0.5f, -0.2f, 0.0f, 1.0e-6f },
-        { 9, 0.5f, -0.2f, 0.0f, 1.0e-6f },        // unknown modes rectify
+        { 9, 0.5f, -0.2f, 0.0f, 1.0e-6f }, // unknown modes rectify
     };
     for (const auto& c : cases)
         EXPECT_NEAR (shape (c.x, c.drive, c.mode), c.expected, c.tolerance) << "mode " << c.mode << " x " << c.x;
@@ -65,7 +65,8 @@ float responseDb (const BandCoefficients& c, float hz, double fs)
 {
     const auto w = juce::MathConstants<double>::twoPi * hz / fs;
     const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
-    const auto h = (double (c.b0) + double (c.b1) * z1 + double (c.b2) * z2) / (1.0 + double (c.a1) * z1 + double (c.a2) * z2);
+    const auto h =
+        (double (c.b0) + double (c.b1) * z1 + double (c.b2) * z2) / (1.0 + double (c.a1) * z1 + double (c.a2) * z2);
     return static_cast<float> (20.0 * std::log10 (std::abs (h)));
 }
 } // namespace
@@ -109,12 +110,17 @@ TEST (DesignBand, ShelvesAndPeakReachTheirGain)
 
 TEST (DesignBand, FrequencyAndQAreClamped)
 {
-    expectSameCoefficients (designBand (1, 2, 20000.0f, 6.0f, 1.0f, 44100.0), designBand (1, 2, 19845.0f, 6.0f, 1.0f, 44100.0));
-    expectSameCoefficients (designBand (0, 2, 5.0f, 6.0f, 1.0f, 44100.0), designBand (0, 2, 20.0f, 6.0f, 1.0f, 44100.0));
-    expectSameCoefficients (designBand (0, 2, 300.0f, 6.0f, 50.0f, 44100.0), designBand (0, 2, 300.0f, 6.0f, 10.0f, 44100.0));
-    expectSameCoefficients (designBand (0, 2, 300.0f, 6.0f, 0.01f, 44100.0), designBand (0, 2, 300.0f, 6.0f, 0.1f, 44100.0));
+    expectSameCoefficients (designBand (1, 2, 20000.0f, 6.0f, 1.0f, 44100.0),
+                            designBand (1, 2, 19845.0f, 6.0f, 1.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 2, 5.0f, 6.0f, 1.0f, 44100.0),
+                            designBand (0, 2, 20.0f, 6.0f, 1.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 2, 300.0f, 6.0f, 50.0f, 44100.0),
+                            designBand (0, 2, 300.0f, 6.0f, 10.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 2, 300.0f, 6.0f, 0.01f, 44100.0),
+                            designBand (0, 2, 300.0f, 6.0f, 0.1f, 44100.0));
     // Unknown types are shelves.
-    expectSameCoefficients (designBand (0, 7, 300.0f, 6.0f, 1.0f, 44100.0), designBand (0, 0, 300.0f, 6.0f, 1.0f, 44100.0));
+    expectSameCoefficients (designBand (0, 7, 300.0f, 6.0f, 1.0f, 44100.0),
+                            designBand (0, 0, 300.0f, 6.0f, 1.0f, 44100.0));
 }
 
 TEST (OutputGain, VolumeRangeAndSilence)
@@ -143,7 +149,10 @@ namespace
 // One sample through a fresh chain with the given settings.
 struct Chain
 {
-    explicit Chain (KickParams p, double rate = 44100.0) : params (p), settings (params, rate) { state.prepare (rate, p.volume); }
+    explicit Chain (KickParams p, double rate = 44100.0) : params (p), settings (params, rate)
+    {
+        state.prepare (rate, p.volume);
+    }
 
     float operator() (float kick, float top) { return processChainSample (state, settings, kick, top); }
 
@@ -160,8 +169,10 @@ TEST (Chain, SoloSwitchesChooseWhatIsHeard)
         bool solokick, solotop;
         float expected; // kick impulse 0.5, top 0.25 at toplevel 0.4
     };
-    const Case cases[] { { false, false, 0.9f * (0.5f * 0.94f + 0.1f) }, { true, false, 0.9f * 0.5f * 0.94f },
-                         { false, true, 0.9f * 0.1f }, { true, true, 0.9f * (0.5f * 0.94f + 0.1f) } };
+    const Case cases[] { { false, false, 0.9f * (0.5f * 0.94f + 0.1f) },
+                         { true, false, 0.9f * 0.5f * 0.94f },
+                         { false, true, 0.9f * 0.1f },
+                         { true, true, 0.9f * (0.5f * 0.94f + 0.1f) } };
     for (const auto& c : cases)
     {
         KickParams p;

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 // Skew that puts `centre` at the middle of the normalised range.
 float skewForCentre (float start, float end, float centre) noexcept;

@@ -29,9 +29,12 @@ static const juce::StringArray& choicesFor (int index)
 {
     switch (index)
     {
-        case ParamIndex::eqltype: return getLowBandTypeNames();
-        case ParamIndex::eqrtype: return getHighBandTypeNames();
-        default: return getDistModeNames();
+        case ParamIndex::eqltype:
+            return getLowBandTypeNames();
+        case ParamIndex::eqrtype:
+            return getHighBandTypeNames();
+        default:
+            return getDistModeNames();
     }
 }
 

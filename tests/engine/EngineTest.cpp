@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KickTestHelpers.h"
+#include "KickMeasures.h"
 #include "engine/KickVoice.h"
 
 using namespace kicktest;
@@ -161,6 +161,42 @@ TEST_F (EngineFixture, PrepareSilencesVoicesButKeepsSamplesAndEnvelopes)
     EXPECT_EQ (engine.chain.dcOut, 0.0f);
 }
 
+// A replaced sample that something still holds (a render, the editor's paint) waits in the
+// engine; once nothing does, the next swap or release frees it on that thread. Without a
+// timer (export, the command-line tool) the swaps alone keep the list short.
+TEST_F (EngineFixture, ReplacedSamplesAreFreedOnceNothingHoldsThem)
+{
+    const auto makeSample = []
+    {
+        auto sample = std::make_shared<KickEngine::SampleData>();
+        sample->buffer.setSize (1, 16);
+        return std::shared_ptr<const KickEngine::SampleData> (std::move (sample));
+    };
+
+    auto first = makeSample();
+    const std::weak_ptr<const KickEngine::SampleData> firstWatch = first;
+    engine.setKickSample (first);
+    engine.setKickSample (makeSample());
+    EXPECT_EQ (engine.countRetiredSamples(), 1); // held here
+
+    // Set again and replaced again, it must still be freed once let go.
+    engine.setKickSample (first);
+    engine.setKickSample (nullptr);
+    first.reset();
+    EXPECT_FALSE (firstWatch.expired()); // never freed by whoever drops the last outside copy
+    engine.releaseRetiredSamples();
+    EXPECT_TRUE (firstWatch.expired());
+    EXPECT_EQ (engine.countRetiredSamples(), 0);
+
+    // Each swap frees what nobody holds: the list never grows.
+    for (int i = 0; i < 100; ++i)
+    {
+        engine.setKickSample (makeSample());
+        engine.setTopSample (makeSample());
+    }
+    EXPECT_EQ (engine.countRetiredSamples(), 0);
+}
+
 // The same kick rendered in blocks of any size is the same signal.
 class BlockSizes : public testing::TestWithParam<std::tuple<double, int>>
 {
@@ -186,7 +222,8 @@ TEST_P (BlockSizes, RenderDoesNotDependOnSegmentation)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, BlockSizes,
-                          testing::Combine (testing::Values (44100.0, 48000.0, 96000.0), testing::Values (1, 37, 4096)));
+                          testing::Combine (testing::Values (44100.0, 48000.0, 96000.0),
+                                            testing::Values (1, 37, 4096)));
 
 namespace
 {
@@ -211,7 +248,8 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
     auto top = std::make_shared<KickEngine::SampleData>();
     top->buffer.setSize (1, 700);
     for (int i = 0; i < 700; ++i)
-        top->buffer.setSample (0, i, std::sin (0.3f * static_cast<float> (i)) * (1.0f - static_cast<float> (i) / 700.0f));
+        top->buffer.setSample (0, i,
+                               std::sin (0.3f * static_cast<float> (i)) * (1.0f - static_cast<float> (i) / 700.0f));
     top->sampleRate = 32000.0;
     engine.setTopSample (top);
 
@@ -220,7 +258,8 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
         auto kick = std::make_shared<KickEngine::SampleData>();
         kick->buffer.setSize (1, 3000);
         for (int i = 0; i < 3000; ++i)
-            kick->buffer.setSample (0, i, std::sin (0.02f * static_cast<float> (i)) * std::exp (-0.002f * static_cast<float> (i)));
+            kick->buffer.setSample (
+                0, i, std::sin (0.02f * static_cast<float> (i)) * std::exp (-0.002f * static_cast<float> (i)));
         kick->sampleRate = 22050.0;
         kick->subHz = 55.0f;
         engine.setKickSample (kick);
@@ -232,7 +271,7 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
         int note; // < 0: fade everything
         bool poly;
     };
-    const Event events[] { { 10, 36, false }, { 900, 40, false }, { 1500, 41, true }, { 1530, 42, true },
+    const Event events[] { { 10, 36, false },  { 900, 40, false },  { 1500, 41, true }, { 1530, 42, true },
                            { 2100, -1, true }, { 2600, 36, false }, { 7000, 45, true } };
     const int frames = framesFor (0.5, rate);
 

@@ -9,8 +9,9 @@
 #include "KickEngine.h"
 #include "KickParams.h"
 
-// Renders one kick offline, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz:
-// what the editor drags out of its window and the command-line renderer writes.
+// Renders one kick offline, as note 36 plays it, at 44100 Hz: what the editor drags out of
+// its window and the command-line renderer writes (the file itself is written by
+// files/KickExport.h).
 namespace kickexport
 {
 inline constexpr double sampleRate = 44100.0;
@@ -18,7 +19,6 @@ inline constexpr int maxFrames = 529200; // 12 seconds
 inline constexpr int chunkFrames = 512;
 inline constexpr int tailFrames = 2205; // 50 ms kept after the last audible frame
 inline constexpr float audibleLevel = 0.0001f;
-inline constexpr int bitsPerSample = 24;
 
 // Everything the kick is made of at the moment of the export. The samples are shared with
 // the live engine, never copied.
@@ -45,10 +45,4 @@ RenderedKick render (const Source& source);
 // level, but never past the rendered frames.
 int trimmedLength (const juce::AudioBuffer<float>& audio, int renderedFrames);
 
-// Replaces `file` with the first `frames` frames. False, leaving no file behind, when the
-// file cannot be opened or not every byte reaches it.
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, int frames);
-
-// Render, trim and write.
-bool exportToFile (const Source& source, const juce::File& file);
 } // namespace kickexport

@@ -1,24 +1,31 @@
 #include "KickProcessor.h"
 
-#include "KickParamsFromValues.h"
-#include "editor/KickEditor.h"
-#include "KickExport.h"
+#include "engine/KickParamsFromValues.h"
+#include "files/KickExport.h"
 #include "ParameterLayout.h"
-#include "SampleLoading.h"
-#include "TopBank.h"
-#include "presets/PluginState.h"
+#include "files/SampleLoading.h"
+#include "files/TopBank.h"
+#include "ProcessorState.h"
 
 namespace
 {
 constexpr int hitIntervalMs = 30;
 constexpr int topTimerMs = 66;
 constexpr juce::uint32 topSettleMs = 120;
+
+juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProcessorValueTreeState& tree)
+{
+    juce::Array<juce::AudioProcessorParameter*> sound;
+    for (int i = 0; i < numSoundParameters; ++i)
+        sound.add (tree.getParameter (parameterId (i)));
+    return sound;
+}
 } // namespace
 
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      presetManager (parameters)
+      hostSync (*this, soundParametersOf (parameters), [this] (int index) { selectPreset (index); })
 {
     formatManager.registerBasicFormats();
 
@@ -28,6 +35,7 @@ KickProcessor::KickProcessor()
     parameters.addParameterListener (parameterId (ParamIndex::topidx), this);
 
     applyStartupPreset();
+    hostSync.setProgramsKnownToHost (getNumPrograms());
 
     topReloadPending = true;
     topTimer.start (topTimerMs);
@@ -45,8 +53,8 @@ void KickProcessor::applyStartupPreset()
 {
     // User presets are read while the parameters still hold their defaults, which fill in
     // whatever a preset file leaves out; then a new instance sounds like "Acid Cellar".
-    presetManager.loadUserPresets();
-    presetManager.applyPreset (0);
+    presetManager.loadUserPresets (readPresetValues());
+    applyPreset (0);
 }
 
 const juce::String KickProcessor::getName() const
@@ -134,7 +142,7 @@ void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 void KickProcessor::hit()
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = millisecondClock();
     if (now - lastHitMs < static_cast<juce::uint32> (hitIntervalMs))
         return;
 
@@ -157,13 +165,13 @@ bool KickProcessor::loadKickSample (const juce::File& file)
     sample->pitchHz = estimatePitch (*sample, sample->sampleRate);
     sample->subHz = subFrequencyFor (sample->pitchHz);
     kickSamplePath.set (file.getFullPathName());
-    engine.setKickSample (std::move (sample));
+    swapKickSample (std::move (sample));
     return true;
 }
 
 void KickProcessor::clearKickSample()
 {
-    engine.setKickSample (nullptr);
+    swapKickSample (nullptr);
     kickSamplePath.set ({});
 }
 
@@ -175,7 +183,7 @@ bool KickProcessor::loadCustomTop (const juce::File& file)
 
     customTopActive = true;
     customTopPath.set (file.getFullPathName());
-    engine.setTopSample (std::move (sample));
+    swapTopSample (std::move (sample));
     return true;
 }
 
@@ -188,14 +196,14 @@ void KickProcessor::forgetCustomTop()
 void KickProcessor::selectBankTop (int bankIndex)
 {
     forgetCustomTop();
-    engine.setTopSample (loadBankTopSample (bankIndex));
+    swapTopSample (loadBankTopSample (bankIndex));
     setTopIndexNotifyingHost (bankIndex + 1);
 }
 
 void KickProcessor::clearTop()
 {
     forgetCustomTop();
-    engine.setTopSample (nullptr);
+    swapTopSample (nullptr);
     setTopIndexNotifyingHost (0);
 }
 
@@ -216,21 +224,30 @@ juce::String KickProcessor::getTopName() const
     return index <= 0 || index > names.size() ? juce::String ("Off") : names[index - 1];
 }
 
+void KickProcessor::swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample)
+{
+    engine.setKickSample (std::move (sample));
+    ++soundRevision; // after the swap, so a reader that sees the new count finds the new sample
+}
+
+void KickProcessor::swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample)
+{
+    engine.setTopSample (std::move (sample));
+    ++soundRevision;
+}
+
 void KickProcessor::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
 {
     ampEnvelope.set (points);
     engine.setAmpEnvelope (points.getRawDataPointer(), points.size());
+    ++soundRevision;
 }
 
 void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
 {
     pitchEnvelope.set (points);
     engine.setPitchEnvelope (points.getRawDataPointer(), points.size());
-}
-
-juce::AudioProcessorEditor* KickProcessor::createEditor()
-{
-    return new KickEditor (*this);
+    ++soundRevision;
 }
 
 void KickProcessor::dropSamplesAfterPresetChange()
@@ -241,18 +258,51 @@ void KickProcessor::dropSamplesAfterPresetChange()
     requestTopReload();
 }
 
+void KickProcessor::applyPreset (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presetManager.getNumPresets()))
+        return;
+
+    const auto& values = presetManager.getPreset (index).values;
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        auto* parameter = parameters.getParameter (parameterId (i));
+        const auto& range = parameter->getNormalisableRange();
+        const auto plain = range.snapToLegalValue (values[static_cast<size_t> (i)]);
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
+        parameter->endChangeGesture();
+    }
+
+    presetManager.setCurrentIndex (index);
+}
+
+PresetValues KickProcessor::readPresetValues() const noexcept
+{
+    PresetValues values {};
+    for (int i = 0; i < numSoundParameters; ++i)
+        values[static_cast<size_t> (i)] = rawValue (i);
+    return values;
+}
+
 void KickProcessor::selectPreset (int index)
 {
-    presetManager.applyPreset (index);
+    applyPreset (index);
     dropSamplesAfterPresetChange();
     setPitchEnvelope ({});
+    hostSync.presetChanged();
 }
 
 int KickProcessor::stepPreset (int delta, int category)
 {
-    const auto index = presetManager.stepPreset (delta, category);
+    // A step that lands on the current preset applies it again, undoing any edits.
+    const auto next = presetManager.findStep (delta, category);
+    if (next.has_value())
+        applyPreset (*next);
     dropSamplesAfterPresetChange();
-    return index;
+    hostSync.presetChanged();
+    return next.value_or (presetManager.getCurrentIndex());
 }
 
 juce::String KickProcessor::currentPresetName() const
@@ -263,8 +313,9 @@ juce::String KickProcessor::currentPresetName() const
 void KickProcessor::saveCurrentAsUserPreset()
 {
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, presetManager.readParameterValues()));
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
     pendingPresetName.clear();
+    hostSync.presetChanged();
 }
 
 bool KickProcessor::isPresetNameTaken() const
@@ -284,12 +335,12 @@ int KickProcessor::getNumPrograms()
 
 int KickProcessor::getCurrentProgram()
 {
-    return presetManager.getCurrentIndex();
+    return hostSync.getProgramChosen (presetManager.getCurrentIndex());
 }
 
 void KickProcessor::setCurrentProgram (int index)
 {
-    selectPreset (index);
+    hostSync.programChosenByHost (index);
 }
 
 const juce::String KickProcessor::getProgramName (int index)
@@ -299,27 +350,36 @@ const juce::String KickProcessor::getProgramName (int index)
 
 void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    savePluginState (*this, destData);
+    writePluginState (captureState (*this), destData);
 }
 
 void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    restorePluginState (*this, data, sizeInBytes);
+    const auto state = readPluginState (data, sizeInBytes);
+    if (! state.has_value())
+        return; // nothing to load: nothing changes
+
+    hostSync.stateLoadStarting();
+    applyState (*this, *state);
+    hostSync.stateLoaded();
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
 {
     // May arrive on the audio thread when a host automates topidx: only note the time.
-    lastTopChangeMs = juce::Time::getMillisecondCounter();
+    lastTopChangeMs = millisecondClock();
     topReloadPending = true;
 }
 
 void KickProcessor::timerCallback()
 {
+    engine.releaseRetiredSamples();
+    hostSync.applyWaitingProgram();
+
     if (! topReloadPending)
         return;
     // Wait for a burst of changes to settle so that only the final value is loaded.
-    if (juce::Time::getMillisecondCounter() - lastTopChangeMs.load() <= topSettleMs)
+    if (millisecondClock() - lastTopChangeMs.load() <= topSettleMs)
         return;
 
     topReloadPending = false;
@@ -332,10 +392,10 @@ void KickProcessor::reloadBankTop()
         return; // a file of the user's is never replaced by the bank
 
     const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
-    engine.setTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
+    swapTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
 }
 
-bool KickProcessor::exportKick (const juce::File& file)
+kickexport::Source KickProcessor::exportSource() const
 {
     kickexport::Source source;
     source.params = readEngineParams();
@@ -343,5 +403,15 @@ bool KickProcessor::exportKick (const juce::File& file)
     source.topSample = engine.getTopSample();
     source.ampEnvelope = ampEnvelope.get();
     source.pitchEnvelope = pitchEnvelope.get();
-    return kickexport::exportToFile (source, file);
+    return source;
+}
+
+bool KickProcessor::exportKick (const juce::File& file)
+{
+    return kickexport::exportToFile (exportSource(), file);
+}
+
+bool KickProcessor::exportKick (juce::MemoryBlock& wav)
+{
+    return kickexport::exportToMemory (exportSource(), wav);
 }

@@ -1,0 +1,43 @@
+# Refuses an include that goes up a layer, or a JUCE module that a layer must not use.
+# Run by the build (cmake/Layers.cmake) as: cmake -DSOURCE_DIR=<source> -P CheckLayers.cmake
+set(layers engine matching files presets plugin editor standalone)
+# The JUCE modules each layer may include, besides those of the layers below it; the
+# plug-in and everything above it may use any module.
+set(modules_engine juce_core juce_audio_basics)
+set(modules_matching "")
+set(modules_files juce_audio_formats)
+set(modules_presets "")
+
+set(errors "")
+set(allowed_modules "")
+foreach(layer IN LISTS layers)
+    list(FIND layers ${layer} rank)
+    set(check_modules FALSE)
+    if(DEFINED modules_${layer})
+        list(APPEND allowed_modules ${modules_${layer}})
+        set(check_modules TRUE)
+    endif()
+
+    file(GLOB files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    foreach(file IN LISTS files)
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        foreach(line IN LISTS includes)
+            if(line MATCHES "[<\"]([a-z]+)/[^>\"]+[>\"]")
+                list(FIND layers "${CMAKE_MATCH_1}" included_rank)
+                if(included_rank GREATER rank)
+                    string(APPEND errors "  ${file}: ${line}\n")
+                endif()
+            endif()
+            if(check_modules AND line MATCHES "[<\"](juce_[a-z_0-9]+)/")
+                list(FIND allowed_modules "${CMAKE_MATCH_1}" found)
+                if(found LESS 0)
+                    string(APPEND errors "  ${file}: ${line} (not a module of this layer)\n")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(errors)
+    message(FATAL_ERROR "Includes that go up a layer (${layers}, lowest first):\n${errors}")
+endif()

@@ -1,0 +1,19 @@
+#include "CategoryBox.h"
+
+#include "ScreenDrawing.h"
+#include "plugin/KickProcessor.h"
+
+CategoryBox::CategoryBox (KickProcessor& p) : processor (p) {}
+
+void CategoryBox::paint (juce::Graphics& g)
+{
+    const auto& presets = processor.getPresetManager();
+    const auto category = presets.getPreset (presets.getCurrentIndex()).category;
+    screendrawing::paintInfoBox (g, "Category", PresetManager::getCategoryName (category), getLocalBounds());
+}
+
+void CategoryBox::clicked (juce::Point<int>, const juce::ModifierKeys&)
+{
+    if (onOpenCategoryMenu != nullptr)
+        onOpenCategoryMenu();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ScreenControl.h"
+
+#include <functional>
+#include <memory>
+
+class KickProcessor;
+
+// What plays as the kick (the synth or a loaded sample) and as the top layer, each in a box
+// with its solo switch. A click on a switch toggles it; one on a box opens its source menu,
+// which can ask for a sample file.
+class SourceBoxes : public ScreenControl
+{
+public:
+    explicit SourceBoxes (KickProcessor& processor);
+
+    void paint (juce::Graphics& g) override;
+    void clicked (juce::Point<int> position, const juce::ModifierKeys& modifiers) override;
+
+    // The top layer's box, in this part's coordinates.
+    juce::Rectangle<int> getTopBox() const noexcept;
+
+private:
+    void openKickMenu();
+    void openTopMenu();
+    void chooseFile (const juce::String& title, std::function<void (const juce::File&)> onChosen);
+    void toggleSwitch (const char* paramId);
+
+    KickProcessor& processor;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceBoxes)
+};

@@ -1,0 +1,88 @@
+#include "ProcessorState.h"
+
+#include "KickProcessor.h"
+
+namespace
+{
+// A path from a stored state names a file to load only when it is absolute and the file
+// exists: a relative path would depend on the host's working folder.
+juce::File existingFileAt (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File file (path);
+    return file.existsAsFile() ? file : juce::File();
+}
+
+void restoreParameters (KickProcessor& processor, const PluginState& state)
+{
+    auto& tree = processor.getParameterTree();
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        if (! state.named[index])
+            continue;
+
+        auto* parameter = tree.getParameter (parameterId (i));
+        const auto target = state.values[index].value_or (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        // A value the parameter already holds is not sent again.
+        if (target != tree.getRawParameterValue (parameterId (i))->load())
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (target));
+    }
+}
+
+void restoreKickSample (KickProcessor& processor, const juce::String& path)
+{
+    const auto file = existingFileAt (path);
+
+    // A file that exists but does not decode leaves the previous kick sample in place.
+    if (file != juce::File())
+        processor.loadKickSample (file);
+    else
+        processor.clearKickSample();
+}
+
+void restoreTop (KickProcessor& processor, const juce::String& path)
+{
+    processor.forgetCustomTop();
+    const auto file = existingFileAt (path);
+
+    // A file that exists but does not decode leaves the engine's top sample as it is.
+    if (file != juce::File())
+        processor.loadCustomTop (file);
+    else
+        processor.requestTopReload();
+}
+} // namespace
+
+PluginState captureState (const KickProcessor& processor)
+{
+    PluginState state;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        state.named[static_cast<size_t> (i)] = true;
+        state.values[static_cast<size_t> (i)] =
+            processor.getParameterTree().getRawParameterValue (parameterId (i))->load();
+    }
+    state.presetIndex = processor.getPresetManager().getCurrentIndex();
+    state.kickPath = processor.getKickSamplePath();
+    state.customTopPath = processor.getCustomTopPath();
+    state.ampEnvelope = processor.getAmpEnvelope();
+    state.pitchEnvelope = processor.getPitchEnvelope();
+    return state;
+}
+
+void applyState (KickProcessor& processor, const PluginState& state)
+{
+    restoreParameters (processor, state);
+
+    // The parameters came from the state: the stored preset is only made current.
+    processor.getPresetManager().setCurrentIndex (state.presetIndex);
+
+    processor.setAmpEnvelope (state.ampEnvelope);
+    processor.setPitchEnvelope (state.pitchEnvelope);
+
+    restoreKickSample (processor, state.kickPath);
+    restoreTop (processor, state.customTopPath);
+}

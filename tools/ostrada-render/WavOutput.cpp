@@ -1,0 +1,142 @@
+#include "WavOutput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// As many links as the kernel itself follows before it calls the chain a loop.
+constexpr int maxLinksFollowed = 40;
+
+juce::String nameOf (const fs::path& path)
+{
+    return juce::String::fromUTF8 (path.c_str());
+}
+
+juce::Result cannotWrite (const fs::path& path, const juce::String& reason)
+{
+    return juce::Result::fail ("cannot write " + nameOf (path) + ": " + reason);
+}
+
+juce::String lastSystemError()
+{
+    return juce::String::fromUTF8 (std::strerror (errno));
+}
+
+// Where a chain of symbolic links ends; a dangling link ends at the path it names.
+bool followLinks (fs::path& path)
+{
+    for (int i = 0; i < maxLinksFollowed; ++i)
+    {
+        std::error_code error;
+        if (! fs::is_symlink (fs::symlink_status (path, error)))
+            return true;
+        const auto target = fs::read_symlink (path, error);
+        if (error)
+            return false;
+        // Not normalised: ".." after a linked folder means the real folder's parent.
+        path = path.parent_path() / target; // an absolute target replaces the whole path
+    }
+    return false;
+}
+
+// Every byte, however the kernel splits the writes. On failure errno says why.
+bool writeAll (int descriptor, const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    size_t left = bytes.getSize();
+    while (left > 0)
+    {
+        const auto written = ::write (descriptor, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO; // a device that takes nothing and says nothing
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= static_cast<size_t> (written);
+    }
+    return true;
+}
+
+juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& wav)
+{
+    const juce::File target (nameOf (path));
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        if (stream.failedToOpen())
+            return cannotWrite (path, stream.getStatus().getErrorMessage());
+        stream.write (wav.getData(), wav.getSize());
+        stream.flush();
+        if (stream.getStatus().failed())
+            return cannotWrite (path, stream.getStatus().getErrorMessage());
+    }
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return cannotWrite (path, "the finished file could not be moved into place");
+    return juce::Result::ok();
+}
+
+// Neither created nor truncated: the file is there and stays what it is. Opening a FIFO
+// waits for a reader, as a shell's redirection does.
+juce::Result writeIntoSpecialFile (const fs::path& path, const juce::MemoryBlock& wav)
+{
+    const int descriptor = ::open (path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return cannotWrite (path, lastSystemError());
+
+    bool written = writeAll (descriptor, wav);
+    auto reason = lastSystemError();
+    if (::close (descriptor) != 0 && written)
+    {
+        written = false;
+        reason = lastSystemError();
+    }
+    return written ? juce::Result::ok() : cannotWrite (path, reason);
+}
+} // namespace
+
+juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wav)
+{
+    const fs::path given (target.getFullPathName().toStdString());
+    auto path = given;
+    if (! followLinks (path))
+        return cannotWrite (given, "too many symbolic links");
+
+    std::error_code error;
+    switch (fs::symlink_status (path, error).type())
+    {
+        case fs::file_type::not_found:
+            if (! fs::is_directory (path.parent_path(), error))
+                return cannotWrite (path, "no such folder");
+            return replaceRegularFile (path, wav);
+        case fs::file_type::regular:
+            return replaceRegularFile (path, wav);
+        case fs::file_type::directory:
+            return cannotWrite (path, "it is a folder");
+        case fs::file_type::socket:
+            return cannotWrite (path, "it is a socket");
+        case fs::file_type::none:
+            return cannotWrite (path, juce::String (error.message()));
+        case fs::file_type::symlink: // followLinks has followed them all
+        case fs::file_type::block:
+        case fs::file_type::character:
+        case fs::file_type::fifo:
+        case fs::file_type::unknown:
+            break;
+    }
+    return writeIntoSpecialFile (path, wav);
+}
+
+juce::Result writeWavToStandardOutput (const juce::MemoryBlock& wav)
+{
+    if (! writeAll (STDOUT_FILENO, wav))
+        return juce::Result::fail ("cannot write to standard output: " + lastSystemError());
+    return juce::Result::ok();
+}

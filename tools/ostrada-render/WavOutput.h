@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Puts a finished WAV file where the user pointed. A regular file, or one that does not exist
+// yet, is replaced at once: the bytes go to a hidden file beside it, which is then renamed
+// over it, so a reader never sees half a file and a failure leaves the old one as it was.
+// Symbolic links are followed, so the link stays and the file it names is written, created
+// if the link dangles. Devices, FIFOs and other special files cannot be renamed over without
+// destroying them: they get the bytes written straight into them.
+juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wav);
+
+// The bytes on standard output, for a pipe into a player or another program.
+juce::Result writeWavToStandardOutput (const juce::MemoryBlock& wav);
