@@ -80,12 +80,12 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     outcomes()[kind].push_back (outcome);
 
     const auto& p = result.params;
-    state.SetLabel ("fstart " + std::to_string (p.fstart) + " fend " + std::to_string (p.fend) + " tsweep "
-                    + std::to_string (p.tsweep) + " vsweep " + std::to_string (p.vsweep) + " tend "
-                    + std::to_string (p.tend) + " tdecay " + std::to_string (p.tdecay) + " click "
-                    + std::to_string (p.click) + " tone " + std::to_string (p.tone) + " sub "
-                    + std::to_string (p.subosc) + " drive " + std::to_string (p.drive) + " mode "
-                    + std::to_string (p.distmode));
+    state.SetLabel ("fstart " + std::to_string (p.fstart) + " fend " + std::to_string (p.fend) + " tsweep " +
+                    std::to_string (p.tsweep) + " vsweep " + std::to_string (p.vsweep) + " tend " +
+                    std::to_string (p.tend) + " tdecay " + std::to_string (p.tdecay) + " click " +
+                    std::to_string (p.click) + " tone " + std::to_string (p.tone) + " sub " +
+                    std::to_string (p.subosc) + " drive " + std::to_string (p.drive) + " mode " +
+                    std::to_string (p.distmode));
 }
 
 void registerMatches()
@@ -94,8 +94,7 @@ void registerMatches()
     for (size_t i = 0; i < own.size(); ++i)
     {
         const auto params = own[i];
-        benchmark::RegisterBenchmark (("Match/own/" + std::to_string (i)).c_str(),
-                                      [params] (benchmark::State& state)
+        benchmark::RegisterBenchmark (("Match/own/" + std::to_string (i)).c_str(), [params] (benchmark::State& state)
                                       { runMatch (state, "own", renderOwn (params), &params); })
             ->Iterations (1)
             ->Unit (benchmark::kSecond);
@@ -105,8 +104,7 @@ void registerMatches()
     for (size_t i = 0; i < other.size(); ++i)
     {
         const auto kick = other[i];
-        benchmark::RegisterBenchmark (("Match/other/" + std::to_string (i)).c_str(),
-                                      [kick] (benchmark::State& state)
+        benchmark::RegisterBenchmark (("Match/other/" + std::to_string (i)).c_str(), [kick] (benchmark::State& state)
                                       { runMatch (state, "other", renderOther (kick), nullptr); })
             ->Iterations (1)
             ->Unit (benchmark::kSecond);

@@ -17,9 +17,9 @@ struct Section
 };
 
 constexpr double pi = 3.14159265358979323846;
-constexpr int lowestBandStep = -17; // 1000 Hz x 2^(-17/3) = 19.7 Hz
+constexpr int lowestBandStep = -17;                   // 1000 Hz x 2^(-17/3) = 19.7 Hz
 constexpr double halfBandRatio = 1.12246204830937298; // 2^(1/6)
-constexpr double highestEdge = 0.49; // of the sample rate: a band edge stays below Nyquist
+constexpr double highestEdge = 0.49;                  // of the sample rate: a band edge stays below Nyquist
 
 // A band is filtered at the lowest rate at which its upper edge stays below a quarter of
 // the rate, where the half-band low-pass has left no alias, and a hop still holds a sample.

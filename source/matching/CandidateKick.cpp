@@ -13,9 +13,7 @@ namespace
 constexpr int onsetRoom = 256;
 } // namespace
 
-CandidateKick::CandidateKick() : analyser (candidateRate), buffer (2, analyser.getFramesNeeded() + onsetRoom)
-{
-}
+CandidateKick::CandidateKick() : analyser (candidateRate), buffer (2, analyser.getFramesNeeded() + onsetRoom) {}
 
 const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params)
 {

@@ -84,7 +84,10 @@ void eigenDecompose (Matrix a, Vector& values, Matrix& vectors)
 } // namespace
 
 EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, double stepScale)
-    : best (start), mean (start.point.unit), sigma (stepScale), distortion (start.point.distortion)
+    : best (start),
+      mean (start.point.unit),
+      sigma (stepScale),
+      distortion (start.point.distortion)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -209,8 +212,8 @@ void EvolutionSearch::run (const Evaluate& evaluate, int evaluations, juce::Rand
                 double rankMu = 0.0;
                 for (size_t k = 0; k < mu; ++k)
                     rankMu += weights[k] * samples[k].y[i] * samples[k].y[j];
-                covariance[i][j] = (1.0 - c1 - cMu) * covariance[i][j] + c1 * (pc[i] * pc[j] + lost * covariance[i][j])
-                                   + cMu * rankMu;
+                covariance[i][j] =
+                    (1.0 - c1 - cMu) * covariance[i][j] + c1 * (pc[i] * pc[j] + lost * covariance[i][j]) + cMu * rankMu;
                 covariance[j][i] = covariance[i][j];
             }
         }

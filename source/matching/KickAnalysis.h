@@ -35,10 +35,10 @@ inline constexpr float settledGateDb = -55.0f;
 struct KickSound
 {
     BandLevels levels;
-    PitchTrack pitch; // hop by hop, for the first guess; left empty for candidates
+    PitchTrack pitch;                    // hop by hop, for the first guess; left empty for candidates
     std::array<float, numHops> hopDb {}; // level of each hop, dB relative to the loudest hop
-    HopSet settled {};         // where the kick has settled on its end pitch
-    float settledPitch = 0.0f; // its pitch there (periodPitch), 0 when unclear
+    HopSet settled {};                   // where the kick has settled on its end pitch
+    float settledPitch = 0.0f;           // its pitch there (periodPitch), 0 when unclear
 };
 
 // The hops of a kick down to `gateDb` below its loudest.

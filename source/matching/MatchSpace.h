@@ -33,11 +33,21 @@ namespace Fit
 {
 enum : int
 {
-    sweepCycles, sweepPhase, fend, tsweep, vsweep, bodyEnd, tdecay, click, tone, subosc, drive
+    sweepCycles,
+    sweepPhase,
+    fend,
+    tsweep,
+    vsweep,
+    bodyEnd,
+    tdecay,
+    click,
+    tone,
+    subosc,
+    drive
 };
 }
 
-inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions {{
+inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "sweep cycles", 0.5, 20000.0, true, 0.02 }, // whole cycles: the count rounded down
     { "sweep phase", 0.0, 1.0, false, 0.1 },      // the fraction of a cycle
     { "fend", 20.0, 200.0, true, 0.01 },
@@ -49,7 +59,7 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions {{
     { "tone", 200.0, 20000.0, true, 0.05 },
     { "subosc", 0.0, 1.0, false, 0.08 },
     { "drive", 0.0, 1.0, false, 0.06 },
-}};
+} };
 
 inline constexpr int numDistortionModes = 6;
 

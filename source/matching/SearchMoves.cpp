@@ -7,14 +7,14 @@ namespace kickmatch
 {
 namespace
 {
-constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1, 0.14, 0.18, 0.23, 0.29, 0.36, 0.44,
-                                                   0.53, 0.64, 0.78, 0.95 };
+constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 0.18, 0.23,
+                                                  0.29, 0.36, 0.44, 0.53, 0.64, 0.78, 0.95 };
 constexpr int phaseSteps = 16;
 constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
 constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
 constexpr std::array<float, 3> gridCurves { 0.15f, 0.4f, 0.9f };
-constexpr int scanPoints = 4; // each way
-constexpr double wantedChange = 1.0; // dB
+constexpr int scanPoints = 4;                           // each way
+constexpr double wantedChange = 1.0;                    // dB
 constexpr double shortestStep = 0.3, longestStep = 3.0; // of the typical step
 
 void keepIfBetter (MatchObjective& objective, const FitPoint& point, SearchStep& best)
@@ -52,7 +52,8 @@ std::vector<SearchStep> screenDistortions (MatchObjective& objective, const Sear
 SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from)
 {
     const auto choices = screenDistortions (objective, from);
-    return *std::min_element (choices.begin(), choices.end(), [] (const SearchStep& a, const SearchStep& b)
+    return *std::min_element (choices.begin(), choices.end(),
+                              [] (const SearchStep& a, const SearchStep& b)
                               { return a.score.total() < b.score.total(); });
 }
 

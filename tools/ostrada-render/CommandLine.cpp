@@ -97,10 +97,10 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
             continue;
         }
 
-        const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p"
-                           || option == "--preset" || option == "--set" || option == "--kick" || option == "--top"
-                           || option == "--amp-env" || option == "--pitch-env" || option == "--match"
-                           || option == "--name";
+        const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p" ||
+                           option == "--preset" || option == "--set" || option == "--kick" || option == "--top" ||
+                           option == "--amp-env" || option == "--pitch-env" || option == "--match" ||
+                           option == "--name";
         if (! known)
             return juce::Result::fail (option.startsWith ("-") ? "unknown option " + option
                                                                : "unexpected argument '" + option + "'");

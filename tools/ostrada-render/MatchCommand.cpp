@@ -21,8 +21,8 @@ juce::Result checkPresetName (const PresetManager& presets, const juce::String& 
     if (name.isEmpty())
         return juce::Result::fail ("the preset name is blank");
     if (name.length() > longestPresetName)
-        return juce::Result::fail ("the preset name is longer than " + juce::String (longestPresetName)
-                                   + " characters");
+        return juce::Result::fail ("the preset name is longer than " + juce::String (longestPresetName) +
+                                   " characters");
     for (const auto c : name)
         if (c < 32 || c == 127)
             return juce::Result::fail ("the preset name holds control characters");
@@ -30,8 +30,8 @@ juce::Result checkPresetName (const PresetManager& presets, const juce::String& 
         return juce::Result::fail ("a preset named '" + name + "' exists already (choose another with --name)");
     const auto file = getUserPresetFolder().getChildFile (userPresetFileName (name));
     if (file.exists())
-        return juce::Result::fail ("the user preset file " + file.getFullPathName()
-                                   + " exists already (choose another name with --name)");
+        return juce::Result::fail ("the user preset file " + file.getFullPathName() +
+                                   " exists already (choose another name with --name)");
     return juce::Result::ok();
 }
 
@@ -73,8 +73,8 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
 
     const auto sample = loadSampleFile (processor.getFormatManager(), reference);
     if (sample == nullptr)
-        return juce::Result::fail ("cannot read " + reference.getFullPathName()
-                                   + ": not an audio file of at least 8 frames in a format the instrument reads");
+        return juce::Result::fail ("cannot read " + reference.getFullPathName() +
+                                   ": not an audio file of at least 8 frames in a format the instrument reads");
 
     const auto& audio = sample->buffer;
     const auto match = kickmatch::matchKick (audio.getReadPointer (0), audio.getNumSamples(), sample->sampleRate);
