@@ -1,9 +1,10 @@
 # Refuses an include that goes up a layer, or a JUCE module that a layer must not use.
 # Run by the build (cmake/Layers.cmake) as: cmake -DSOURCE_DIR=<source> -P CheckLayers.cmake
-set(layers engine files presets plugin editor standalone)
+set(layers engine matching files presets plugin editor standalone)
 # The JUCE modules each layer may include, besides those of the layers below it; the
 # plug-in and everything above it may use any module.
 set(modules_engine juce_core juce_audio_basics)
+set(modules_matching "")
 set(modules_files juce_audio_formats)
 set(modules_presets "")
 

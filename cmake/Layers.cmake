@@ -1,6 +1,8 @@
 # Our code is built in layers, lowest first, each a static library that links only the
 # layers below it:
 #   ostrada_engine   source/engine   the DSP, on juce_core and juce_audio_basics only
+#   ostrada_matching source/matching kick analysis and the search for settings that sound
+#                                    like a reference kick, on the engine alone
 #   ostrada_files    source/files    audio files in and out, the embedded top bank
 #   ostrada_presets  source/presets  host state and presets, on plain values
 #   Ostrada          source/plugin and source/editor: the processor, its glue and the editor,
@@ -77,6 +79,12 @@ function(ostrada_add_engine_layer)
         set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp" APPEND PROPERTY
             COMPILE_OPTIONS -fno-trapping-math)
     endif()
+endfunction()
+
+# The kick matcher behind the renderer's --match: it only renders and measures kicks.
+function(ostrada_add_matching_layer)
+    ostrada_add_layer(ostrada_matching matching)
+    target_link_libraries(ostrada_matching PUBLIC ostrada_engine)
 endfunction()
 
 # Sample files, the embedded bank and the exported WAV.

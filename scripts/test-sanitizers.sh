@@ -17,5 +17,6 @@ cmake --build build-asan --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/tests/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/sanitizers/ubsan.supp"
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-exclude fuzz
+# Whole kick matches (label "slow") take minutes each under the sanitizers; the normal build runs them.
+ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --label-exclude 'fuzz|slow'
 ctest --test-dir build-asan --output-on-failure --label-regex fuzz

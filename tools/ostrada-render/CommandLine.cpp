@@ -78,6 +78,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
     }
 
     bool hasOutput = false, hasAll = false, hasPreset = false, hasKick = false, hasTop = false;
+    bool hasMatch = false;
     bool listPresets = false, listParameters = false;
     bool shapesSound = false;
     ArgumentReader reader (args);
@@ -98,7 +99,8 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
 
         const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p" ||
                            option == "--preset" || option == "--set" || option == "--kick" || option == "--top" ||
-                           option == "--amp-env" || option == "--pitch-env";
+                           option == "--amp-env" || option == "--pitch-env" || option == "--match" ||
+                           option == "--name";
         if (! known)
             return juce::Result::fail (option.startsWith ("-") ? "unknown option " + option
                                                                : "unexpected argument '" + option + "'");
@@ -116,6 +118,23 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
             request.toStandardOutput = ! all && value == "-";
             request.output = fileFromArgument (value);
             request.action = all ? RenderRequest::Action::renderAll : RenderRequest::Action::renderOne;
+            continue;
+        }
+
+        if (option == "--match")
+        {
+            if (! (result = setOnce (hasMatch, option)))
+                return result;
+            if (value.trim().isEmpty())
+                return juce::Result::fail ("--match needs a file name");
+            request.matchReference = fileFromArgument (value);
+            continue;
+        }
+        if (option == "--name")
+        {
+            if (request.presetName.has_value())
+                return juce::Result::fail ("--name is given more than once");
+            request.presetName = value;
             continue;
         }
 
@@ -158,6 +177,16 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
         }
     }
 
+    if (hasMatch || request.presetName.has_value())
+    {
+        if (! hasMatch)
+            return juce::Result::fail ("--name needs --match");
+        if (hasAll || shapesSound || listPresets || listParameters)
+            return juce::Result::fail ("--match takes no other options than --name and -o");
+        request.action = RenderRequest::Action::match;
+        return juce::Result::ok();
+    }
+
     if (listPresets || listParameters)
     {
         if (listPresets && listParameters)
@@ -182,9 +211,12 @@ juce::String usageText()
 {
     return R"(Usage: ostrada-render [options] -o FILE
        ostrada-render [options] --all FOLDER
+       ostrada-render --match REFERENCE [--name NAME] [-o FILE]
        ostrada-render --list-presets | --list-parameters | --help
 
 Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz.
+With --match, finds the settings whose kick sounds closest to a reference kick and saves
+them as a user preset.
 
   -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each
@@ -196,6 +228,11 @@ Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 
       --amp-env POINTS     amplitude envelope as x,y points, each ended by ";",
                            e.g. "0.0000,1.0000;0.5000,0.3000;"
       --pitch-env POINTS   pitch envelope, in the same form
+      --match REFERENCE    match the kick in an audio file: save the settings that sound
+                           closest to it as a user preset (top layer off, everything not
+                           matched at its default), print its name and how far it sounds
+                           from the reference (in dB), and with -o render it
+      --name NAME          the matched preset's name (default: the reference's file name)
       --list-presets       list the presets with their indices and categories
       --list-parameters    list the parameter IDs with their ranges
   -h, --help               show this help

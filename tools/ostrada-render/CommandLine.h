@@ -18,6 +18,7 @@ struct RenderRequest
         renderAll,
         listPresets,
         listParameters,
+        match,
         showHelp
     };
 
@@ -30,6 +31,8 @@ struct RenderRequest
     juce::File topSample;
     std::optional<juce::Array<EnvelopePoint>> ampEnvelope;
     std::optional<juce::Array<EnvelopePoint>> pitchEnvelope;
+    juce::File matchReference;
+    std::optional<juce::String> presetName; // the matched kick's user preset name, as given
 };
 
 // Reads the arguments that follow the program name. A failure names the first problem.

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "MatchCommand.h"
 #include "ValueParsing.h"
 #include "WavOutput.h"
 #include "files/KickExport.h"
@@ -230,6 +231,8 @@ juce::Result runRequest (const RenderRequest& request)
         case RenderRequest::Action::listParameters:
             listParameters (processor);
             return juce::Result::ok();
+        case RenderRequest::Action::match:
+            return runMatch (processor, request);
         case RenderRequest::Action::renderOne:
         case RenderRequest::Action::renderAll:
             break;
@@ -241,4 +244,13 @@ juce::Result runRequest (const RenderRequest& request)
 
     return request.action == RenderRequest::Action::renderAll ? renderAll (processor, request, settings)
                                                               : renderOne (processor, request, settings);
+}
+
+juce::Result exportKickTo (KickProcessor& processor, const RenderRequest& request)
+{
+    juce::MemoryBlock wav;
+    auto result = renderKick (processor, wav);
+    if (result)
+        result = request.toStandardOutput ? writeWavToStandardOutput (wav) : writeWavFile (request.output, wav);
+    return result;
 }

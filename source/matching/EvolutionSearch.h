@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+#include "MatchObjective.h"
+#include "MatchSpace.h"
+
+namespace kickmatch
+{
+struct SearchStep
+{
+    FitPoint point;
+    Score score;
+};
+
+// A covariance matrix adaptation evolution strategy over the unit cube. Each generation
+// samples candidates around the mean from a normal distribution, moves the mean toward the
+// best of them and learns from their steps which directions pay, so settings that trade off
+// against each other (a longer sweep against a lower start pitch) are searched together.
+// Samples outside the cube are mirrored back into it. The distortion stays that of the
+// point the search started from or was last recentred on. The same random sequence gives
+// the same result.
+class EvolutionSearch
+{
+public:
+    using Vector = std::array<double, numFitDimensions>;
+    using Matrix = std::array<Vector, numFitDimensions>;
+    using Steps = Vector;
+    using Evaluate = std::function<Score (const FitPoint&)>;
+
+    // The first steps are `steps` (on the unit scale of each dimension) times `stepScale`.
+    EvolutionSearch (const SearchStep& start, const Steps& steps, double stepScale);
+
+    // Runs whole generations while they fit into `evaluations` candidates, or until the
+    // steps have shrunk to nothing.
+    void run (const Evaluate& evaluate, int evaluations, juce::Random& random);
+
+    // Carries on from a point found by other means when it beats the best so far, keeping
+    // what the search has learnt about the directions.
+    void recentre (const SearchStep& better);
+
+    const SearchStep& getBest() const noexcept { return best; }
+    bool converged() const noexcept;
+
+private:
+    SearchStep best;
+    Vector mean, pSigma {}, pc {}, scales {};
+    Matrix covariance {}, basis {};
+    double sigma;
+    int distortion;
+    int generation = 0;
+    int lambda = 0;
+    std::vector<double> weights;
+    double muEff = 0.0, cSigma = 0.0, dSigma = 0.0, cc = 0.0, c1 = 0.0, cMu = 0.0, chiN = 0.0;
+};
+} // namespace kickmatch

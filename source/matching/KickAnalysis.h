@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+
+#include "BandLevels.h"
+#include "PitchTrack.h"
+
+// What the matcher reads from a kick, the reference and every candidate alike.
+namespace kickmatch
+{
+// The first frame whose magnitude reaches a fiftieth of the kick's peak; -1 when the peak
+// is below -120 dB, which is silence.
+int findOnset (const float* samples, int count) noexcept;
+
+enum class KickCheck
+{
+    kick,
+    silent,
+    noClearOnset
+};
+
+// A kick starts at once: within 20 ms of its onset it comes within 20 dB of its loudest
+// 10 ms. A slow swell, or a quiet lead-in before the real hit, has no clear onset.
+KickCheck checkKick (const float* samples, int count, double sampleRate);
+
+// Hops quieter than this, relative to the kick's loudest, are too quiet for their pitch to
+// count in the pitch track, which reads zero crossings.
+inline constexpr float pitchGateDb = -40.0f;
+
+// The settled pitch is read down to here. Body and sub share the end pitch but decay apart,
+// and while their levels cross, the phase of their sum slides and the pitch seems to bend;
+// it settles once one of them is left, often only late in the tail.
+inline constexpr float settledGateDb = -55.0f;
+
+struct KickSound
+{
+    BandLevels levels;
+    PitchTrack pitch;                    // hop by hop, for the first guess; left empty for candidates
+    std::array<float, numHops> hopDb {}; // level of each hop, dB relative to the loudest hop
+    HopSet settled {};                   // where the kick has settled on its end pitch
+    float settledPitch = 0.0f;           // its pitch there (periodPitch), 0 when unclear
+};
+
+// The hops of a kick down to `gateDb` below its loudest.
+HopSet audibleHops (const KickSound& sound, float gateDb = pitchGateDb) noexcept;
+
+// Analyses kicks at one sample rate, from their onset; one analyser serves one thread.
+class KickAnalyser
+{
+public:
+    explicit KickAnalyser (double sampleRate) : bands (sampleRate) {}
+
+    // The kick's onset must lie in samples[0 ... count - 1] (see findOnset). A candidate is
+    // given the reference's settled hops and heard there; a reference finds its own, the
+    // last third of its hops down to settledGateDb, and gets its pitch track as well.
+    KickSound analyse (const float* samples, int count, const HopSet* settled = nullptr);
+
+    double getSampleRate() const noexcept { return bands.getSampleRate(); }
+    int getFramesNeeded() const noexcept { return bands.getFramesNeeded(); }
+
+private:
+    BandLevelAnalyser bands;
+};
+} // namespace kickmatch

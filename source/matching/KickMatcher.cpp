@@ -1,0 +1,100 @@
+#include "KickMatcher.h"
+
+#include "EvolutionSearch.h"
+#include "InitialGuess.h"
+#include "Resampling.h"
+#include "SearchMoves.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kickmatch
+{
+namespace
+{
+// One setting at a time, twice over, up to four typical steps either way.
+constexpr int scanPasses = 2;
+constexpr double scanReach = 4.0;
+
+// Rounds of searches, one per distortion choice at first: each round the better half goes
+// on with a larger share of the budget each, until one is left. Then the last search goes
+// on in rounds of its own.
+constexpr std::array<double, 3> roundShares { 0.04, 0.06, 0.1 };
+constexpr double finalRoundShare = 0.2;
+
+// Candidates kept back for the moves after a round (a phase scan and a distortion screen),
+// and the fewest worth another round.
+constexpr int movesReserve = 110;
+constexpr int minimumRound = 50;
+
+bool scoresBetter (const EvolutionSearch& a, const EvolutionSearch& b)
+{
+    return a.getBest().score.total() < b.getBest().score.total();
+}
+} // namespace
+
+MatchResult matchKick (const float* samples, int count, double sampleRate, const MatchSettings& settings)
+{
+    MatchResult result;
+    result.check = checkKick (samples, count, sampleRate);
+    if (result.check != KickCheck::kick)
+        return result;
+
+    // The reference at the candidates' rate, so that both meet the same analysis.
+    std::vector<float> resampled;
+    if (sampleRate != candidateRate)
+    {
+        resampled = resample (samples, count, sampleRate, candidateRate);
+        samples = resampled.data();
+        count = static_cast<int> (resampled.size());
+    }
+    KickAnalyser analyser (candidateRate);
+    MatchObjective objective (analyser.analyse (samples, count));
+    juce::Random random (static_cast<juce::int64> (settings.seed));
+
+    const auto evaluate = [&objective] (const FitPoint& point) { return objective.evaluate (point); };
+    const auto left = [&] { return settings.evaluations - objective.getEvaluations(); };
+    const auto share = [&] (double fraction) { return static_cast<int> (fraction * settings.evaluations); };
+    const auto runFor = [&] (EvolutionSearch& search, int wanted)
+    { search.run (evaluate, std::min (wanted, left() - movesReserve), random); };
+
+    // From the analysis, or a sweep of a grid that does better: the phase between body and
+    // sub turned right, each setting moved where it does best on its own, then the best
+    // drive of each distortion choice.
+    const auto guess = initialGuess (objective.getReference());
+    auto start = scanSweepShapes (objective, { guess, objective.evaluate (guess) });
+    start = scanSweepPhase (objective, start);
+    for (int pass = 0; pass < scanPasses; ++pass)
+        start = scanEachDimension (objective, start, scanReach);
+    start = scanSweepPhase (objective, start);
+    const auto choices = screenDistortions (objective, start);
+
+    // Each distortion choice gets a search of its own: a kick that sounds best undistorted
+    // at first may well be driven, and the other way round.
+    std::vector<EvolutionSearch> searches;
+    for (const auto& choice : choices)
+        searches.emplace_back (choice, measureSteps (objective, choice), 1.0);
+    for (const double roundShare : roundShares)
+    {
+        for (auto& search : searches)
+            runFor (search, share (roundShare));
+        std::stable_sort (searches.begin(), searches.end(), scoresBetter);
+        searches.erase (searches.begin() + static_cast<std::ptrdiff_t> ((searches.size() + 1) / 2), searches.end());
+    }
+    auto search = searches.front();
+
+    // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
+    while (left() >= movesReserve + minimumRound && ! search.converged())
+    {
+        runFor (search, share (finalRoundShare));
+        const auto turned = scanSweepPhase (objective, search.getBest());
+        search.recentre (screenDistortion (objective, turned));
+    }
+
+    const auto& best = search.getBest();
+    result.params = paramsFor (best.point);
+    result.score = best.score;
+    result.evaluations = objective.getEvaluations();
+    return result;
+}
+} // namespace kickmatch

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "KickAnalysis.h"
+#include "MatchObjective.h"
+#include "engine/KickParams.h"
+
+// From a reference kick to the settings of the synthesized kick that sounds closest to it.
+namespace kickmatch
+{
+struct MatchSettings
+{
+    // Candidates the search may render; the moves before the search itself take about 500.
+    int evaluations = 5000;
+    uint32_t seed = 0x6b69636b;
+};
+
+struct MatchResult
+{
+    KickCheck check = KickCheck::kick; // anything else: no kick to match, nothing else is set
+    KickParams params;
+    Score score;
+    int evaluations = 0;
+};
+
+// Matches the kick in samples[0 ... count - 1] at sampleRate (mono, its onset anywhere; at
+// another rate than the candidates' 44100 Hz it is resampled first). Single-threaded and
+// seeded: the same reference always gives the same settings.
+MatchResult matchKick (const float* samples, int count, double sampleRate, const MatchSettings& settings = {});
+} // namespace kickmatch

@@ -1,0 +1,32 @@
+#include "MatchObjective.h"
+
+#include "KickDistance.h"
+
+#include <cmath>
+
+namespace kickmatch
+{
+namespace
+{
+constexpr float missingPitch = 0.6931472f; // an octave
+} // namespace
+
+Score MatchObjective::evaluate (const FitPoint& point)
+{
+    return evaluate (paramsFor (point));
+}
+
+Score MatchObjective::evaluate (const KickParams& params)
+{
+    ++evaluations;
+    const auto sound = candidate.listen (params, reference.settled);
+    Score score;
+    score.distance = levelDistance (reference.levels, sound.levels);
+    if (reference.settledPitch > 0.0f)
+    {
+        const float pitch = sound.settledPitch;
+        score.pitch = pitch > 0.0f ? std::abs (std::log (pitch / reference.settledPitch)) : missingPitch;
+    }
+    return score;
+}
+} // namespace kickmatch

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CandidateKick.h"
+#include "KickAnalysis.h"
+#include "MatchSpace.h"
+
+// What the search minimises for one reference: how far a candidate's band levels are from
+// the reference's (the score a match reports), plus how far the pitch it settles on is from
+// the reference's, so that the search tunes the kick finer than third-octave bands hear.
+namespace kickmatch
+{
+// dB of score per unit of |ln (pitch ratio)|: a kick 2 % flat costs 0.8 dB, an octave 28 dB.
+inline constexpr float pitchWeight = 40.0f;
+
+struct Score
+{
+    float distance = 0.0f; // levelDistance to the reference, dB
+    float pitch = 0.0f;    // |ln (settled pitch / the reference's)|, over the reference's settled hops
+
+    float total() const noexcept { return distance + pitchWeight * pitch; }
+};
+
+class MatchObjective
+{
+public:
+    explicit MatchObjective (const KickSound& referenceSound) : reference (referenceSound) {}
+
+    Score evaluate (const FitPoint& point);
+    Score evaluate (const KickParams& params);
+
+    int getEvaluations() const noexcept { return evaluations; }
+    const KickSound& getReference() const noexcept { return reference; }
+
+private:
+    KickSound reference;
+    CandidateKick candidate;
+    int evaluations = 0;
+};
+} // namespace kickmatch

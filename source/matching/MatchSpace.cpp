@@ -1,0 +1,100 @@
+#include "MatchSpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kickmatch
+{
+namespace
+{
+// The drive stage is on above 0.0005.
+constexpr double driveOn = 0.001;
+constexpr double lowestStart = 20.0, highestStart = 12000.0;
+constexpr double lowestHold = 1.0, highestHold = 1000.0;
+
+const FitDimension& dimensionAt (int dimension) noexcept
+{
+    return fitDimensions[static_cast<size_t> (dimension)];
+}
+
+double valueAt (const FitPoint& point, int dimension) noexcept
+{
+    return fromUnit (dimension, point.unit[static_cast<size_t> (dimension)]);
+}
+
+// The share of (fstart - fend) x tsweep that the curve sweeps: the integral of (1 - u)^(1/v).
+double curveArea (double vsweep) noexcept
+{
+    return vsweep / (1.0 + vsweep);
+}
+} // namespace
+
+double toUnit (int dimension, double value) noexcept
+{
+    const auto& d = dimensionAt (dimension);
+    const double unit = d.logarithmic ? std::log (std::max (value, d.low) / d.low) / std::log (d.high / d.low)
+                                      : (value - d.low) / (d.high - d.low);
+    return std::clamp (unit, 0.0, 1.0);
+}
+
+double fromUnit (int dimension, double unit) noexcept
+{
+    const auto& d = dimensionAt (dimension);
+    const double u = std::clamp (unit, 0.0, 1.0);
+    return d.logarithmic ? d.low * std::pow (d.high / d.low, u) : d.low + u * (d.high - d.low);
+}
+
+double sweepCyclesOf (const KickParams& params) noexcept
+{
+    const double vsweep = std::clamp (static_cast<double> (params.vsweep), 0.05, 1.0);
+    return (static_cast<double> (params.fstart) - params.fend) * params.tsweep * 0.001 * curveArea (vsweep);
+}
+
+KickParams paramsFor (const FitPoint& point) noexcept
+{
+    KickParams params;
+    params.fend = static_cast<float> (valueAt (point, Fit::fend));
+    params.tsweep = static_cast<float> (valueAt (point, Fit::tsweep));
+    params.vsweep = static_cast<float> (valueAt (point, Fit::vsweep));
+    const double cycles = std::floor (valueAt (point, Fit::sweepCycles)) + valueAt (point, Fit::sweepPhase);
+    const double fstart = params.fend + cycles / (params.tsweep * 0.001 * curveArea (params.vsweep));
+    params.fstart = static_cast<float> (std::clamp (fstart, lowestStart, highestStart));
+    const double hold = valueAt (point, Fit::bodyEnd) - params.tsweep;
+    params.tend = static_cast<float> (std::clamp (hold, lowestHold, highestHold));
+    params.tdecay = static_cast<float> (valueAt (point, Fit::tdecay));
+    params.click = static_cast<float> (valueAt (point, Fit::click));
+    params.tone = static_cast<float> (valueAt (point, Fit::tone));
+    params.subosc = static_cast<float> (valueAt (point, Fit::subosc));
+    if (point.distortion != FitPoint::noDistortion)
+    {
+        params.drive = static_cast<float> (std::max (valueAt (point, Fit::drive), driveOn));
+        params.distmode = point.distortion;
+    }
+    return params;
+}
+
+FitPoint pointFor (const KickParams& params) noexcept
+{
+    // The whole cycles go in at the middle of their unit, where rounding down stays put
+    // however the unit scale rounds.
+    const double cycles = std::max (sweepCyclesOf (params), 0.0);
+    const double whole = std::floor (cycles);
+    std::array<double, numFitDimensions> values {};
+    values[Fit::sweepCycles] = whole + 0.5;
+    values[Fit::sweepPhase] = cycles - whole;
+    values[Fit::fend] = params.fend;
+    values[Fit::tsweep] = params.tsweep;
+    values[Fit::vsweep] = params.vsweep;
+    values[Fit::bodyEnd] = params.tsweep + params.tend;
+    values[Fit::tdecay] = params.tdecay;
+    values[Fit::click] = params.click;
+    values[Fit::tone] = params.tone;
+    values[Fit::subosc] = params.subosc;
+    values[Fit::drive] = params.drive;
+    FitPoint point;
+    for (int i = 0; i < numFitDimensions; ++i)
+        point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);
+    point.distortion = params.drive >= driveOn ? params.distmode : FitPoint::noDistortion;
+    return point;
+}
+} // namespace kickmatch

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+
+#include "engine/KickParams.h"
+
+// The settings the matcher fits and the ranges it searches. Everything else keeps its
+// default: the EQ flat, the volume at 0 dB, the top layer off.
+//
+// Each dimension is searched on a unit scale, logarithmic for times, frequencies and counts,
+// so that a step means the same at both ends of its range. The start pitch is not searched
+// directly but through the number of cycles the sweep runs beyond the end pitch: the body
+// and the sub oscillator both end up at the end pitch, and the fraction of a cycle in that
+// count alone sets the phase between them, which decides whether they add up or cancel.
+// Searched as whole cycles and a phase, the sweep can move by whole cycles, or in time and
+// curve, without turning the phase, and the phase is one dimension of its own. Likewise the
+// body is searched through the time at which its level starts to fall, the sweep and the
+// hold together, so that a longer sweep with a shorter hold keeps the level's shape.
+namespace kickmatch
+{
+struct FitDimension
+{
+    const char* name;
+    double low;
+    double high;
+    bool logarithmic;
+    double step; // on the unit scale: a change that is clearly heard, but not a different kick
+};
+
+inline constexpr int numFitDimensions = 11;
+
+namespace Fit
+{
+enum : int
+{
+    sweepCycles,
+    sweepPhase,
+    fend,
+    tsweep,
+    vsweep,
+    bodyEnd,
+    tdecay,
+    click,
+    tone,
+    subosc,
+    drive
+};
+}
+
+inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
+    { "sweep cycles", 0.5, 20000.0, true, 0.02 }, // whole cycles: the count rounded down
+    { "sweep phase", 0.0, 1.0, false, 0.1 },      // the fraction of a cycle
+    { "fend", 20.0, 200.0, true, 0.01 },
+    { "tsweep", 3.0, 2000.0, true, 0.03 },
+    { "vsweep", 0.05, 1.0, false, 0.05 },
+    { "body end", 4.0, 3000.0, true, 0.04 }, // tsweep + tend
+    { "tdecay", 10.0, 2000.0, true, 0.025 },
+    { "click", 0.0, 1.0, false, 0.08 },
+    { "tone", 200.0, 20000.0, true, 0.05 },
+    { "subosc", 0.0, 1.0, false, 0.08 },
+    { "drive", 0.0, 1.0, false, 0.06 },
+} };
+
+inline constexpr int numDistortionModes = 6;
+
+// A point of the search: every dimension on its unit scale, and the distortion mode, or
+// none. Drive is either off or on: the smallest drive that switches the stage on already
+// bends the kick audibly, so off is a choice of its own, not the bottom of a range.
+struct FitPoint
+{
+    static constexpr int noDistortion = -1;
+
+    std::array<double, numFitDimensions> unit {};
+    int distortion = noDistortion; // or the distortion mode, 0 ... numDistortionModes - 1
+};
+
+double toUnit (int dimension, double value) noexcept;
+double fromUnit (int dimension, double unit) noexcept;
+
+// Cycles of the sweep beyond the end pitch: the integral of (pitch - fend) over the sweep,
+// (fstart - fend) x tsweep x vsweep / (1 + vsweep) for the engine's curve.
+double sweepCyclesOf (const KickParams& params) noexcept;
+
+// The kick of a point: the defaults with the fitted settings in place (the start pitch
+// limited to its parameter's range). Without distortion the drive is 0 and the mode is
+// left at its default.
+KickParams paramsFor (const FitPoint& point) noexcept;
+FitPoint pointFor (const KickParams& params) noexcept;
+} // namespace kickmatch

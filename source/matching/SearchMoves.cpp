@@ -1,0 +1,134 @@
+#include "SearchMoves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kickmatch
+{
+namespace
+{
+constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 0.18, 0.23,
+                                                  0.29, 0.36, 0.44, 0.53, 0.64, 0.78, 0.95 };
+constexpr int phaseSteps = 16;
+constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
+constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
+constexpr std::array<float, 3> gridCurves { 0.15f, 0.4f, 0.9f };
+constexpr int scanPoints = 4;                           // each way
+constexpr double wantedChange = 1.0;                    // dB
+constexpr double shortestStep = 0.3, longestStep = 3.0; // of the typical step
+
+void keepIfBetter (MatchObjective& objective, const FitPoint& point, SearchStep& best)
+{
+    const auto score = objective.evaluate (point);
+    if (score.total() < best.score.total())
+        best = { point, score };
+}
+} // namespace
+
+std::vector<SearchStep> screenDistortions (MatchObjective& objective, const SearchStep& from)
+{
+    std::vector<SearchStep> best { from };
+    if (from.point.distortion != FitPoint::noDistortion)
+    {
+        auto point = from.point;
+        point.distortion = FitPoint::noDistortion;
+        best.push_back ({ point, objective.evaluate (point) });
+    }
+    for (int mode = 0; mode < numDistortionModes; ++mode)
+    {
+        SearchStep bestOfMode { from.point, { 1.0e9f, 0.0f } };
+        for (const double drive : screenedDrives)
+        {
+            auto point = from.point;
+            point.distortion = mode;
+            point.unit[Fit::drive] = toUnit (Fit::drive, drive);
+            keepIfBetter (objective, point, bestOfMode);
+        }
+        best.push_back (bestOfMode);
+    }
+    return best;
+}
+
+SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from)
+{
+    const auto choices = screenDistortions (objective, from);
+    return *std::min_element (choices.begin(), choices.end(),
+                              [] (const SearchStep& a, const SearchStep& b)
+                              { return a.score.total() < b.score.total(); });
+}
+
+SearchStep scanSweepPhase (MatchObjective& objective, const SearchStep& from)
+{
+    auto best = from;
+    for (int step = 1; step < phaseSteps; ++step)
+    {
+        auto point = from.point;
+        const double phase = point.unit[Fit::sweepPhase] + static_cast<double> (step) / phaseSteps;
+        point.unit[Fit::sweepPhase] = phase - std::floor (phase);
+        keepIfBetter (objective, point, best);
+    }
+    return best;
+}
+
+SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
+{
+    auto best = from;
+    const auto base = paramsFor (from.point);
+    for (const float fstart : gridStarts)
+    {
+        for (const float tsweep : gridSweepTimes)
+        {
+            for (const float vsweep : gridCurves)
+            {
+                auto params = base;
+                params.fstart = std::max (fstart, 1.5f * base.fend);
+                params.tsweep = tsweep;
+                params.vsweep = vsweep;
+                params.tend = std::clamp (base.tsweep + base.tend - tsweep, 1.0f, 1000.0f);
+                auto point = pointFor (params);
+                point.unit[Fit::sweepPhase] = from.point.unit[Fit::sweepPhase];
+                point.distortion = from.point.distortion;
+                keepIfBetter (objective, point, best);
+            }
+        }
+    }
+    return best;
+}
+
+SearchStep scanEachDimension (MatchObjective& objective, const SearchStep& from, double reach)
+{
+    auto best = from;
+    for (size_t i = 0; i < fitDimensions.size(); ++i)
+    {
+        const auto centre = best;
+        for (int k = -scanPoints; k <= scanPoints; ++k)
+        {
+            if (k == 0)
+                continue;
+            auto point = centre.point;
+            point.unit[i] = std::clamp (point.unit[i] + reach * fitDimensions[i].step * k / scanPoints, 0.0, 1.0);
+            keepIfBetter (objective, point, best);
+        }
+    }
+    return best;
+}
+
+EvolutionSearch::Steps measureSteps (MatchObjective& objective, const SearchStep& at)
+{
+    EvolutionSearch::Steps steps;
+    const double here = at.score.total();
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const double typical = fitDimensions[i].step;
+        double change = 0.0;
+        for (const double direction : { -1.0, 1.0 })
+        {
+            auto point = at.point;
+            point.unit[i] = std::clamp (point.unit[i] + direction * typical, 0.0, 1.0);
+            change += 0.5 * std::abs (objective.evaluate (point).total() - here);
+        }
+        steps[i] = typical * std::clamp (wantedChange / std::max (change, 1.0e-3), shortestStep, longestStep);
+    }
+    return steps;
+}
+} // namespace kickmatch

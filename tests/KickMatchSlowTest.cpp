@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "MatchReferenceKicks.h"
+#include "matching/KickAnalysis.h"
+#include "matching/KickDistance.h"
+#include "matching/KickMatcher.h"
+
+#include <algorithm>
+#include <vector>
+
+// Whole matches at the full budget, some seconds each: the suite name ends in "Slow", which
+// gives these tests the CTest label "slow" (see tests/CMakeLists.txt).
+namespace
+{
+using namespace kickmatch;
+using Signal = matchreferences::Signal;
+
+// How close the matched kick, rendered as its preset plays it, sounds to the reference.
+float distanceOf (const Signal& reference, const KickParams& matched)
+{
+    KickAnalyser analyser (matchreferences::sampleRate);
+    const auto wanted = analyser.analyse (reference.data(), static_cast<int> (reference.size()));
+    const auto played = matchreferences::renderOwn (matched);
+    return levelDistance (wanted.levels, analyser.analyse (played.data(), static_cast<int> (played.size())).levels);
+}
+
+MatchResult matchOf (const Signal& reference)
+{
+    return matchKick (reference.data(), static_cast<int> (reference.size()), matchreferences::sampleRate);
+}
+} // namespace
+
+TEST (KickMatchSlow, OwnKicksMatchThemselves)
+{
+    const auto all = matchreferences::ownSettings (20);
+    std::vector<float> distances;
+    for (const size_t index : { 0u, 5u, 10u, 15u })
+    {
+        SCOPED_TRACE (index);
+        const auto& truth = all[index];
+        const auto reference = matchreferences::renderOwn (truth);
+        const auto match = matchOf (reference);
+        ASSERT_EQ (match.check, KickCheck::kick);
+
+        const float distance = distanceOf (reference, match.params);
+        EXPECT_NEAR (distance, match.score.distance, 0.01f) << "the score is the distance of the kick it saves";
+        EXPECT_LE (distance, 4.0f);
+        distances.push_back (distance);
+
+        const auto& found = match.params;
+        EXPECT_NEAR (found.fend, truth.fend, 0.02f * truth.fend);
+        EXPECT_NEAR (found.tsweep + found.tend, truth.tsweep + truth.tend, 0.25f * (truth.tsweep + truth.tend))
+            << "the body ends when the reference's does";
+        EXPECT_NEAR (found.tdecay, truth.tdecay, 0.25f * truth.tdecay);
+    }
+    std::nth_element (distances.begin(), distances.begin() + 2, distances.end());
+    EXPECT_LE (distances[2], 2.0f) << "median";
+}
+
+TEST (KickMatchSlow, AnotherSynthesisComesClose)
+{
+    const auto reference = matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
+    const auto match = matchOf (reference);
+    ASSERT_EQ (match.check, KickCheck::kick);
+    const float distance = distanceOf (reference, match.params);
+    EXPECT_LE (distance, 8.0f);
+
+    // Far closer than the instrument's default kick.
+    EXPECT_LT (distance, 0.5f * distanceOf (reference, KickParams {}));
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "MatchReferenceKicks.h"
+#include "matching/KickMatcher.h"
+#include "matching/MatchSpace.h"
+
+#include <cmath>
+
+// The matcher's search space and the quick properties of a match. How close matches come is
+// in KickMatchSlowTest.cpp and the benchmark.
+namespace
+{
+using namespace kickmatch;
+using Signal = matchreferences::Signal;
+
+KickParams someKick()
+{
+    KickParams p;
+    p.fstart = 900.0f;
+    p.fend = 48.0f;
+    p.tsweep = 45.0f;
+    p.vsweep = 0.4f;
+    p.tend = 30.0f;
+    p.tdecay = 250.0f;
+    p.click = 0.3f;
+    p.tone = 6000.0f;
+    p.subosc = 0.5f;
+    return p;
+}
+
+MatchResult matchOf (const Signal& s, int evaluations)
+{
+    MatchSettings settings;
+    settings.evaluations = evaluations;
+    return matchKick (s.data(), static_cast<int> (s.size()), matchreferences::sampleRate, settings);
+}
+
+double rms (const Signal& s, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t n = from; n < to; ++n)
+        sum += static_cast<double> (s[n]) * s[n];
+    return std::sqrt (sum / static_cast<double> (to - from));
+}
+} // namespace
+
+TEST (KickMatchSpace, PointsAndSettingsConvertBothWays)
+{
+    auto driven = someKick();
+    driven.drive = 0.3f;
+    driven.distmode = 3;
+    auto slow = someKick();
+    slow.fstart = 60.0f;
+    slow.tsweep = 1500.0f;
+    slow.vsweep = 1.0f;
+
+    for (const auto& p : { someKick(), driven, slow })
+    {
+        const auto back = paramsFor (pointFor (p));
+        EXPECT_NEAR (back.fstart, p.fstart, p.fstart * 1.0e-4f);
+        EXPECT_NEAR (back.fend, p.fend, p.fend * 1.0e-4f);
+        EXPECT_NEAR (back.tsweep, p.tsweep, p.tsweep * 1.0e-4f);
+        EXPECT_NEAR (back.vsweep, p.vsweep, 1.0e-5f);
+        EXPECT_NEAR (back.tend, p.tend, p.tend * 1.0e-3f);
+        EXPECT_NEAR (back.tdecay, p.tdecay, p.tdecay * 1.0e-4f);
+        EXPECT_NEAR (back.click, p.click, 1.0e-5f);
+        EXPECT_NEAR (back.tone, p.tone, p.tone * 1.0e-4f);
+        EXPECT_NEAR (back.subosc, p.subosc, 1.0e-5f);
+        EXPECT_NEAR (back.drive, p.drive, 1.0e-5f);
+        EXPECT_EQ (back.distmode, p.distmode);
+    }
+
+    // Without distortion the drive is off, whatever the point's drive dimension says.
+    auto point = pointFor (someKick());
+    EXPECT_EQ (point.distortion, FitPoint::noDistortion);
+    point.unit[Fit::drive] = 0.7;
+    EXPECT_EQ (paramsFor (point).drive, 0.0f);
+    point.distortion = 4;
+    EXPECT_NEAR (paramsFor (point).drive, 0.7f, 1.0e-5f);
+    EXPECT_EQ (paramsFor (point).distmode, 4);
+
+    // Every point is a kick the parameters can hold.
+    point.unit.fill (1.0);
+    EXPECT_EQ (paramsFor (point).fstart, 12000.0f);
+    EXPECT_EQ (paramsFor (point).tend, 1000.0f);
+    point.unit.fill (0.0);
+    EXPECT_GE (paramsFor (point).fstart, 20.0f);
+    EXPECT_EQ (paramsFor (point).tend, 1.0f);
+}
+
+TEST (KickMatchSpace, WholeSweepCyclesKeepTheBodyInPhaseWithTheSub)
+{
+    // After the sweep the body and the sub oscillator share the end pitch; the cycles the
+    // sweep ran beyond it decide whether they add up or cancel. The search moves whole
+    // cycles and the phase apart, so a whole cycle more must leave the tail as it was.
+    const auto base = pointFor (someKick());
+    const auto withCycles = [&base] (double extraCycles, double extraPhase)
+    {
+        auto point = base;
+        const double whole = std::floor (fromUnit (Fit::sweepCycles, point.unit[Fit::sweepCycles]));
+        point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + extraCycles + 0.5);
+        point.unit[Fit::sweepPhase] = std::fmod (point.unit[Fit::sweepPhase] + extraPhase, 1.0);
+        return matchreferences::renderOwn (paramsFor (point));
+    };
+
+    const auto reference = withCycles (0.0, 0.0);
+    const auto oneMore = withCycles (1.0, 0.0);
+    const auto threeMore = withCycles (3.0, 0.0);
+    const auto halfMore = withCycles (0.0, 0.5);
+    const size_t from = 4410, to = 13230; // 100 ms to 300 ms: past the sweep, before the decay
+
+    Signal difference (reference.size());
+    const auto differenceTo = [&] (const Signal& other)
+    {
+        for (size_t n = from; n < to; ++n)
+            difference[n] = other[n] - reference[n];
+        return rms (difference, from, to) / rms (reference, from, to);
+    };
+    EXPECT_LT (differenceTo (oneMore), 0.05);
+    EXPECT_LT (differenceTo (threeMore), 0.05);
+    EXPECT_GT (differenceTo (halfMore), 0.5);
+}
+
+TEST (KickMatcher, NoKickMeansNoSearch)
+{
+    auto swell = Signal (44100);
+    for (size_t n = 0; n < swell.size(); ++n)
+        swell[n] = static_cast<float> (n) / 44100.0f * std::sin (static_cast<float> (n) * 0.01f);
+
+    const auto silent = matchOf (Signal (44100, 0.0f), 100);
+    EXPECT_EQ (silent.check, KickCheck::silent);
+    EXPECT_EQ (silent.evaluations, 0);
+    const auto swelling = matchOf (swell, 100);
+    EXPECT_EQ (swelling.check, KickCheck::noClearOnset);
+    EXPECT_EQ (swelling.evaluations, 0);
+}
+
+TEST (KickMatcher, TheSameReferenceGivesTheSameSettings)
+{
+    const auto reference = matchreferences::renderOther (matchreferences::otherKicks (1)[0]);
+    const auto first = matchOf (reference, 700);
+    const auto second = matchOf (reference, 700);
+
+    ASSERT_EQ (first.check, KickCheck::kick);
+    EXPECT_EQ (first.evaluations, second.evaluations);
+    EXPECT_LE (first.evaluations, 700);
+    const auto& a = first.params;
+    const auto& b = second.params;
+    EXPECT_TRUE (a.fstart == b.fstart && a.fend == b.fend && a.tsweep == b.tsweep && a.vsweep == b.vsweep &&
+                 a.tend == b.tend && a.tdecay == b.tdecay && a.click == b.click && a.tone == b.tone &&
+                 a.subosc == b.subosc && a.drive == b.drive && a.distmode == b.distmode);
+    EXPECT_EQ (first.score.distance, second.score.distance);
+}

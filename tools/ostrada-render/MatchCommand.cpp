@@ -1,0 +1,105 @@
+#include "MatchCommand.h"
+
+#include "Renderer.h"
+#include "plugin/KickProcessor.h"
+#include "files/SampleLoading.h"
+#include "matching/KickMatcher.h"
+#include "presets/UserPresetFiles.h"
+
+#include <iostream>
+
+namespace
+{
+// A longer name would lose its end in the file name, and two names could share a file.
+constexpr int longestPresetName = 128;
+
+// A new user preset must take exactly the name asked for: never a factory preset's (the
+// save would add a number) and never an existing user preset's or file's (the save would
+// replace it).
+juce::Result checkPresetName (const PresetManager& presets, const juce::String& name)
+{
+    if (name.isEmpty())
+        return juce::Result::fail ("the preset name is blank");
+    if (name.length() > longestPresetName)
+        return juce::Result::fail ("the preset name is longer than " + juce::String (longestPresetName) +
+                                   " characters");
+    for (const auto c : name)
+        if (c < 32 || c == 127)
+            return juce::Result::fail ("the preset name holds control characters");
+    if (presets.findPresetIndex (name) >= 0)
+        return juce::Result::fail ("a preset named '" + name + "' exists already (choose another with --name)");
+    const auto file = getUserPresetFolder().getChildFile (userPresetFileName (name));
+    if (file.exists())
+        return juce::Result::fail ("the user preset file " + file.getFullPathName() +
+                                   " exists already (choose another name with --name)");
+    return juce::Result::ok();
+}
+
+// The matched kick as a preset: every sound parameter at its default, the matched ones set.
+PresetValues presetValuesFor (const KickParams& kick)
+{
+    PresetValues values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = parameterTable[i].defaultValue;
+
+    const auto set = [&values] (int index, float value) { values[static_cast<size_t> (index)] = value; };
+    set (ParamIndex::fstart, kick.fstart);
+    set (ParamIndex::fend, kick.fend);
+    set (ParamIndex::tsweep, kick.tsweep);
+    set (ParamIndex::vsweep, kick.vsweep);
+    set (ParamIndex::tend, kick.tend);
+    set (ParamIndex::tdecay, kick.tdecay);
+    set (ParamIndex::click, kick.click);
+    set (ParamIndex::tone, kick.tone);
+    set (ParamIndex::drive, kick.drive);
+    set (ParamIndex::distmode, static_cast<float> (kick.distmode));
+    set (ParamIndex::subosc, kick.subosc);
+    return values;
+}
+
+juce::String describeCheck (kickmatch::KickCheck check)
+{
+    return check == kickmatch::KickCheck::silent ? "it is silent" : "it has no clear onset";
+}
+} // namespace
+
+juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
+{
+    const auto& reference = request.matchReference;
+    const auto name = request.presetName.value_or (sampleNameFor (reference)).trim();
+    auto& presets = processor.getPresetManager();
+    if (const auto checked = checkPresetName (presets, name); ! checked)
+        return checked;
+
+    const auto sample = loadSampleFile (processor.getFormatManager(), reference);
+    if (sample == nullptr)
+        return juce::Result::fail ("cannot read " + reference.getFullPathName() +
+                                   ": not an audio file of at least 8 frames in a format the instrument reads");
+
+    const auto& audio = sample->buffer;
+    const auto match = kickmatch::matchKick (audio.getReadPointer (0), audio.getNumSamples(), sample->sampleRate);
+    if (match.check != kickmatch::KickCheck::kick)
+        return juce::Result::fail ("no kick in " + reference.getFullPathName() + ": " + describeCheck (match.check));
+
+    const int index = presets.saveUserPreset (name, presetValuesFor (match.params));
+    const auto presetFile = getUserPresetFolder().getChildFile (userPresetFileName (name));
+    if (! presetFile.existsAsFile())
+        return juce::Result::fail ("cannot write the user preset file " + presetFile.getFullPathName());
+
+    if (request.output != juce::File())
+    {
+        processor.setCurrentProgram (index);
+        processor.reloadBankTop();
+        if (const auto written = exportKickTo (processor, request); ! written)
+        {
+            presetFile.deleteFile();
+            return written;
+        }
+    }
+
+    // With the kick on standard output, the report goes with the other messages.
+    (request.toStandardOutput ? std::cerr : std::cout)
+        << "Saved user preset \"" << name << "\", " << juce::String (match.score.distance, 2)
+        << " dB from the reference" << std::endl;
+    return juce::Result::ok();
+}
