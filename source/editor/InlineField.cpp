@@ -19,7 +19,8 @@ void InlineField::open (std::unique_ptr<juce::TextEditor> editor, juce::Rectangl
     field->onReturnKey = [this] { close (true); };
     field->onEscapeKey = [this] { close (false); };
     field->onFocusLost = [this] { close (true); };
-    field->grabKeyboardFocus();
+    if (field->isShowing())
+        field->grabKeyboardFocus();
 }
 
 void InlineField::close (bool commit)
@@ -41,6 +42,8 @@ void InlineField::close (bool commit)
     if (commit && onCommit != nullptr)
         onCommit (text);
 
-    if (auto* parent = host.getParentComponent())
+    if (returnFocus != nullptr)
+        returnFocus();
+    else if (auto* parent = host.getParentComponent())
         parent->grabKeyboardFocus();
 }

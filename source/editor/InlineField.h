@@ -6,12 +6,16 @@
 #include <memory>
 
 // A text field laid over part of a component for one entry: Return or a loss of focus
-// commits its text, Escape drops it. Either way the field goes and the host's parent takes
-// the keyboard focus back. At most one field is open per InlineField.
+// commits its text, Escape drops it. Either way the field goes and the keyboard focus goes
+// back (by default to the host's parent). At most one field is open per InlineField.
 class InlineField
 {
 public:
-    explicit InlineField (juce::Component& owner) noexcept : host (owner) {}
+    explicit InlineField (juce::Component& owner, std::function<void()> focusAfterClosing = nullptr)
+        : host (owner),
+          returnFocus (std::move (focusAfterClosing))
+    {
+    }
     ~InlineField();
 
     // Closes an open field without committing it, then shows `editor` over `area` of the host
@@ -24,6 +28,7 @@ public:
 
 private:
     juce::Component& host;
+    const std::function<void()> returnFocus;
     std::unique_ptr<juce::TextEditor> field;
     std::function<void (const juce::String&)> commitText;
 

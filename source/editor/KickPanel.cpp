@@ -142,15 +142,7 @@ KickPanel::KickPanel (KickProcessor& p) : processor (p), screen (p), envelopePan
     setSize (designWidth, designHeight);
 }
 
-KickPanel::~KickPanel()
-{
-    // An open field must not report its focus loss to a panel that is going away.
-    if (valueEditor != nullptr)
-    {
-        valueEditor->onFocusLost = nullptr;
-        valueEditor.reset();
-    }
-}
+KickPanel::~KickPanel() = default;
 
 void KickPanel::addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style)
 {
@@ -244,50 +236,27 @@ void KickPanel::mouseDoubleClick (const juce::MouseEvent& e)
 
 void KickPanel::openValueEditor (const juce::String& paramId, juce::Rectangle<int> area)
 {
-    closeValueEditor (false);
+    valueField.close (false);
 
-    valueEditorParamId = paramId;
     const bool percent = isPercentParameter (paramId);
-    valueEditor =
+    auto editor =
         makeValueEditor (monoFont (13.0f, juce::Font::bold), palette::menuGround, palette::accent, palette::outline);
-    valueEditor->setJustification (juce::Justification::centred);
-
+    editor->setJustification (juce::Justification::centred);
     const float value = processor.getParameterTree().getRawParameterValue (paramId)->load();
-    valueEditor->setText (formatParameterValue (paramId, value, percent), false);
+    editor->setText (formatParameterValue (paramId, value, percent), false);
 
-    addAndMakeVisible (*valueEditor);
     const int w = std::min (area.getWidth(), designWidth);
     const int h = std::min (area.getHeight(), designHeight);
-    valueEditor->setBounds (juce::jlimit (0, std::max (0, designWidth - w), area.getX()),
-                            juce::jlimit (0, std::max (0, designHeight - h), area.getY()), w, h);
-
-    valueEditor->onReturnKey = [this] { closeValueEditor (true); };
-    valueEditor->onEscapeKey = [this] { closeValueEditor (false); };
-    valueEditor->onFocusLost = [this] { closeValueEditor (true); };
-    if (valueEditor->isShowing())
-        valueEditor->grabKeyboardFocus();
+    const juce::Rectangle<int> inside (juce::jlimit (0, std::max (0, designWidth - w), area.getX()),
+                                       juce::jlimit (0, std::max (0, designHeight - h), area.getY()), w, h);
+    valueField.open (std::move (editor), inside,
+                     [this, paramId, percent] (const juce::String& text)
+                     { setParameterFromText (processor.getParameterTree(), paramId, text, percent); });
 }
 
 void KickPanel::closeValueEditor (bool commit)
 {
-    if (valueEditor == nullptr)
-        return;
-
-    // Called from the field's own callbacks, so the field is deleted later, not here.
-    std::shared_ptr<juce::TextEditor> field (std::move (valueEditor));
-    const auto text = field->getText();
-    field->onReturnKey = nullptr;
-    field->onEscapeKey = nullptr;
-    field->onFocusLost = nullptr;
-    removeChildComponent (field.get());
-    juce::MessageManager::callAsync ([field] {});
-
-    if (commit && valueEditorParamId.isNotEmpty())
-        setParameterFromText (processor.getParameterTree(), valueEditorParamId, text,
-                              isPercentParameter (valueEditorParamId));
-
-    valueEditorParamId.clear();
-    takeFocus();
+    valueField.close (commit);
 }
 
 bool KickPanel::isInterestedInFileDrag (const juce::StringArray& files)

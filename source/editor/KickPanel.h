@@ -1,11 +1,13 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "DrumIcon.h"
 #include "EnvelopePane.h"
 #include "EqGraph.h"
+#include "InlineField.h"
 #include "ScreenComponent.h"
 
 #include <array>
@@ -85,8 +87,7 @@ private:
     bool lastSampleMode = false;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
     std::map<juce::Component*, juce::String> sliderParamIds;
-    std::unique_ptr<juce::TextEditor> valueEditor;
-    juce::String valueEditorParamId; // empty while no field is open
+    InlineField valueField { *this, [this] { takeFocus(); } };
     juce::Rectangle<int> sizeArea { 18, 20, 14, 12 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickPanel)
