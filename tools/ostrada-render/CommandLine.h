@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "OutputOptions.h"
 #include "engine/Envelope.h"
 
 // What the user asked for, checked for form. Presets, parameter values and files are checked
@@ -18,6 +19,7 @@ struct RenderRequest
         renderAll,
         listPresets,
         listParameters,
+        showPreset,
         showHelp
     };
 
@@ -25,6 +27,7 @@ struct RenderRequest
     juce::File output;                                           // the file for renderOne, the folder for renderAll
     bool toStandardOutput = false;                               // renderOne to "-o -"
     juce::String preset;                                         // index or name; empty keeps the startup sound
+    OutputOptions outputOptions;                                 // file type, samples, rate, jobs, picture
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID and value text, in order
     juce::File kickSample;
     juce::File topSample;
