@@ -242,6 +242,34 @@ TEST_F (RenderTool, DefaultKickIsTheEarlierFileWithTheRootNoteAdded)
 #endif
 }
 
+// Other programs' readers, as samplers on Linux use them: libsndfile's (through sndfile-info)
+// and SoX's find the root note and the kick where they belong, and nothing to complain about.
+TEST_F (RenderTool, OtherProgramsReadTheRootNote)
+{
+    const auto file = out.getChildFile ("45 Hz.wav");
+    ASSERT_EQ (runTool ({ "--set", "fend=45", "-o", file.getFullPathName() }).exitCode, 0);
+    const auto frames = [&]
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
+        return reader != nullptr ? reader->lengthInSamples : 0;
+    }();
+
+    const auto libsndfile = run ({ "sndfile-info", file.getFullPathName() });
+    ASSERT_EQ (libsndfile.exitCode, 0) << "is sndfile-programs installed?";
+    for (const auto* expected : { "Midi Note    : 29", "Loop Count   : 0", "Sampler Data : 24",
+                                  "(OneShot,RootNoteValid", "Root note : 0x1E", "Frames      : " })
+        EXPECT_TRUE (libsndfile.out.contains (expected)) << expected << "\n" << libsndfile.out;
+    EXPECT_TRUE (libsndfile.out.contains ("Frames      : " + juce::String (frames) + "\n")) << libsndfile.out;
+    EXPECT_FALSE (libsndfile.out.contains ("should")) << libsndfile.out;
+
+    const auto sox = run ({ "soxi", "-s", file.getFullPathName() });
+    ASSERT_EQ (sox.exitCode, 0) << "is sox installed?\n" << sox.err;
+    EXPECT_EQ (sox.out.trim(), juce::String (frames));
+    EXPECT_TRUE (sox.err.isEmpty()) << sox.err;
+}
+
 TEST_F (RenderTool, WritesTheFileTypeRateAndSamplesAsked)
 {
     using kickexport::FileType;

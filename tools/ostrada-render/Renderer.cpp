@@ -243,6 +243,7 @@ void listParameters (KickProcessor& processor)
         std::cout << "\n";
     }
 }
+
 // The shortest text that reads back as exactly this value.
 juce::String exactText (float value)
 {
