@@ -27,14 +27,13 @@ enum class SampleFormat
     float32 // WAV only
 };
 
+// The drag-out's 24-bit WAV at 44100 Hz unless the renderer asks for another.
 struct FileFormat
 {
     FileType type = FileType::wav;
     SampleFormat samples = SampleFormat::int24;
     double sampleRate = kickexport::sampleRate;
 };
-
-inline constexpr int bitsPerSample = 24; // the drag-out's
 
 // JUCE's reader and writer for a file type.
 std::unique_ptr<juce::AudioFormat> makeAudioFormat (FileType type);
