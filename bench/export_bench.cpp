@@ -78,3 +78,36 @@ void BM_ExportLongestKick (benchmark::State& state)
 }
 BENCHMARK (BM_ExportLongestKick)->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// `ostrada-render --all` as a sample-pack maker runs it: every preset into a fresh folder,
+// with as many jobs as the argument says, timed from start to exit (the folder's sync to
+// the disk included). The factory presets only: the tool runs in an empty home.
+void BM_RenderEveryPreset (benchmark::State& state)
+{
+    const juce::TemporaryFile home;
+    home.getFile().createDirectory();
+    const juce::TemporaryFile folder;
+
+    for (auto _ : state)
+    {
+        juce::ChildProcess tool;
+        const juce::StringArray command { "env",
+                                          "HOME=" + home.getFile().getFullPathName(),
+                                          OSTRADA_RENDER_TOOL,
+                                          "--all",
+                                          folder.getFile().getFullPathName(),
+                                          "--jobs",
+                                          juce::String (state.range (0)) };
+        if (! tool.start (command, 0) || ! tool.waitForProcessToFinish (120000) || tool.getExitCode() != 0)
+            state.SkipWithError ("ostrada-render failed");
+
+        state.PauseTiming();
+        folder.getFile().deleteRecursively();
+        state.ResumeTiming();
+    }
+    home.getFile().deleteRecursively();
+}
+BENCHMARK (BM_RenderEveryPreset)->ArgName ("jobs")->Arg (1)->Arg (2)->UseRealTime()->Unit (benchmark::kMillisecond);
+} // namespace

@@ -12,6 +12,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core lame
+  jackd2 sox sndfile-programs
   clang-14 libclang-rt-14-dev clang-format-14
 )
 
@@ -24,6 +25,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  # jackd2 asks whether to give the audio group realtime priority; the tests run their
+  # own server without it.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/NoteNames.h"
+#include "engine/NoteNames.h"
 #include "editor/Palette.h"
 #include "editor/ValueEntry.h"
 #include "plugin/KickProcessor.h"

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "KickTestHelpers.h"
+#include "RiffChunks.h"
 #include "SampleFiles.h"
+#include "engine/NoteNames.h"
 #include "files/KickExport.h"
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 using namespace kicktest;
@@ -253,4 +256,232 @@ TEST_F (KickExport, FailsWithoutLeavingAFileWhenItCannotWrite)
 
     EXPECT_FALSE (written);
     EXPECT_FALSE (truncated.exists());
+}
+
+namespace
+{
+// Where a frequency lies on the MIDI note scale, worked out here on its own.
+double notePosition (double hz)
+{
+    return 12.0 * std::log2 (hz / 440.0) + 69.0;
+}
+
+juce::StringPairArray juceMetadataOf (const juce::File& file, const juce::String& extension = ".wav")
+{
+    auto format = formatFor (extension);
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format->createReaderFor (file.createInputStream().release(), true));
+    return reader != nullptr ? reader->metadataValues : juce::StringPairArray();
+}
+} // namespace
+
+TEST_F (KickExport, WritesTheRootNoteThatTheScreenShowsForSamplers)
+{
+    const auto pitchedKick = temp.file ("120 Hz kick.wav");
+    write (pitchedKick, 48000.0, 1, 24000, decayingSine (120.0, 48000.0));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (ProcessorHarness&)> prepare;
+        int unityNote; // -1: no root, so no chunks
+        int nearestNote;
+    };
+    const Case cases[] {
+        { "fend 55 Hz", [] (ProcessorHarness& h) { h.set ("fend", 55.0f); }, 33, 33 },
+        { "fend 45 Hz", [] (ProcessorHarness& h) { h.set ("fend", 45.0f); }, 29, 30 },
+        { "kick sample at 120 Hz",
+          [&] (ProcessorHarness& h)
+          {
+              h.set ("fend", 55.0f); // the sweep's end no longer counts
+              ASSERT_TRUE (h.processor.loadKickSample (pitchedKick));
+          },
+          46, 47 }, // estimated at 120.6 Hz, "B2 -45c" on the screen
+        { "kick sample without a pitch",
+          [] (ProcessorHarness& h)
+          {
+              auto unpitched = std::make_shared<KickEngine::SampleData>();
+              unpitched->buffer.setSize (1, 4410);
+              unpitched->buffer.clear();
+              unpitched->buffer.setSample (0, 0, 0.9f);
+              engineOf (h.processor).setKickSample (unpitched);
+          },
+          -1, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness h;
+        c.prepare (h);
+        const auto file = temp.file (juce::String (c.name) + ".wav");
+        ASSERT_TRUE (h.processor.exportKick (file));
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        const auto chunks = riff::chunksOf (bytes);
+        const auto metadata = juceMetadataOf (file);
+
+        if (c.unityNote < 0)
+        {
+            EXPECT_EQ (riff::idsOf (chunks), juce::StringArray ("JUNK", "fmt ", "data"));
+            EXPECT_FALSE (metadata.containsKey ("MidiUnityNote"));
+            continue;
+        }
+
+        // The frequency the screen shows: the kick sample's root, else the sweep's end.
+        const auto kick = h.processor.getKickSample();
+        const float rootHz = kick != nullptr ? kick->pitchHz : valueOf (h.processor, "fend");
+        if (kick != nullptr)
+        {
+            EXPECT_NEAR (rootHz, 120.0f, 1.0f);
+        }
+        const auto screenText = formatNoteName (rootHz);
+        EXPECT_EQ (midiNoteName (c.nearestNote), screenText.upToFirstOccurrenceOf (" ", false, false)) << screenText;
+
+        // The bytes, as any reader walks them: only the two chunks are new.
+        EXPECT_EQ (riff::idsOf (chunks), juce::StringArray ("JUNK", "fmt ", "smpl", "acid", "data"));
+        const auto* smpl = riff::find (chunks, "smpl");
+        const auto* acid = riff::find (chunks, "acid");
+        ASSERT_TRUE (smpl != nullptr && acid != nullptr);
+        EXPECT_EQ (smpl->body.getSize(), 60u);
+        EXPECT_EQ (smpl->word (8), 22676u) << "sample period in ns at 44100 Hz";
+        EXPECT_EQ (smpl->word (12), static_cast<juce::uint32> (c.unityNote));
+        const double fraction = smpl->word (16) / 4294967296.0;
+        EXPECT_NEAR (c.unityNote + fraction, notePosition (rootHz), 1.0e-7) << "the fraction goes up from the note";
+        EXPECT_EQ (smpl->word (28), 0u) << "no loops";
+        EXPECT_EQ (smpl->word (32), 24u) << "the rest of the chunk is declared as sampler data";
+        EXPECT_EQ (acid->body.getSize(), 24u);
+        EXPECT_EQ (acid->word (0), 0x03u) << "one-shot, root note set";
+        EXPECT_EQ (acid->half (4), static_cast<juce::uint16> (c.nearestNote));
+
+        // What JUCE's reader, as a host's sampler would use it, makes of them.
+        EXPECT_EQ (metadata["MidiUnityNote"], juce::String (c.unityNote));
+        EXPECT_EQ (metadata["MidiPitchFraction"], juce::String (smpl->word (16)));
+        EXPECT_EQ (metadata["NumSampleLoops"], "0");
+        EXPECT_EQ (metadata[juce::WavAudioFormat::acidOneShot], "1");
+        EXPECT_EQ (metadata[juce::WavAudioFormat::acidRootSet], "1");
+        EXPECT_EQ (metadata[juce::WavAudioFormat::acidRootNote], juce::String (c.nearestNote));
+    }
+}
+
+TEST_F (KickExport, WritesEveryFileTypeAndSampleFormatOfTheRenderer)
+{
+    ProcessorHarness h;
+    h.set ("fend", 45.0f);
+    h.set ("subosc", 0.6f); // a long, quiet tail for the dither to work on
+    const auto source = h.processor.exportSource();
+    const auto kick = kickexport::render (source);
+    const int frames = kickexport::trimmedLength (kick);
+
+    using kickexport::FileType;
+    using kickexport::SampleFormat;
+    struct Case
+    {
+        FileType type;
+        SampleFormat samples;
+        const char* extension;
+        unsigned int bits;
+        float tolerance; // of the samples read back
+    };
+    constexpr float step16 = 1.0f / 32768.0f;
+    const Case cases[] {
+        { FileType::wav, SampleFormat::int24, ".wav", 24, wavTolerance },
+        { FileType::wav, SampleFormat::int16, ".wav", 16, 1.5f * step16 }, // dither and rounding
+        { FileType::wav, SampleFormat::float32, ".wav", 32, 0.0f },
+        { FileType::aiff, SampleFormat::int24, ".aiff", 24, wavTolerance },
+        { FileType::aiff, SampleFormat::int16, ".aiff", 16, 1.5f * step16 },
+        { FileType::flac, SampleFormat::int24, ".flac", 24, wavTolerance },
+        { FileType::flac, SampleFormat::int16, ".flac", 16, 1.5f * step16 },
+    };
+
+    std::map<std::pair<int, int>, juce::AudioBuffer<float>> readBack;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.extension) + " " + juce::String (c.bits));
+        const kickexport::FileFormat format { c.type, c.samples, kickexport::sampleRate };
+        juce::MemoryBlock bytes, again;
+        ASSERT_TRUE (kickexport::exportToMemory (source, bytes, format));
+        ASSERT_TRUE (kickexport::exportToMemory (source, again, format));
+        EXPECT_EQ (bytes, again) << "the same kick always gives the same file";
+
+        const auto file = temp.file (juce::String ("kick ") + juce::String (c.bits) + c.extension);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        auto audioFormat = formatFor (c.extension);
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            audioFormat->createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, 44100.0);
+        EXPECT_EQ (reader->bitsPerSample, c.bits);
+        EXPECT_EQ (reader->numChannels, 2u);
+        ASSERT_EQ (reader->lengthInSamples, frames);
+
+        juce::AudioBuffer<float> audio (2, frames);
+        reader->read (&audio, 0, frames, 0, true, true);
+        float largest = 0.0f;
+        int dithered = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < frames; ++i)
+            {
+                const float x = kick.audio.getSample (ch, i), y = audio.getSample (ch, i);
+                largest = std::max (largest, std::abs (x - y));
+                if (std::abs (y - std::round (x * 32768.0f) * step16) > 0.5f * step16)
+                    ++dithered;
+            }
+        EXPECT_LE (largest, c.tolerance);
+        if (c.samples == SampleFormat::int16)
+        {
+            EXPECT_GT (dithered, frames / 4) << "16 bits without dither";
+        }
+        readBack[{ static_cast<int> (c.type), static_cast<int> (c.samples) }] = audio;
+
+        if (c.type == FileType::aiff)
+        {
+            EXPECT_EQ (reader->metadataValues["MidiUnityNote"], "30") << "the INST chunk's base note";
+        }
+    }
+
+    // Lossless and lossy alike: the 16-bit files of every type hold the same dithered samples.
+    const auto wav16 = readBack[{ static_cast<int> (FileType::wav), static_cast<int> (SampleFormat::int16) }];
+    for (const auto type : { FileType::aiff, FileType::flac })
+    {
+        const auto& other = readBack[{ static_cast<int> (type), static_cast<int> (SampleFormat::int16) }];
+        EXPECT_EQ (largestDifference (Signal (wav16.getReadPointer (0), wav16.getReadPointer (0) + frames),
+                                      Signal (other.getReadPointer (0), other.getReadPointer (0) + frames)),
+                   0.0f);
+    }
+
+    // AIFF and FLAC have no float form here: refused, not quietly written as integers.
+    juce::MemoryBlock refused;
+    for (const auto type : { FileType::aiff, FileType::flac })
+        EXPECT_FALSE (kickexport::exportToMemory (source, refused, { type, SampleFormat::float32, 44100.0 }));
+}
+
+TEST_F (KickExport, RendersTheSameKickAtOtherRates)
+{
+    ProcessorHarness h;
+    const auto source = h.processor.exportSource();
+    const auto reference = kickexport::render (source);
+    const double referenceSeconds = kickexport::trimmedLength (reference) / kickexport::sampleRate;
+
+    for (const double rate : { 22050.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (kickexport::exportToMemory (source, bytes,
+                                                 { kickexport::FileType::wav, kickexport::SampleFormat::int24, rate }));
+        const auto chunks = riff::chunksOf (bytes);
+        const auto* fmt = riff::find (chunks, "fmt ");
+        const auto* smpl = riff::find (chunks, "smpl");
+        const auto* data = riff::find (chunks, "data");
+        ASSERT_TRUE (fmt != nullptr && smpl != nullptr && data != nullptr);
+        EXPECT_EQ (fmt->word (4), static_cast<juce::uint32> (rate));
+        EXPECT_EQ (smpl->word (8), static_cast<juce::uint32> (std::lround (1.0e9 / rate)));
+
+        // The same kick: as long as at 44100 Hz, give or take a render chunk, and as loud.
+        const double seconds = static_cast<double> (data->body.getSize()) / 6.0 / rate;
+        EXPECT_NEAR (seconds, referenceSeconds, 512.0 / 22050.0);
+        const auto kick = kickexport::render (source, rate);
+        EXPECT_NEAR (kick.audio.getMagnitude (0, 0, kick.renderedFrames),
+                     reference.audio.getMagnitude (0, 0, reference.renderedFrames), 0.05f);
+    }
 }

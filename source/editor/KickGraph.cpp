@@ -1,7 +1,7 @@
 #include "KickGraph.h"
 
 #include "Fonts.h"
-#include "NoteNames.h"
+#include "engine/NoteNames.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ScreenControl.h"

@@ -1,6 +1,6 @@
 #include "NoteMenu.h"
 
-#include "NoteNames.h"
+#include "engine/NoteNames.h"
 
 #include <cmath>
 

@@ -68,11 +68,16 @@ void ScreenComponent::resized()
     presetBar.setBounds (10, 10, 380, 22);
     readouts.setBounds (10, 38, 380, 38);
     sources.setBounds (10, 82, 380, 38);
-    graph.setPlotArea ({ 10, 126, 380, 124 });
+    graph.setPlotArea (graphArea());
     categoryBox.setBounds (10, 258, 186, 44);
     distortionBox.setBounds (204, 258, 186, 44);
     valueCells.setBounds (10, 308, 380, 107);
     footer.setBounds (10, 410, 380, 20);
+}
+
+juce::Rectangle<int> ScreenComponent::graphArea() noexcept
+{
+    return { 10, 126, 380, 124 };
 }
 
 juce::Rectangle<int> ScreenComponent::getTopBox() const noexcept
@@ -90,24 +95,7 @@ void ScreenComponent::timerCallback()
 
 void ScreenComponent::rebuildPreview()
 {
-    const auto block = previewParamsFrom (readSoundParameters (processor));
-    const auto top = processor.getTopSample();
-    const auto kick = processor.getKickSample();
-
-    constexpr int columns = ScreenPreview::columns;
-
-    renderTopPreview (top.get(), block.toplevel, preview.topMin, preview.topMax, columns);
-
-    if (kick != nullptr)
-    {
-        preview.spanMs = renderKickSamplePreview (*kick, block, preview.kickMin, preview.kickMax, columns);
-    }
-    else
-    {
-        const auto& pitch = processor.getPitchEnvelope();
-        preview.spanMs = renderSynthPreview (block, preview.kickMin, preview.kickMax, columns,
-                                             pitch.getRawDataPointer(), pitch.size());
-    }
+    renderScreenPreview (processor, preview);
 }
 
 void ScreenComponent::paint (juce::Graphics& g)

@@ -41,6 +41,9 @@ public:
     const std::vector<float>& getKickMax() const noexcept { return preview.kickMax; }
     const std::vector<float>& getTopMax() const noexcept { return preview.topMax; }
 
+    // Where the kick's graph lies on the screen.
+    static juce::Rectangle<int> graphArea() noexcept;
+
     // Where the top layer's source is shown; files dropped here load as the top sample.
     juce::Rectangle<int> getTopBox() const noexcept;
 

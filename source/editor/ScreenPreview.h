@@ -2,6 +2,8 @@
 
 #include <vector>
 
+class KickProcessor;
+
 // The waveforms the screen shows, as the screen last rendered them: the column minima and
 // maxima of the kick and of the top layer, and the time the kick's columns cover.
 struct ScreenPreview
@@ -11,3 +13,7 @@ struct ScreenPreview
     std::vector<float> kickMin, kickMax, topMin, topMax;
     float spanMs = 0.0f;
 };
+
+// Renders the kick and top previews from the processor's current parameters, samples and
+// pitch envelope.
+void renderScreenPreview (KickProcessor& processor, ScreenPreview& preview);

@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "NoteMenu.h"
-#include "NoteNames.h"
+#include "engine/NoteNames.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
@@ -15,24 +15,23 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-// A cell: its label, where it is, its parameter and unit, and where its field opens (the
+// A cell: its label, where it is, its parameter, and where its field opens (the
 // frequencies open a note menu instead).
 struct Cell
 {
     const char* label;
     Rect area;
     int parameter;
-    const char* unit;
     Rect fieldArea;
 };
 
 const Cell cells[] {
-    { "fStart", { 0, 0, 186, 36 }, ParamIndex::fstart, "Hz", {} },
-    { "fEnd", { 194, 0, 186, 36 }, ParamIndex::fend, "Hz", {} },
-    { "Sweep", { 0, 40, 186, 30 }, ParamIndex::tsweep, "ms", { 0, 48, 110, 24 } },
-    { "Body", { 194, 40, 186, 30 }, ParamIndex::tend, "ms", { 194, 48, 110, 24 } },
-    { "Decay", { 0, 74, 186, 30 }, ParamIndex::tdecay, "ms", { 0, 82, 110, 24 } },
-    { "Curve", { 194, 74, 186, 30 }, ParamIndex::vsweep, "", { 194, 82, 110, 24 } },
+    { "fStart", { 0, 0, 186, 36 }, ParamIndex::fstart, {} },
+    { "fEnd", { 194, 0, 186, 36 }, ParamIndex::fend, {} },
+    { "Sweep", { 0, 40, 186, 30 }, ParamIndex::tsweep, { 0, 48, 110, 24 } },
+    { "Body", { 194, 40, 186, 30 }, ParamIndex::tend, { 194, 48, 110, 24 } },
+    { "Decay", { 0, 74, 186, 30 }, ParamIndex::tdecay, { 0, 82, 110, 24 } },
+    { "Curve", { 194, 74, 186, 30 }, ParamIndex::vsweep, { 194, 82, 110, 24 } },
 };
 
 bool isSweepParameter (int parameter)
@@ -73,7 +72,7 @@ void paintCell (juce::Graphics& g, const Cell& cell, const juce::String& value, 
     // The unit follows the value at the fixed pitch of its characters.
     const int p = static_cast<int> (std::nearbyint (value.length() * 10.5));
     g.setFont (monoFont (10.0f, juce::Font::plain));
-    text (g, cell.unit,
+    text (g, parameterTable[static_cast<size_t> (cell.parameter)].unit,
           Rect (a.getX() + p + 4, a.getY() + 14, std::max (a.getWidth() - p - 4, 0), std::max (a.getHeight() - 14, 0)),
           juce::Justification::centredLeft);
 

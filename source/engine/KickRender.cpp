@@ -2,7 +2,7 @@
 
 namespace kickexport
 {
-RenderedKick render (const Source& source)
+RenderedKick render (const Source& source, double rate)
 {
     // As on the audio thread: denormals would slow the decaying tails badly.
     const juce::ScopedNoDenormals noDenormals;
@@ -12,7 +12,7 @@ RenderedKick render (const Source& source)
     engine.params.poly = false;
     engine.params.solokick = false;
     engine.params.solotop = false;
-    engine.prepare (sampleRate);
+    engine.prepare (rate);
     engine.setKickSample (source.kickSample);
     engine.setTopSample (source.topSample);
     engine.setAmpEnvelope (source.ampEnvelope.begin(), source.ampEnvelope.size());
@@ -20,27 +20,36 @@ RenderedKick render (const Source& source)
     engine.trigger (KickEngine::hitNote);
 
     RenderedKick kick;
-    kick.audio.setSize (2, maxFrames);
-    kick.audio.clear();
+    kick.sampleRate = rate;
+    const int limit = maxFramesAt (rate);
+    // Room for the longest kick, not cleared: the engine writes every frame it renders, and
+    // clearing 12 seconds cost more than rendering a short kick.
+    kick.audio.setSize (2, limit);
 
-    while (kick.renderedFrames < maxFrames)
+    while (kick.renderedFrames < limit)
     {
-        const int count = juce::jmin (chunkFrames, maxFrames - kick.renderedFrames);
+        const int count = juce::jmin (chunkFrames, limit - kick.renderedFrames);
         engine.render (kick.audio, kick.renderedFrames, count);
         kick.renderedFrames += count;
         if (engine.countBusyVoices() == 0)
             break;
     }
+    kick.audio.setSize (2, kick.renderedFrames, true, false, true); // keeps the memory as it is
     return kick;
 }
 
-int trimmedLength (const juce::AudioBuffer<float>& audio, int renderedFrames)
+int trimmedLength (const RenderedKick& kick)
 {
-    const float* left = audio.getReadPointer (0);
-    int last = renderedFrames - 1;
+    const float* left = kick.audio.getReadPointer (0);
+    int last = kick.renderedFrames - 1;
     while (last > 0 && std::abs (left[last]) < audibleLevel)
         --last;
-    return juce::jmin (juce::jmax (last, 0) + tailFrames, renderedFrames);
+    return juce::jmin (juce::jmax (last, 0) + tailFramesAt (kick.sampleRate), kick.renderedFrames);
+}
+
+float rootFrequency (const Source& source) noexcept
+{
+    return source.kickSample != nullptr ? source.kickSample->pitchHz : source.params.fend;
 }
 
 } // namespace kickexport

@@ -410,8 +410,3 @@ bool KickProcessor::exportKick (const juce::File& file)
 {
     return kickexport::exportToFile (exportSource(), file);
 }
-
-bool KickProcessor::exportKick (juce::MemoryBlock& wav)
-{
-    return kickexport::exportToMemory (exportSource(), wav);
-}

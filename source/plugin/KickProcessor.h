@@ -123,12 +123,12 @@ public:
     int getTriggerCount() const noexcept { return engine.triggerCount.load(); }
 
     // Renders the current kick as note 36 would play it into a 24-bit stereo WAV file at
-    // 44100 Hz. False when the file could not be written.
+    // 44100 Hz, with its root note for samplers. False when the file could not be written.
     bool exportKick (const juce::File& file);
 
-    // The same kick as the bytes of that file, for a target that cannot seek back to
-    // complete a header. False when they could not be produced.
-    bool exportKick (juce::MemoryBlock& wav);
+    // What that export renders: the parameters, the shared samples and the envelopes as
+    // they are now. Renderers that write other files, or many at once, start from it.
+    kickexport::Source exportSource() const;
 
     // The engine's settings as the next block will see them.
     KickParams readEngineParams() const noexcept;
@@ -153,7 +153,6 @@ private:
     void setTopIndexNotifyingHost (int topIndex);
     void dropSamplesAfterPresetChange();
     juce::String currentPresetName() const;
-    kickexport::Source exportSource() const;
     // The engine's sample swaps, each counted as a new sound.
     void swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample);
     void swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ChildProgram.h"
+#include "RiffChunks.h"
 #include "SampleFiles.h"
+#include "files/KickExport.h"
 #include "plugin/KickProcessor.h"
 
 #include <cstring>
@@ -75,8 +77,9 @@ TEST_F (RenderTool, HelpExplainsTheOptions)
     const auto result = runTool ({ "--help" });
     EXPECT_EQ (result.exitCode, 0);
     EXPECT_TRUE (result.out.startsWith ("Usage: ostrada-render"));
-    for (const auto* option : { "-o", "--all", "--preset", "--set", "--kick", "--top", "--amp-env", "--pitch-env",
-                                "--list-presets", "--list-parameters" })
+    for (const auto* option :
+         { "-o", "--all", "--preset", "--set", "--kick", "--top", "--amp-env", "--pitch-env", "--format", "--bits",
+           "--rate", "--plot", "--jobs", "--list-presets", "--list-parameters", "--show-preset" })
         EXPECT_TRUE (result.out.contains (option)) << option;
     EXPECT_TRUE (result.err.isEmpty());
 }
@@ -175,6 +178,243 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
                                         }));
 }
 
+namespace
+{
+// FNV-1a, 64 bits: a checksum that every build computes the same way.
+juce::uint64 checksumOf (const juce::MemoryBlock& bytes)
+{
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+    {
+        hash ^= static_cast<juce::uint8> (bytes[i]);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// The file without some of its chunks, its RIFF size put right.
+juce::MemoryBlock withoutChunks (const std::vector<riff::Chunk>& chunks, const juce::StringArray& left)
+{
+    juce::MemoryOutputStream body;
+    body.write ("WAVE", 4);
+    for (const auto& chunk : chunks)
+        if (! left.contains (chunk.id))
+        {
+            body.write (chunk.id.toRawUTF8(), 4);
+            body.writeInt (static_cast<int> (chunk.body.getSize()));
+            body << chunk.body;
+            if ((chunk.body.getSize() & 1) != 0)
+                body.writeByte (0);
+        }
+    juce::MemoryOutputStream file;
+    file.write ("RIFF", 4);
+    file.writeInt (static_cast<int> (body.getDataSize()));
+    file << body.getMemoryBlock();
+    return file.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (RenderTool, DefaultKickIsTheEarlierFileWithTheRootNoteAdded)
+{
+    const auto target = out.getChildFile ("default.wav");
+    ASSERT_EQ (runTool ({ "-o", target.getFullPathName() }).exitCode, 0);
+    const auto bytes = bytesOf (target);
+    const auto chunks = riff::chunksOf (bytes);
+    ASSERT_EQ (riff::idsOf (chunks), juce::StringArray ("JUNK", "fmt ", "smpl", "acid", "data"));
+    const auto earlierForm = withoutChunks (chunks, { "smpl", "acid" });
+
+    // The same render written as before the root note went in: no metadata.
+    KickProcessor processor;
+    processor.reloadBankTop();
+    const auto kick = kickexport::render (processor.exportSource());
+    juce::MemoryBlock plain;
+    {
+        juce::MemoryOutputStream stream (plain, false);
+        ASSERT_TRUE (kickexport::writeKick (stream, kick.audio, kickexport::trimmedLength (kick), {}, 0.0f));
+    }
+    EXPECT_EQ (earlierForm, plain);
+
+#if defined(__GNUC__) && ! defined(__clang__)
+    // The default kick exactly as the tool wrote it before: 70760 bytes with this checksum,
+    // from GCC's build (another compiler may round the engine's arithmetic differently).
+    EXPECT_EQ (earlierForm.getSize(), 70760u);
+    EXPECT_EQ (checksumOf (earlierForm), 0xfe78ad7962d13978ull);
+#endif
+}
+
+// Other programs' readers, as samplers on Linux use them: libsndfile's (through sndfile-info)
+// and SoX's find the root note and the kick where they belong, and nothing to complain about.
+TEST_F (RenderTool, OtherProgramsReadTheRootNote)
+{
+    const auto file = out.getChildFile ("45 Hz.wav");
+    ASSERT_EQ (runTool ({ "--set", "fend=45", "-o", file.getFullPathName() }).exitCode, 0);
+    const auto frames = [&]
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (file.createInputStream().release(), true));
+        return reader != nullptr ? reader->lengthInSamples : 0;
+    }();
+
+    const auto libsndfile = run ({ "sndfile-info", file.getFullPathName() });
+    ASSERT_EQ (libsndfile.exitCode, 0) << "is sndfile-programs installed?";
+    for (const auto* expected : { "Midi Note    : 29", "Loop Count   : 0", "Sampler Data : 24",
+                                  "(OneShot,RootNoteValid", "Root note : 0x1E", "Frames      : " })
+        EXPECT_TRUE (libsndfile.out.contains (expected)) << expected << "\n" << libsndfile.out;
+    EXPECT_TRUE (libsndfile.out.contains ("Frames      : " + juce::String (frames) + "\n")) << libsndfile.out;
+    EXPECT_FALSE (libsndfile.out.contains ("should")) << libsndfile.out;
+
+    const auto sox = run ({ "soxi", "-s", file.getFullPathName() });
+    ASSERT_EQ (sox.exitCode, 0) << "is sox installed?\n" << sox.err;
+    EXPECT_EQ (sox.out.trim(), juce::String (frames));
+    EXPECT_TRUE (sox.err.isEmpty()) << sox.err;
+}
+
+TEST_F (RenderTool, WritesTheFileTypeRateAndSamplesAsked)
+{
+    using kickexport::FileType;
+    using kickexport::SampleFormat;
+    struct Case
+    {
+        juce::StringArray args;
+        const char* file;
+        kickexport::FileFormat format;
+        const char* described;
+    };
+    const Case cases[] {
+        { { "--rate", "48000", "--bits", "16" },
+          "kick.flac",
+          { FileType::flac, SampleFormat::int16, 48000.0 },
+          "16-bit stereo FLAC at 48000 Hz" },
+        { { "--format", "aiff" },
+          "kick.aif",
+          { FileType::aiff, SampleFormat::int24, 44100.0 },
+          "24-bit stereo AIFF at 44100 Hz" },
+        { { "--bits=32f", "--rate=96000" },
+          "kick.WAV",
+          { FileType::wav, SampleFormat::float32, 96000.0 },
+          "32-bit float stereo WAV at 96000 Hz" },
+        { { "--format", "flac", "--rate", "22050" },
+          "no extension",
+          { FileType::flac, SampleFormat::int24, 22050.0 },
+          "24-bit stereo FLAC at 22050 Hz" },
+        { {}, "also no extension", {}, "24-bit stereo WAV at 44100 Hz" },
+    };
+
+    KickProcessor processor;
+    processor.setCurrentProgram (5);
+    processor.reloadBankTop();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        auto args = c.args;
+        args.addArray ({ "--preset", "5", "-o", c.file });
+        const auto result = runTool (args);
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_TRUE (result.out.contains (c.described)) << result.out;
+
+        juce::MemoryBlock expected;
+        ASSERT_TRUE (kickexport::exportToMemory (processor.exportSource(), expected, c.format));
+        EXPECT_EQ (bytesOf (out.getChildFile (c.file)), expected);
+    }
+}
+
+TEST_F (RenderTool, WritesEveryPresetOnManyThreadsAsOnOneWithPictures)
+{
+    const auto one = out.getChildFile ("one thread");
+    const auto three = out.getChildFile ("three threads");
+    const juce::StringArray common { "--format", "flac", "--bits", "16", "--set", "volume=-3" };
+    auto args = common;
+    args.addArray ({ "--all", one.getFullPathName(), "--jobs", "1" });
+    ASSERT_EQ (runTool (args).exitCode, 0);
+    args = common;
+    args.addArray ({ "--all", three.getFullPathName(), "--jobs", "3", "--plot" });
+    const auto result = runTool (args);
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.err.isEmpty());
+
+    KickProcessor reference;
+    const int count = reference.getNumPrograms();
+    const auto kicks = one.findChildFiles (juce::File::findFiles, false, "*.flac");
+    ASSERT_EQ (kicks.size(), count);
+    EXPECT_EQ (one.getNumberOfChildFiles (juce::File::findFiles, "*"), count) << "nothing but the kicks";
+    EXPECT_EQ (three.getNumberOfChildFiles (juce::File::findFiles, "*.png"), count) << "a picture beside each kick";
+    for (const auto& kick : kicks)
+        ASSERT_EQ (bytesOf (kick), bytesOf (three.getChildFile (kick.getFileName()))) << kick.getFileName();
+
+    // Each picture shows its own preset, as drawing that preset alone does.
+    for (const int index : { 0, count / 2, count - 1 })
+    {
+        const auto name = juce::File::createLegalFileName (reference.getProgramName (index));
+        const auto alone = out.getChildFile ("alone " + juce::String (index) + ".flac");
+        ASSERT_EQ (runTool ({ "--preset", juce::String (index), "--set", "volume=-3", "--bits", "16", "-o",
+                              alone.getFullPathName(), "--plot" })
+                       .exitCode,
+                   0);
+        EXPECT_EQ (bytesOf (three.getChildFile (name + ".flac")), bytesOf (alone)) << name;
+        EXPECT_EQ (bytesOf (three.getChildFile (name + ".png")), bytesOf (alone.withFileExtension (".png"))) << name;
+    }
+}
+
+TEST_F (RenderTool, PlotsTheKickAsTheScreenDrawsIt)
+{
+    const auto first = out.getChildFile ("first.wav");
+    const auto result = runTool ({ "--preset", "3", "-o", first.getFullPathName(), "--plot" });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_TRUE (result.out.contains ("Drew " + first.withFileExtension (".png").getFullPathName())) << result.out;
+    ASSERT_EQ (runTool ({ "--preset", "300", "-o", "second.wav", "--plot", "pictures.png" }).exitCode, 0);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (first.withFileExtension (".png"));
+    const auto other = juce::ImageFileFormat::loadFrom (out.getChildFile ("pictures.png"));
+    ASSERT_TRUE (picture.isValid() && other.isValid());
+    // The screen's graph at twice its size, on the screen's ground with a little of it around.
+    EXPECT_EQ (picture.getWidth(), 2 * (380 + 12));
+    EXPECT_EQ (picture.getHeight(), 2 * (124 + 12));
+    const auto ground = juce::Colour (0xff00f5c8), ink = juce::Colour (0xff0d0d0d);
+    EXPECT_EQ (picture.getPixelAt (2, 2), ground);
+    EXPECT_EQ (picture.getPixelAt (picture.getWidth() / 2, 13), ink) << "the graph's frame";
+
+    // The waveform: ink along the middle line at the start, the ground above the kick's end.
+    int inkColumns = 0, differing = 0;
+    for (int x = 14; x < picture.getWidth() - 14; ++x)
+    {
+        inkColumns += picture.getPixelAt (x, picture.getHeight() / 2) == ink ? 1 : 0;
+        for (int y = 14; y < picture.getHeight() - 14; ++y)
+            differing += picture.getPixelAt (x, y) != other.getPixelAt (x, y) ? 1 : 0;
+    }
+    EXPECT_GT (inkColumns, 100);
+    EXPECT_GT (differing, 1000) << "two presets, two pictures";
+}
+
+TEST_F (RenderTool, ShowsAPresetAsTheValuesThatRebuildIt)
+{
+    KickProcessor reference;
+    const int index = reference.getNumPrograms() - 7;
+    const auto shown = runTool ({ "--show-preset", reference.getProgramName (index) });
+    ASSERT_EQ (shown.exitCode, 0) << shown.err;
+    auto lines = juce::StringArray::fromLines (shown.out);
+    EXPECT_TRUE (lines[lines.size() - 1].isEmpty()) << "each line ends";
+    lines.removeEmptyStrings (false);
+    ASSERT_EQ (lines.size(), numSoundParameters);
+    EXPECT_EQ (lines[ParamIndex::fend].upToFirstOccurrenceOf ("\t", false, false), "fend");
+    EXPECT_TRUE (lines[ParamIndex::fend].endsWith ("\tHz"));
+    EXPECT_TRUE (lines[ParamIndex::volume].endsWith ("\tdB"));
+
+    // Every value set on top of another preset gives that preset's kick, to the bit.
+    juce::StringArray args { "--preset", "0" };
+    for (const auto& line : lines)
+    {
+        ASSERT_EQ (line.retainCharacters ("\t"), "\t\t") << "ID, value and unit: " << line;
+        const auto value = line.fromFirstOccurrenceOf ("\t", false, false).upToFirstOccurrenceOf ("\t", false, false);
+        args.addArray ({ "--set", line.upToFirstOccurrenceOf ("\t", false, false) + "=" + value });
+    }
+    args.addArray ({ "-o", "rebuilt.wav" });
+    ASSERT_EQ (runTool (args).exitCode, 0);
+    ASSERT_EQ (runTool ({ "--preset", juce::String (index), "-o", "preset.wav" }).exitCode, 0);
+    EXPECT_EQ (bytesOf (out.getChildFile ("rebuilt.wav")), bytesOf (out.getChildFile ("preset.wav")));
+    EXPECT_NE (bytesOf (out.getChildFile ("rebuilt.wav")), exportedBy ([] (KickProcessor&) {}));
+}
+
 TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
 {
     const auto target = out.getChildFile ("kick.wav");
@@ -222,6 +462,37 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)
         { { "-o", loop.getFullPathName() }, "cannot write " + loop.getFullPathName() + ": too many symbolic links" },
         { { "--all", out.getFullPathName(), "-o", target.getFullPathName() }, "cannot be combined" },
         { { "--list-presets", "-o", target.getFullPathName() }, "takes no other options" },
+        // The options that shape the files
+        { { "--rate", "8000", "-o", target.getFullPathName() },
+          "--rate takes a whole number of Hz from 22050 to 192000, not '8000'" },
+        { { "--rate", "44100.5", "-o", target.getFullPathName() }, "not '44100.5'" },
+        { { "--rate", "fast", "-o", target.getFullPathName() }, "not 'fast'" },
+        { { "--rate", "48000", "--rate=96000", "-o", target.getFullPathName() }, "--rate is given more than once" },
+        { { "--bits", "8", "-o", target.getFullPathName() }, "--bits takes 16, 24 or 32f, not '8'" },
+        { { "--bits", "32", "-o", target.getFullPathName() }, "--bits takes 16, 24 or 32f, not '32'" },
+        { { "--format", "mp3", "-o", target.getFullPathName() }, "--format takes wav, aiff or flac, not 'mp3'" },
+        { { "-o", out.getChildFile ("kick.mp3").getFullPathName() },
+          "cannot tell the file type from '.mp3': name the file .wav, .aif, .aiff or .flac, or give --format" },
+        { { "--format", "flac", "-o", target.getFullPathName() },
+          "--format flac does not match the file name kick.wav" },
+        { { "--bits", "32f", "-o", out.getChildFile ("kick.aiff").getFullPathName() },
+          "aiff files hold 16 or 24 bits" },
+        { { "--bits", "32f", "--format", "flac", "--all", out.getChildFile ("kicks").getFullPathName() },
+          "flac files hold 16 or 24 bits" },
+        { { "--jobs", "0", "--all", out.getChildFile ("kicks").getFullPathName() },
+          "--jobs takes a whole number from 1 to 256, not '0'" },
+        { { "--jobs", "2", "-o", target.getFullPathName() }, "--jobs goes with --all" },
+        { { "--plot", "picture.jpg", "-o", target.getFullPathName() }, "--plot writes a PNG picture" },
+        { { "--plot", "-o", "-" }, "--plot needs a file name when the kick goes to standard output" },
+        { { "--all", out.getChildFile ("kicks").getFullPathName(), "--plot", "all.png" },
+          "--plot takes no file name with --all" },
+        { { "--show-preset", "No Such Preset" }, "unknown preset 'No Such Preset'" },
+        { { "--show-preset", "1", "-o", target.getFullPathName() }, "--show-preset takes no other options" },
+        { { "--list-parameters", "--bits", "16" }, "--list-parameters takes no other options" },
+        // Folders that cannot be written, even by root
+        { { "--all", "/proc/ostrada kicks" }, "cannot create folder /proc/ostrada kicks" },
+        { { "--all", "/proc/self", "--jobs", "2" }, "cannot write /proc/self/" },
+        { { "-o", target.getFullPathName(), "--plot", "/proc/kick.png" }, "cannot write /proc/kick.png" },
     };
 
     for (const auto& c : cases)

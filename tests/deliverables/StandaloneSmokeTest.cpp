@@ -164,11 +164,26 @@ public:
 
     bool isReady() const { return x.display != nullptr && home.isDirectory(); }
 
-    std::unique_ptr<ChildProgram> start() const
+    std::unique_ptr<ChildProgram> start (const juce::StringArray& moreEnvironment = {}) const
     {
-        return std::make_unique<ChildProgram> (
-            juce::StringArray { OSTRADA_STANDALONE },
-            juce::StringArray { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() });
+        juce::StringArray environment { "DISPLAY=" + virtualDisplay.name, "HOME=" + home.getFullPathName() };
+        environment.addArray (moreEnvironment);
+        return std::make_unique<ChildProgram> (juce::StringArray { OSTRADA_STANDALONE }, environment);
+    }
+
+    // The settings file as the wrapper would have stored it after the user chose JACK's
+    // system ports in the audio settings.
+    bool chooseJack() const
+    {
+        const auto settings = home.getChildFile (".config/Ostrada.settings");
+        return settings.getParentDirectory().createDirectory() &&
+               settings.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""/>
+  </VALUE>
+</PROPERTIES>
+)");
     }
 
     // Waits until `count` windows are shown (or a program ends) and returns them.
@@ -344,3 +359,107 @@ INSTANTIATE_TEST_SUITE_P (Cases, StandaloneWithoutDisplay,
                                                             { "DISPLAY=" + unusedDisplayName(), "WAYLAND_DISPLAY" } }),
                           [] (const testing::TestParamInfo<MissingDisplay>& param)
                           { return std::string (param.param.name); });
+
+namespace
+{
+// A JACK server of the test's own, on the dummy driver (no sound card needed), under a
+// name that no other server uses and without realtime priority, which CI does not grant.
+class JackServer
+{
+public:
+    JackServer()
+    {
+        server = std::make_unique<ChildProgram> (
+            juce::StringArray { "jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p", "256" }, environment());
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! ready && server->isRunning() && juce::Time::getMillisecondCounter() < deadline)
+            if (! (ready = run ({ "jack_lsp" }, environment()).exitCode == 0))
+                juce::Thread::sleep (50);
+    }
+
+    ~JackServer() { stop(); }
+
+    // What a client needs to find this server, and never to start one of its own.
+    juce::StringArray environment() const { return { "JACK_DEFAULT_SERVER=" + name, "JACK_NO_START_SERVER=1" }; }
+
+    // The ports and, under each, what it is connected to.
+    juce::String portsAndConnections() const { return run ({ "jack_lsp", "-c" }, environment()).out; }
+
+    // True when the server ended by itself once asked to.
+    bool stop()
+    {
+        if (server == nullptr || ! server->isRunning())
+            return false;
+        server->signal (SIGTERM);
+        const bool ended = server->waitForExit (15000) && server->exitCode() == 0;
+        server = nullptr;
+        return ended;
+    }
+
+    bool ready = false;
+
+private:
+    const juce::String name = "ostrada-test-" + juce::String (getpid()) + "-" + juce::Uuid().toString();
+    std::unique_ptr<ChildProgram> server;
+};
+
+// The lines of `jack_lsp -c` that follow a port: the ports it is connected to.
+juce::StringArray connectionsOf (const juce::String& listing, const juce::String& port)
+{
+    juce::StringArray connections;
+    const auto lines = juce::StringArray::fromLines (listing);
+    for (int i = lines.indexOf (port) + 1; i > 0 && i < lines.size() && lines[i].startsWithChar (' '); ++i)
+        connections.add (lines[i].trim());
+    return connections;
+}
+} // namespace
+
+// A Linux studio's setup: the program plays into a running JACK server, its two outputs
+// connected to the system's playback ports, and leaves the server as it found it.
+TEST (StandaloneOnJack, PlaysIntoTheServersOutputs)
+{
+    JackServer jack;
+    ASSERT_TRUE (jack.ready) << "no JACK server: is jackd2 installed?";
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    ASSERT_TRUE (session.chooseJack());
+    auto program = session.start (jack.environment());
+
+    juce::StringArray titles;
+    const auto windows = session.waitForWindows (1, { program.get() }, titles);
+    ASSERT_EQ (windows.size(), 1u) << program->standardError();
+
+    juce::String listing;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (program->isRunning() && juce::Time::getMillisecondCounter() < deadline &&
+           connectionsOf (listing = jack.portsAndConnections(), "Ostrada:out_2").isEmpty())
+        juce::Thread::sleep (100);
+    EXPECT_EQ (connectionsOf (listing, "Ostrada:out_1").joinIntoString (", "), "system:playback_1") << listing;
+    EXPECT_EQ (connectionsOf (listing, "Ostrada:out_2").joinIntoString (", "), "system:playback_2") << listing;
+    EXPECT_FALSE (program->standardError().contains (NoAudioDeviceNotice::message)) << program->standardError();
+
+    askToClose (session.display(), windows.front());
+    ASSERT_TRUE (program->waitForExit (15000));
+    EXPECT_EQ (program->exitCode(), 0) << program->standardError();
+    EXPECT_FALSE (jack.portsAndConnections().contains ("Ostrada")) << "the program's ports outlived it";
+    EXPECT_TRUE (jack.stop()) << "the server did not end cleanly";
+}
+
+// JACK chosen but no server running, as after a reboot: the program still comes up, on
+// whatever else it finds (here nothing, so with its notice), and quits cleanly.
+TEST (StandaloneOnJack, StartsWithoutAServer)
+{
+    StandaloneSession session;
+    ASSERT_TRUE (session.isReady()) << "no virtual display";
+    ASSERT_TRUE (session.chooseJack());
+    auto program = session.start ({ "JACK_DEFAULT_SERVER=ostrada-test-no-such-server", "JACK_NO_START_SERVER=1" });
+
+    juce::StringArray titles;
+    const auto windows = session.waitForWindows (1, { program.get() }, titles);
+    ASSERT_EQ (windows.size(), 1u) << program->standardError();
+    EXPECT_TRUE (session.waitForNotice (windows.front(), *program)) << "no notice band under the title bar";
+
+    askToClose (session.display(), windows.front());
+    ASSERT_TRUE (program->waitForExit (15000));
+    EXPECT_EQ (program->exitCode(), 0) << program->standardError();
+}

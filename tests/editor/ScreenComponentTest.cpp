@@ -3,7 +3,7 @@
 #include "SampleFiles.h"
 #include "TemporaryHome.h"
 
-#include "editor/NoteNames.h"
+#include "engine/NoteNames.h"
 #include "editor/Palette.h"
 #include "editor/ScreenComponent.h"
 #include "engine/KickVoice.h"

@@ -52,6 +52,16 @@ public:
         return juce::Result::ok();
     }
 
+    // The value when one follows that is not an option itself; empty otherwise.
+    juce::String optionalValue()
+    {
+        if (inlineValue)
+            return *inlineValue;
+        if (index < args.size() && ! args[index].startsWith ("-"))
+            return args[index++];
+        return {};
+    }
+
 private:
     const juce::StringArray& args;
     int index = 0;
@@ -79,7 +89,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
 
     bool hasOutput = false, hasAll = false, hasPreset = false, hasKick = false, hasTop = false;
     bool hasMatch = false;
-    bool listPresets = false, listParameters = false;
+    bool listPresets = false, listParameters = false, showPreset = false;
     bool shapesSound = false;
     ArgumentReader reader (args);
 
@@ -94,6 +104,27 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
             if (reader.hasInlineValue())
                 return juce::Result::fail (option + " takes no value");
             (option == "--list-presets" ? listPresets : listParameters) = true;
+            continue;
+        }
+
+        if (isOutputOption (option))
+        {
+            if (option == "--plot")
+                value = reader.optionalValue();
+            else if (! (result = reader.value (value)))
+                return result;
+            if (! (result = readOutputOption (option, value, request.outputOptions)))
+                return result;
+            continue;
+        }
+
+        if (option == "--show-preset")
+        {
+            if (! (result = reader.value (value)) || ! (result = setOnce (showPreset, option)))
+                return result;
+            if (value.trim().isEmpty())
+                return juce::Result::fail (option + " needs a preset index or name");
+            request.preset = value.trim();
             continue;
         }
 
@@ -181,20 +212,26 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
     {
         if (! hasMatch)
             return juce::Result::fail ("--name needs --match");
-        if (hasAll || shapesSound || listPresets || listParameters)
-            return juce::Result::fail ("--match takes no other options than --name and -o");
+        if (hasAll || shapesSound || listPresets || listParameters || showPreset)
+            return juce::Result::fail ("--match takes no other options than --name, -o and the output's format");
         request.action = RenderRequest::Action::match;
-        return juce::Result::ok();
+        if (! hasOutput && ! request.outputOptions.given.isEmpty())
+            return juce::Result::fail (request.outputOptions.given[0] + " needs -o with --match");
+        return settleOutputOptions (request.outputOptions, false, request.output, request.toStandardOutput);
     }
 
-    if (listPresets || listParameters)
+    if (listPresets || listParameters || showPreset)
     {
-        if (listPresets && listParameters)
-            return juce::Result::fail ("--list-presets and --list-parameters cannot be combined");
-        if (hasOutput || hasAll || shapesSound)
-            return juce::Result::fail (juce::String (listPresets ? "--list-presets" : "--list-parameters") +
-                                       " takes no other options");
-        request.action = listPresets ? RenderRequest::Action::listPresets : RenderRequest::Action::listParameters;
+        if (static_cast<int> (listPresets) + static_cast<int> (listParameters) + static_cast<int> (showPreset) > 1)
+            return juce::Result::fail ("--list-presets, --list-parameters and --show-preset cannot be combined");
+        const char* const action = listPresets      ? "--list-presets"
+                                   : listParameters ? "--list-parameters"
+                                                    : "--show-preset";
+        if (hasOutput || hasAll || shapesSound || ! request.outputOptions.given.isEmpty())
+            return juce::Result::fail (juce::String (action) + " takes no other options");
+        request.action = listPresets      ? RenderRequest::Action::listPresets
+                         : listParameters ? RenderRequest::Action::listParameters
+                                          : RenderRequest::Action::showPreset;
         return juce::Result::ok();
     }
 
@@ -204,7 +241,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
         return juce::Result::fail ("--preset and --all cannot be combined");
     if (! hasOutput && ! hasAll)
         return juce::Result::fail ("nothing to do: give -o FILE or --all FOLDER (see --help)");
-    return juce::Result::ok();
+    return settleOutputOptions (request.outputOptions, hasAll, request.output, request.toStandardOutput);
 }
 
 juce::String usageText()
@@ -212,11 +249,11 @@ juce::String usageText()
     return R"(Usage: ostrada-render [options] -o FILE
        ostrada-render [options] --all FOLDER
        ostrada-render --match REFERENCE [--name NAME] [-o FILE]
-       ostrada-render --list-presets | --list-parameters | --help
+       ostrada-render --list-presets | --list-parameters | --show-preset PRESET | --help
 
-Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz.
-With --match, finds the settings whose kick sounds closest to a reference kick and saves
-them as a user preset.
+Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz
+unless told otherwise, with its root note for samplers. With --match, finds the settings
+whose kick sounds closest to a reference kick and saves them as a user preset.
 
   -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each
@@ -233,8 +270,16 @@ them as a user preset.
                            matched at its default), print its name and how far it sounds
                            from the reference (in dB), and with -o render it
       --name NAME          the matched preset's name (default: the reference's file name)
+      --format TYPE        wav, aiff or flac; otherwise the name of FILE decides
+                           (.wav, .aif, .aiff, .flac), and WAV when it has no extension
+      --bits BITS          16 (dithered), 24 (the default) or 32f (float, WAV only)
+      --rate HZ            sample rate from 22050 to 192000 (default 44100)
+      --plot [FILE.png]    also draw the kick as the editor's screen shows it, into
+                           FILE.png or beside the kick (with --all, beside each kick)
+      --jobs N             with --all, write N kicks at a time (default: one per core)
       --list-presets       list the presets with their indices and categories
       --list-parameters    list the parameter IDs with their ranges
+      --show-preset PRESET list a preset's values: ID, value and unit, one a line
   -h, --help               show this help
 
 Settings apply in this order: preset, parameters, samples, envelopes. With --all they

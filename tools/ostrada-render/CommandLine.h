@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "OutputOptions.h"
 #include "engine/Envelope.h"
 
 // What the user asked for, checked for form. Presets, parameter values and files are checked
@@ -19,6 +20,7 @@ struct RenderRequest
         listPresets,
         listParameters,
         match,
+        showPreset,
         showHelp
     };
 
@@ -26,6 +28,7 @@ struct RenderRequest
     juce::File output;                                           // the file for renderOne, the folder for renderAll
     bool toStandardOutput = false;                               // renderOne to "-o -"
     juce::String preset;                                         // index or name; empty keeps the startup sound
+    OutputOptions outputOptions;                                 // file type, samples, rate, jobs, picture
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID and value text, in order
     juce::File kickSample;
     juce::File topSample;

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "KickPlot.h"
+#include "KickWriterPool.h"
 #include "MatchCommand.h"
 #include "ValueParsing.h"
 #include "WavOutput.h"
@@ -8,6 +10,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -68,24 +72,23 @@ juce::Result apply (KickProcessor& processor, const RenderRequest& request, cons
     return juce::Result::ok();
 }
 
-juce::Result renderKick (KickProcessor& processor, juce::MemoryBlock& wav)
+juce::Result renderKick (KickProcessor& processor, const kickexport::FileFormat& format, juce::MemoryBlock& bytes)
 {
-    if (! processor.exportKick (wav))
+    if (! kickexport::exportToMemory (processor.exportSource(), bytes, format))
         return juce::Result::fail ("cannot render the kick");
     return juce::Result::ok();
 }
 
-juce::String describeKick (const juce::MemoryBlock& wav)
+juce::String describeKick (const juce::MemoryBlock& bytes, const kickexport::FileFormat& format)
 {
-    juce::WavAudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader (
-        format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+        kickexport::makeAudioFormat (format.type)->createReaderFor (new juce::MemoryInputStream (bytes, false), true));
     const double seconds = reader != nullptr ? static_cast<double> (reader->lengthInSamples) / reader->sampleRate : 0.0;
-    return "(" + juce::String (seconds, 3) + " s, 24-bit stereo WAV at 44100 Hz)";
+    return "(" + juce::String (seconds, 3) + " s, " + describeFormat (format) + ")";
 }
 
 // Preset names made into distinct file names, in preset order.
-juce::StringArray fileNamesFor (juce::AudioProcessor& processor)
+juce::StringArray fileNamesFor (juce::AudioProcessor& processor, const juce::String& extension)
 {
     juce::StringArray names;
     for (int i = 0; i < processor.getNumPrograms(); ++i)
@@ -93,9 +96,9 @@ juce::StringArray fileNamesFor (juce::AudioProcessor& processor)
         auto base = juce::File::createLegalFileName (processor.getProgramName (i)).trim();
         if (base.isEmpty() || base.startsWithChar ('.'))
             base = "Preset " + juce::String (i) + base;
-        auto name = base + ".wav";
+        auto name = base + extension;
         for (int n = 2; names.contains (name, true); ++n)
-            name = base + " (" + juce::String (n) + ").wav";
+            name = base + " (" + juce::String (n) + ")" + extension;
         names.add (name);
     }
     return names;
@@ -129,6 +132,39 @@ private:
     bool onTerminal;
 };
 
+// Writes the instrument's current kick where the request says, in its format, with the
+// picture if asked for. `report` prints what was written; a matched kick is reported with
+// the preset instead.
+juce::Result writeKick (KickProcessor& processor, const RenderRequest& request, bool report)
+{
+    const auto& options = request.outputOptions;
+    const auto format = fileFormatOf (options);
+    juce::MemoryBlock bytes;
+    auto result = renderKick (processor, format, bytes);
+    if (! result)
+        return result;
+
+    // The picture goes first: should the kick then fail, the picture is taken back.
+    const bool newPicture = options.plot && ! options.plotFile.exists();
+    if (options.plot && ! (result = writeOutputFile (options.plotFile, encodePng (drawKickPlot (processor)))))
+        return result;
+
+    // Standard output carries the file then, so the report goes with the other messages.
+    if (request.toStandardOutput)
+    {
+        if ((result = writeWavToStandardOutput (bytes)) && report)
+            std::cerr << "Wrote the kick to standard output " << describeKick (bytes, format) << std::endl;
+    }
+    else if ((result = writeOutputFile (request.output, bytes)) && report)
+        std::cout << "Wrote " << request.output.getFullPathName() << " " << describeKick (bytes, format) << std::endl;
+
+    if (result && options.plot && report)
+        std::cout << "Drew " << options.plotFile.getFullPathName() << std::endl;
+    else if (! result && newPicture)
+        options.plotFile.deleteFile();
+    return result;
+}
+
 juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
 {
     if (request.preset.isNotEmpty())
@@ -139,22 +175,8 @@ juce::Result renderOne (KickProcessor& processor, const RenderRequest& request, 
         processor.setCurrentProgram (index);
     }
 
-    juce::MemoryBlock wav;
     auto result = apply (processor, request, settings);
-    if (result)
-        result = renderKick (processor, wav);
-    if (! result)
-        return result;
-
-    // Standard output carries the file then, so the report goes with the other messages.
-    if (request.toStandardOutput)
-    {
-        if ((result = writeWavToStandardOutput (wav)))
-            std::cerr << "Wrote the kick to standard output " << describeKick (wav) << std::endl;
-    }
-    else if ((result = writeWavFile (request.output, wav)))
-        std::cout << "Wrote " << request.output.getFullPathName() << " " << describeKick (wav) << std::endl;
-    return result;
+    return result ? writeKick (processor, request, true) : result;
 }
 
 juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, const std::vector<Setting>& settings)
@@ -165,26 +187,41 @@ juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, 
     if (! folder.createDirectory())
         return juce::Result::fail ("cannot create folder " + folder.getFullPathName());
 
-    const auto names = fileNamesFor (processor);
+    const auto& options = request.outputOptions;
+    const auto format = fileFormatOf (options);
+    const auto names = fileNamesFor (processor, extensionFor (format.type));
+    const int jobs =
+        options.jobs > 0 ? options.jobs : static_cast<int> (juce::jmax (1u, std::thread::hardware_concurrency()));
     ProgressBar progress (names.size());
-    for (int i = 0; i < names.size(); ++i)
+    auto result = juce::Result::ok();
     {
-        progress.show (i, processor.getProgramName (i));
-        processor.setCurrentProgram (i);
-        juce::MemoryBlock wav;
-        auto result = apply (processor, request, settings);
-        if (result)
-            result = renderKick (processor, wav);
-        if (result)
-            result = writeWavFile (folder.getChildFile (names[i]), wav);
-        if (! result)
+        // This thread sets the instrument to each preset in turn and hands the kick over.
+        KickWriterPool writers (jobs, format);
+        for (int i = 0; i < names.size() && result; ++i)
         {
-            progress.finish();
-            return result;
+            progress.show (writers.written(), processor.getProgramName (i));
+            processor.setCurrentProgram (i);
+            if (! (result = apply (processor, request, settings)))
+                break;
+
+            KickWriterPool::Job job { processor.exportSource(), folder.getChildFile (names[i]), {}, {} };
+            if (options.plot)
+            {
+                job.picture = drawKickPlot (processor);
+                job.pictureFile = job.file.withFileExtension (".png");
+            }
+            if (! writers.add (std::move (job)))
+                break;
         }
+        const auto written = writers.finish ([&] (int done) { progress.show (done, {}); });
+        if (result)
+            result = written;
     }
-    progress.show (names.size(), {});
+    if (result)
+        result = syncFileSystemOf (folder);
     progress.finish();
+    if (! result)
+        return result;
 
     std::cout << "Rendered " << names.size() << (names.size() == 1 ? " preset" : " presets") << " into "
               << folder.getFullPathName() << std::endl;
@@ -214,6 +251,39 @@ void listParameters (KickProcessor& processor)
         std::cout << "\n";
     }
 }
+
+// The shortest text that reads back as exactly this value.
+juce::String exactText (float value)
+{
+    for (int digits = 6;; ++digits)
+    {
+        std::ostringstream text;
+        text.precision (digits);
+        text << value;
+        if (digits >= 9 || std::stof (text.str()) == value)
+            return text.str();
+    }
+}
+
+// A preset's own values in the form --set takes them: ID, value and unit, a tab apart.
+juce::Result showPreset (KickProcessor& processor, const juce::String& indexOrName)
+{
+    const int index = findPreset (processor, indexOrName);
+    if (index < 0)
+        return juce::Result::fail ("unknown preset '" + indexOrName + "' (see --list-presets)");
+
+    const auto& values = processor.getPresetManager().getPreset (index).values;
+    for (int i = 0; i < numSoundParameters; ++i)
+    {
+        const auto& info = parameterTable[static_cast<size_t> (i)];
+        const auto value = values[static_cast<size_t> (i)];
+        const auto* choice =
+            dynamic_cast<const juce::AudioParameterChoice*> (processor.getParameterTree().getParameter (info.id));
+        const auto text = choice != nullptr ? choice->choices[static_cast<int> (value)] : exactText (value);
+        std::cout << info.id << "\t" << text << "\t" << info.unit << "\n";
+    }
+    return juce::Result::ok();
+}
 } // namespace
 
 juce::Result runRequest (const RenderRequest& request)
@@ -233,6 +303,8 @@ juce::Result runRequest (const RenderRequest& request)
             return juce::Result::ok();
         case RenderRequest::Action::match:
             return runMatch (processor, request);
+        case RenderRequest::Action::showPreset:
+            return showPreset (processor, request.preset);
         case RenderRequest::Action::renderOne:
         case RenderRequest::Action::renderAll:
             break;
@@ -248,9 +320,5 @@ juce::Result runRequest (const RenderRequest& request)
 
 juce::Result exportKickTo (KickProcessor& processor, const RenderRequest& request)
 {
-    juce::MemoryBlock wav;
-    auto result = renderKick (processor, wav);
-    if (result)
-        result = request.toStandardOutput ? writeWavToStandardOutput (wav) : writeWavFile (request.output, wav);
-    return result;
+    return writeKick (processor, request, false);
 }

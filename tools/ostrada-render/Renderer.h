@@ -13,5 +13,6 @@ class KickProcessor;
 juce::Result runRequest (const RenderRequest& request);
 
 // Renders the processor's current kick to the request's output (a file, replaced only once
-// the whole file is written, or standard output).
+// the whole file is written, or standard output) in its format, with its picture if asked
+// for, and reports nothing.
 juce::Result exportKickTo (KickProcessor& processor, const RenderRequest& request);

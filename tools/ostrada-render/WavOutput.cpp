@@ -65,16 +65,40 @@ bool writeAll (int descriptor, const juce::MemoryBlock& bytes)
     return true;
 }
 
-juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& wav)
+// The bytes into a new file, without waiting for the disk.
+juce::Result writeNewFile (const fs::path& path, const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    const int descriptor =
+        ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return cannotWrite (path, lastSystemError());
+
+    bool written = writeAll (descriptor, bytes);
+    auto reason = lastSystemError();
+    if (::close (descriptor) != 0 && written)
+    {
+        written = false;
+        reason = lastSystemError();
+    }
+    return written ? juce::Result::ok() : cannotWrite (path, reason);
+}
+
+juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& wav, DiskSync sync)
 {
     const juce::File target (nameOf (path));
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    if (sync == DiskSync::byCaller)
+    {
+        if (const auto written = writeNewFile (path, temporary.getFile(), wav); written.failed())
+            return written;
+    }
+    else
     {
         juce::FileOutputStream stream (temporary.getFile());
         if (stream.failedToOpen())
             return cannotWrite (path, stream.getStatus().getErrorMessage());
         stream.write (wav.getData(), wav.getSize());
-        stream.flush();
+        stream.flush(); // JUCE syncs the file here
         if (stream.getStatus().failed())
             return cannotWrite (path, stream.getStatus().getErrorMessage());
     }
@@ -104,6 +128,11 @@ juce::Result writeIntoSpecialFile (const fs::path& path, const juce::MemoryBlock
 
 juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wav)
 {
+    return writeOutputFile (target, wav);
+}
+
+juce::Result writeOutputFile (const juce::File& target, const juce::MemoryBlock& wav, DiskSync sync)
+{
     const fs::path given (target.getFullPathName().toStdString());
     auto path = given;
     if (! followLinks (path))
@@ -115,9 +144,9 @@ juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wa
         case fs::file_type::not_found:
             if (! fs::is_directory (path.parent_path(), error))
                 return cannotWrite (path, "no such folder");
-            return replaceRegularFile (path, wav);
+            return replaceRegularFile (path, wav, sync);
         case fs::file_type::regular:
-            return replaceRegularFile (path, wav);
+            return replaceRegularFile (path, wav, sync);
         case fs::file_type::directory:
             return cannotWrite (path, "it is a folder");
         case fs::file_type::socket:
@@ -138,5 +167,19 @@ juce::Result writeWavToStandardOutput (const juce::MemoryBlock& wav)
 {
     if (! writeAll (STDOUT_FILENO, wav))
         return juce::Result::fail ("cannot write to standard output: " + lastSystemError());
+    return juce::Result::ok();
+}
+
+juce::Result syncFileSystemOf (const juce::File& folder)
+{
+    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 || ::syncfs (descriptor) != 0)
+    {
+        const auto reason = lastSystemError();
+        if (descriptor >= 0)
+            ::close (descriptor);
+        return juce::Result::fail ("cannot write into " + folder.getFullPathName() + ": " + reason);
+    }
+    ::close (descriptor);
     return juce::Result::ok();
 }

@@ -10,5 +10,20 @@
 // destroying them: they get the bytes written straight into them.
 juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wav);
 
+// How soon the bytes of a replaced file must be on the disk.
+enum class DiskSync
+{
+    beforeReplacing, // each file on its own, before it takes the old one's place
+    byCaller         // the caller syncs many files at once (syncFileSystemOf)
+};
+
+// The same for any finished file (kicks, pictures).
+juce::Result writeOutputFile (const juce::File& target, const juce::MemoryBlock& bytes,
+                              DiskSync sync = DiskSync::beforeReplacing);
+
+// Puts every file written to the file system of `folder` on the disk at once. Hundreds of
+// files each synced on their own took most of the time of writing every preset.
+juce::Result syncFileSystemOf (const juce::File& folder);
+
 // The bytes on standard output, for a pipe into a player or another program.
 juce::Result writeWavToStandardOutput (const juce::MemoryBlock& wav);

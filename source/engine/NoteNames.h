@@ -4,6 +4,10 @@
 
 // Equal-tempered note names with A4 = 440 Hz; MIDI note 60 is C4.
 
+// Where a frequency falls on the MIDI note scale, with its fraction: 69 at 440 Hz, 33.5 a
+// quarter tone above A1. Every note the instrument names or writes comes from this.
+double midiNotePosition (float hz) noexcept;
+
 // The MIDI note nearest to a frequency, halves rounded to even.
 int nearestMidiNote (float hz) noexcept;
 

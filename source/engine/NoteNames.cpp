@@ -4,11 +4,6 @@
 
 namespace
 {
-double midiPosition (float hz) noexcept
-{
-    return 12.0 * std::log2 (static_cast<double> (hz) / 440.0) + 69.0;
-}
-
 // The default floating-point rounding mode rounds halves to even.
 int roundHalfEven (double v) noexcept
 {
@@ -16,9 +11,14 @@ int roundHalfEven (double v) noexcept
 }
 } // namespace
 
+double midiNotePosition (float hz) noexcept
+{
+    return 12.0 * std::log2 (static_cast<double> (hz) / 440.0) + 69.0;
+}
+
 int nearestMidiNote (float hz) noexcept
 {
-    return roundHalfEven (midiPosition (hz));
+    return roundHalfEven (midiNotePosition (hz));
 }
 
 juce::String midiNoteName (int note)
@@ -33,7 +33,7 @@ juce::String formatNoteName (float hz)
     if (! (hz > 0.0f))
         return "--";
 
-    const double v = midiPosition (hz);
+    const double v = midiNotePosition (hz);
     const int note = roundHalfEven (v);
     const int cents = roundHalfEven ((v - note) * 100.0);
 
