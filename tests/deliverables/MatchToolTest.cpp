@@ -129,6 +129,8 @@ TEST_F (MatchTool, BadInputFailsWithOneLineAndSavesNothing)
         { { "--match", ref, "--match", ref }, "--match is given more than once" },
         { { "--match", "" }, "--match needs a file name" },
         { { "--name", "Lonely", "-o", "kick.wav" }, "--name needs --match" },
+        { { "--match", ref, "--rate", "48000" }, "--rate needs -o with --match" },
+        { { "--match", ref, "-o", out.getChildFile ("kick.xyz").getFullPathName() }, "cannot tell the file type" },
     };
 
     for (const auto& c : cases)
