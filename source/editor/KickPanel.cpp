@@ -75,7 +75,13 @@ void drawArrow (juce::Graphics& g, float x1, float y1, float x2, float y2)
 }
 } // namespace
 
-KickPanel::KickPanel (KickProcessor& p) : processor (p), screen (p), envelopePane (p), drumIcon (p), eqGraph (p)
+KickPanel::KickPanel (KickProcessor& p)
+    : processor (p),
+      screen (p),
+      envelopePane (p),
+      drumIcon (p),
+      eqGraph (p),
+      meterSegments (levelMeterLitSegments (p.getOutputPeak()))
 {
     setWantsKeyboardFocus (true);
 
@@ -210,7 +216,12 @@ void KickPanel::timerCallback()
         repaint();
     }
 
-    repaint (levelMeterArea.getIntersection (getLocalBounds()));
+    const int segments = levelMeterLitSegments (processor.getOutputPeak());
+    if (segments != meterSegments)
+    {
+        meterSegments = segments;
+        repaint (levelMeterArea.getIntersection (getLocalBounds()));
+    }
 }
 
 bool KickPanel::keyPressed (const juce::KeyPress&)
@@ -341,7 +352,7 @@ void KickPanel::paint (juce::Graphics& g)
     g.setColour (palette::outline);
     g.drawRoundedRectangle (172.5f, 46.5f, 415.0f, 451.0f, 8.0f, 1.0f);
 
-    paintLevelMeter (g, processor.getOutputPeak());
+    paintLevelMeter (g, meterSegments);
 
     g.setColour (palette::caption);
     g.setFont (uiFont (11.0f, juce::Font::bold));

@@ -83,6 +83,9 @@ private:
     std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment;
     std::array<juce::Slider, numSliders> sliders;
     bool lastSampleMode = false;
+    // The meter draws the segment count its timer last read, so that it repaints only
+    // when that count changes: a silent meter costs nothing.
+    int meterSegments = 0;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
     std::map<juce::Component*, juce::String> sliderParamIds;
     std::unique_ptr<juce::TextEditor> valueEditor;
