@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/KickEditor.h"
+#include "editor/KickPanel.h"
 #include "plugin/KickProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,17 +66,10 @@ void runMessageLoop (int ms)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-// Argument: the editor's scale in percent.
-void BM_IdleEditor (benchmark::State& state)
+// Shows `content` in a window and reports what the window costs while nothing happens.
+void measureIdleWindow (benchmark::State& state, juce::Component& content)
 {
-    KickProcessor processor;
-    processor.setRateAndBufferSizeDetails (44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
-    auto& editor = dynamic_cast<KickEditor&> (*created);
-    editor.setScale (static_cast<float> (state.range (0)) / 100.0f);
-
-    CountingWindow window (editor);
+    CountingWindow window (content);
     window.setTopLeftPosition (40, 40);
     window.addToDesktop (0);
     window.setVisible (true);
@@ -101,7 +95,28 @@ void BM_IdleEditor (benchmark::State& state)
     state.counters["paints_per_s"] = paints / wall;
     state.counters["painted_kpixels_per_s"] = pixels / wall / 1000.0;
     state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
-    window.removeChildComponent (&editor);
+    window.removeChildComponent (&content);
+}
+
+// Argument: the editor's scale in percent.
+void BM_IdleEditor (benchmark::State& state)
+{
+    KickProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto& editor = dynamic_cast<KickEditor&> (*created);
+    editor.setScale (static_cast<float> (state.range (0)) / 100.0f);
+    measureIdleWindow (state, editor);
 }
 BENCHMARK (BM_IdleEditor)->Arg (100)->Arg (200)->Iterations (1)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// The floor: a window of the editor's size with nothing in it (JUCE's own window timers).
+void BM_IdleEmptyWindow (benchmark::State& state)
+{
+    juce::Component empty;
+    empty.setSize (KickPanel::designWidth, KickPanel::designHeight);
+    measureIdleWindow (state, empty);
+}
+BENCHMARK (BM_IdleEmptyWindow)->Iterations (1)->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace
