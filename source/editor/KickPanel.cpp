@@ -328,6 +328,31 @@ void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
 
 void KickPanel::paint (juce::Graphics& g)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != 1.0f && scale != 2.0f)
+    {
+        paintBackground (g);
+    }
+    else
+    {
+        if (background.isNull() || scale != backgroundScale)
+        {
+            background = juce::Image (juce::Image::RGB, juce::roundToInt (static_cast<float> (getWidth()) * scale),
+                                      juce::roundToInt (static_cast<float> (getHeight()) * scale), true);
+            juce::Graphics device (background);
+            device.addTransform (juce::AffineTransform::scale (scale));
+            paintBackground (device);
+            backgroundScale = scale;
+        }
+        g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
+    }
+
+    // The meter lies on the plate, clear of every caption.
+    paintLevelMeter (g, meterSegments);
+}
+
+void KickPanel::paintBackground (juce::Graphics& g)
+{
     g.fillAll (panelGround);
 
     g.setColour (palette::plate);
@@ -351,8 +376,6 @@ void KickPanel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (172.0f, 46.0f, 416.0f, 452.0f, 8.0f);
     g.setColour (palette::outline);
     g.drawRoundedRectangle (172.5f, 46.5f, 415.0f, 451.0f, 8.0f, 1.0f);
-
-    paintLevelMeter (g, meterSegments);
 
     g.setColour (palette::caption);
     g.setFont (uiFont (11.0f, juce::Font::bold));

@@ -71,6 +71,9 @@ private:
     };
 
     void timerCallback() override;
+    // Everything the panel draws itself except the meter: the plate, the captions, the logo
+    // and the hints.
+    void paintBackground (juce::Graphics& g);
     void addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style);
     void takeFocus();
 
@@ -91,6 +94,10 @@ private:
     std::unique_ptr<juce::TextEditor> valueEditor;
     juce::String valueEditorParamId; // empty while no field is open
     juce::Rectangle<int> sizeArea { 18, 20, 14, 12 };
+    // The background changes only with the scale it is drawn at, so it is kept as an image of
+    // device pixels where that image lands on whole pixels (100 % and 200 %).
+    juce::Image background;
+    float backgroundScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickPanel)
 };
