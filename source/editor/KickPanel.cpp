@@ -81,7 +81,8 @@ KickPanel::KickPanel (KickProcessor& p)
       envelopePane (p),
       drumIcon (p),
       eqGraph (p),
-      meterSegments (levelMeterLitSegments (p.getOutputPeak()))
+      meterSegmentsAsked (levelMeterLitSegments (p.getOutputPeak())),
+      meterSegmentsDrawn (meterSegmentsAsked)
 {
     setWantsKeyboardFocus (true);
 
@@ -217,9 +218,9 @@ void KickPanel::timerCallback()
     }
 
     const int segments = levelMeterLitSegments (processor.getOutputPeak());
-    if (segments != meterSegments)
+    if (segments != meterSegmentsAsked || segments != meterSegmentsDrawn)
     {
-        meterSegments = segments;
+        meterSegmentsAsked = segments;
         repaint (levelMeterArea.getIntersection (getLocalBounds()));
     }
 }
@@ -348,7 +349,12 @@ void KickPanel::paint (juce::Graphics& g)
     }
 
     // The meter lies on the plate, clear of every caption.
-    paintLevelMeter (g, meterSegments);
+    const int segments = levelMeterLitSegments (processor.getOutputPeak());
+    paintLevelMeter (g, segments);
+    if (g.getClipBounds().contains (levelMeterArea))
+        meterSegmentsDrawn = segments;
+    else if (g.clipRegionIntersects (levelMeterArea))
+        meterSegmentsDrawn = -1;
 }
 
 void KickPanel::paintBackground (juce::Graphics& g)

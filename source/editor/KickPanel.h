@@ -86,9 +86,11 @@ private:
     std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment;
     std::array<juce::Slider, numSliders> sliders;
     bool lastSampleMode = false;
-    // The meter draws the segment count its timer last read, so that it repaints only
-    // when that count changes: a silent meter costs nothing.
-    int meterSegments = 0;
+    // The meter repaints only when the segments the output lights differ from those the
+    // timer last asked for or the last paint drew (-1: a paint drew only part of it), so a
+    // silent meter costs nothing.
+    int meterSegmentsAsked = 0;
+    int meterSegmentsDrawn = 0;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
     std::map<juce::Component*, juce::String> sliderParamIds;
     std::unique_ptr<juce::TextEditor> valueEditor;

@@ -59,7 +59,9 @@ struct RecordedEditor
         recorder = new RepaintRecorder();
         window.setCachedComponentImage (recorder); // the window owns it
 
-        // The first ticks draw what the editor starts with.
+        // The first ticks draw what the editor starts with, and the processor loads its top
+        // sample (a change of the sound) once its choice has settled.
+        EXPECT_TRUE (pumpUntil ([this] { return ! processor.isTopReloadPending(); }));
         runTicks (3);
         recorder->areas.clear();
     }
@@ -160,7 +162,10 @@ TEST (IdleEditor, TheScreenRepaintsWhenAnythingItShowsChanges)
     } changes[] {
         { "a sound parameter", [&] { setParameter (processor, "fstart", 440.0f); } },
         { "a solo switch", [&] { setParameter (processor, "solotop", 1.0f); } },
-        { "the pitch envelope", [&] { processor.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } }); } },
+        { "the pitch envelope",
+          [&] {
+              processor.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
+          } },
         { "the name typed for the next save", [&] { processor.setPendingPresetName ("Mine"); } },
         { "the preset", [&] { processor.selectPreset (9); } },
     };

@@ -167,15 +167,13 @@ int main (int argc, char** argv)
     if (ampEnvelope.isNotEmpty())
         processor.setAmpEnvelope (envelopeFromText (ampEnvelope));
 
-    // Before the editor opens: with no message loop running here, the level meter shows the
-    // level it finds when it is made.
-    if (kick)
-        playOneKick (processor);
-
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     auto* editor = dynamic_cast<KickEditor*> (created.get());
     if (editor == nullptr)
         return 1;
+
+    if (kick)
+        playOneKick (processor);
     if (envPage)
         showEnvelopePage (*editor);
 
