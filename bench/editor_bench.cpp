@@ -3,6 +3,7 @@
 #include "editor/KickEditor.h"
 #include "editor/ScreenComponent.h"
 #include "plugin/KickProcessor.h"
+#include "x11_host.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -100,10 +101,41 @@ void BM_EditorFullPaint (benchmark::State& state)
         paintInto (editor, image);
 }
 BENCHMARK (BM_EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
+
+// One frame of a knob drag on the longest kick: the start pitch moves, the screen renders
+// its preview again and the whole window is painted at 200 %. As a fraction of a 60 Hz
+// frame (`frames_60hz`).
+void BM_DragFrame (benchmark::State& state)
+{
+    KickProcessor processor;
+    setUpLongestKick (processor);
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto& editor = dynamic_cast<KickEditor&> (*created);
+    editor.setScale (2.0f);
+    auto* screen = dynamic_cast<ScreenComponent*> (editor.getChildComponent (0)->findChildWithID ("screen"));
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+    const std::clock_t start = std::clock();
+    float fstart = 3000.0f;
+    for (auto _ : state)
+    {
+        fstart = fstart == 3000.0f ? 3010.0f : 3000.0f;
+        setPlain (processor, "fstart", fstart);
+        screen->rebuildPreview();
+        paintInto (editor, image);
+    }
+    const double seconds = static_cast<double> (std::clock() - start) / CLOCKS_PER_SEC;
+    const auto iterations = static_cast<double> (std::max<benchmark::IterationCount> (state.iterations(), 1));
+    state.counters["frames_60hz"] = seconds / iterations * 60.0;
+    if (screen->getPreviewSpanMs() != 5008.0f)
+        state.SkipWithError ("the preview did not cover the largest span");
+}
+BENCHMARK (BM_DragFrame)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
 {
+    installHostXErrorHandler();
     const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

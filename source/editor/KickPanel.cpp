@@ -75,7 +75,14 @@ void drawArrow (juce::Graphics& g, float x1, float y1, float x2, float y2)
 }
 } // namespace
 
-KickPanel::KickPanel (KickProcessor& p) : processor (p), screen (p), envelopePane (p), drumIcon (p), eqGraph (p)
+KickPanel::KickPanel (KickProcessor& p)
+    : processor (p),
+      screen (p),
+      envelopePane (p),
+      drumIcon (p),
+      eqGraph (p),
+      meterSegmentsAsked (levelMeterLitSegments (p.getOutputPeak())),
+      meterSegmentsDrawn (meterSegmentsAsked)
 {
     setWantsKeyboardFocus (true);
 
@@ -202,7 +209,12 @@ void KickPanel::timerCallback()
         repaint();
     }
 
-    repaint (levelMeterArea.getIntersection (getLocalBounds()));
+    const int segments = levelMeterLitSegments (processor.getOutputPeak());
+    if (segments != meterSegmentsAsked || segments != meterSegmentsDrawn)
+    {
+        meterSegmentsAsked = segments;
+        repaint (levelMeterArea.getIntersection (getLocalBounds()));
+    }
 }
 
 bool KickPanel::keyPressed (const juce::KeyPress&)
@@ -286,6 +298,36 @@ void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
 
 void KickPanel::paint (juce::Graphics& g)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != 1.0f && scale != 2.0f)
+    {
+        paintBackground (g);
+    }
+    else
+    {
+        if (background.isNull() || scale != backgroundScale)
+        {
+            background = juce::Image (juce::Image::RGB, juce::roundToInt (static_cast<float> (getWidth()) * scale),
+                                      juce::roundToInt (static_cast<float> (getHeight()) * scale), true);
+            juce::Graphics device (background);
+            device.addTransform (juce::AffineTransform::scale (scale));
+            paintBackground (device);
+            backgroundScale = scale;
+        }
+        g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
+    }
+
+    // The meter lies on the plate, clear of every caption.
+    const int segments = levelMeterLitSegments (processor.getOutputPeak());
+    paintLevelMeter (g, segments);
+    if (g.getClipBounds().contains (levelMeterArea))
+        meterSegmentsDrawn = segments;
+    else if (g.clipRegionIntersects (levelMeterArea))
+        meterSegmentsDrawn = -1;
+}
+
+void KickPanel::paintBackground (juce::Graphics& g)
+{
     g.fillAll (panelGround);
 
     g.setColour (palette::plate);
@@ -309,8 +351,6 @@ void KickPanel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (172.0f, 46.0f, 416.0f, 452.0f, 8.0f);
     g.setColour (palette::outline);
     g.drawRoundedRectangle (172.5f, 46.5f, 415.0f, 451.0f, 8.0f, 1.0f);
-
-    paintLevelMeter (g, processor.getOutputPeak());
 
     g.setColour (palette::caption);
     g.setFont (uiFont (11.0f, juce::Font::bold));

@@ -73,6 +73,9 @@ private:
     };
 
     void timerCallback() override;
+    // Everything the panel draws itself except the meter: the plate, the captions, the logo
+    // and the hints.
+    void paintBackground (juce::Graphics& g);
     void addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style);
     void takeFocus();
 
@@ -85,10 +88,19 @@ private:
     std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment;
     std::array<juce::Slider, numSliders> sliders;
     bool lastSampleMode = false;
+    // The meter repaints only when the segments the output lights differ from those the
+    // timer last asked for or the last paint drew (-1: a paint drew only part of it), so a
+    // silent meter costs nothing.
+    int meterSegmentsAsked = 0;
+    int meterSegmentsDrawn = 0;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
     std::map<juce::Component*, juce::String> sliderParamIds;
     InlineField valueField { *this, [this] { takeFocus(); } };
     juce::Rectangle<int> sizeArea { 18, 20, 14, 12 };
+    // The background changes only with the scale it is drawn at, so it is kept as an image of
+    // device pixels where that image lands on whole pixels (100 % and 200 %).
+    juce::Image background;
+    float backgroundScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickPanel)
 };

@@ -11,9 +11,8 @@ int levelMeterLitSegments (float peak) noexcept
     return juce::roundToInt (lit * 11.0f);
 }
 
-void paintLevelMeter (juce::Graphics& g, float peak)
+void paintLevelMeter (juce::Graphics& g, int lit)
 {
-    const int lit = levelMeterLitSegments (peak);
     for (int i = 0; i < 11; ++i)
     {
         const float y = 168.0f - 4.6f * static_cast<float> (i);

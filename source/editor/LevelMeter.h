@@ -8,4 +8,5 @@
 inline const juce::Rectangle<int> levelMeterArea { 580, 116, 48, 78 }; // the meter with its glow
 
 int levelMeterLitSegments (float peak) noexcept;
-void paintLevelMeter (juce::Graphics& g, float peak);
+// Draws the meter with `litSegments` segments lit from the bottom.
+void paintLevelMeter (juce::Graphics& g, int litSegments);

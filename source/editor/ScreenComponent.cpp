@@ -87,10 +87,14 @@ juce::Rectangle<int> ScreenComponent::getTopBox() const noexcept
 
 void ScreenComponent::timerCallback()
 {
-    // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change.
-    if (soundWatch.changed (processor))
+    // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change;
+    // and a screen that shows nothing new is not drawn again.
+    const bool soundChanged = soundWatch.changed (processor);
+    const bool stateChanged = stateWatch.changed (processor);
+    if (soundChanged)
         rebuildPreview();
-    repaint();
+    if (soundChanged || stateChanged)
+        repaint();
 }
 
 void ScreenComponent::rebuildPreview()

@@ -11,6 +11,7 @@
 #include "ScreenFooter.h"
 #include "ScreenPreview.h"
 #include "ScreenReadouts.h"
+#include "ScreenStateWatch.h"
 #include "SoundWatch.h"
 #include "SourceBoxes.h"
 #include "ValueCells.h"
@@ -23,7 +24,7 @@ class KickProcessor;
 // The lit display in the middle of the main panel: preset, values, kick and top sources,
 // distortion mode, and a graph of the kick's waveform with its pitch sweep over it. The
 // screen lays out its parts, renders the waveforms they show whenever the sound changes,
-// repaints them on its timer, and holds what opens over them: the fields that take a
+// repaints them on its timer when anything they show changed, and holds what opens over them: the fields that take a
 // value or the preset's name, and the preset menu.
 class ScreenComponent : public juce::Component, private juce::Timer
 {
@@ -64,6 +65,7 @@ private:
     KickProcessor& processor;
     ScreenPreview preview;
     SoundWatch soundWatch { SoundWatch::Scope::wholeSound };
+    ScreenStateWatch stateWatch;
 
     PresetBar presetBar;
     ScreenReadouts readouts;

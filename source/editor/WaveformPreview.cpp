@@ -36,6 +36,28 @@ struct Columns
         maxs[c] = std::max (maxs[c], value);
     }
 
+    // add() for the samples first ... first + n - 1, column by column: the same values in
+    // the same order, without looking for the column at every sample.
+    void addBlock (juce::int64 first, const float* values, int n) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            while (first + i >= nextStart && column < columns - 1)
+                nextStart = firstSampleOf (++column + 1);
+            const int end = column < columns - 1 ? static_cast<int> (std::min<juce::int64> (n, nextStart - first)) : n;
+
+            const auto c = static_cast<size_t> (column);
+            float lo = mins[c], hi = maxs[c];
+            for (; i < end; ++i)
+            {
+                lo = std::min (lo, values[i]);
+                hi = std::max (hi, values[i]);
+            }
+            mins[c] = lo;
+            maxs[c] = hi;
+        }
+    }
+
     // The smallest k with k * columns / total >= c: ceil (c * total / columns).
     juce::int64 firstSampleOf (juce::int64 c) const noexcept { return (c * total + columns - 1) / columns; }
 
@@ -84,9 +106,10 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
     OutputChainState state;
 
     // Worked out block by block, stage by stage, so that the curves run in loops the
-    // compiler vectorises; every sample gets the values the per-sample rules give it.
+    // compiler vectorises and the filters in a loop of their own; every sample gets the
+    // values the per-sample rules give it.
     constexpr int blockSize = 256;
-    float body[blockSize], sub[blockSize], decay[blockSize], centred[blockSize];
+    float body[blockSize], sub[blockSize], decay[blockSize], centred[blockSize], driven[blockSize];
     double times[blockSize];
     for (juce::int64 start = 0; start < samples; start += blockSize)
     {
@@ -118,7 +141,10 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
         }
 
         for (int i = 0; i < n; ++i)
-            out.add (start + i, processChainBeforeGain (state, chain, body[i], 0.0f));
+            driven[i] = chain.shaper (body[i]);
+        for (int i = 0; i < n; ++i)
+            body[i] = processChainAfterDrive (state, chain, driven[i], 0.0f);
+        out.addBlock (start, body, n);
     }
     return span;
 }

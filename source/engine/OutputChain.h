@@ -76,13 +76,11 @@ struct OutputChainSettings
     OutputChainSettings (const KickParams& params, double sampleRate) noexcept;
 };
 
-// One sample through drive, DC blocker, tone, solo/mix and both bands: everything before the
-// output gain. The editor's waveform preview stops here.
-inline float processChainBeforeGain (OutputChainState& s, const OutputChainSettings& c, float kickSum,
-                                     float topSum) noexcept
+// The chain after the drive stage, for one sample of its output `d`: DC blocker, tone,
+// solo/mix and both bands. The editor's waveform preview drives a whole block first and
+// then runs this, which keeps the filters' loop free of the drive's calls.
+inline float processChainAfterDrive (OutputChainState& s, const OutputChainSettings& c, float d, float topSum) noexcept
 {
-    const float d = c.shaper (kickSum);
-
     const float y = d - s.dcIn + c.dcCoef * s.dcOut;
     s.dcIn = d;
     s.dcOut = y;
@@ -105,6 +103,14 @@ inline float processChainBeforeGain (OutputChainState& s, const OutputChainSetti
     s.highY1 = w;
 
     return w;
+}
+
+// One sample through drive, DC blocker, tone, solo/mix and both bands: everything before the
+// output gain. The editor's waveform preview stops here.
+inline float processChainBeforeGain (OutputChainState& s, const OutputChainSettings& c, float kickSum,
+                                     float topSum) noexcept
+{
+    return processChainAfterDrive (s, c, c.shaper (kickSum), topSum);
 }
 
 // One sample through the whole chain: drive, DC blocker, tone, solo/mix, both bands, output

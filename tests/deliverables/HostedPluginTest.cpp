@@ -260,6 +260,49 @@ TEST_P (HostedPlugin, NoteOnPlaysTheKickOfTheInProcessInstrument)
     }
 }
 
+// A VST3 host delivers MIDI controllers only through the parameters JUCE's wrapper stands in
+// for them; without those, a panic from the host would leave the kick sounding.
+TEST_P (HostedPlugin, AllSoundOffAndAllNotesOffFadeTheKick)
+{
+    if (! isVst3())
+        return; // LV2 carries MIDI in an event port of its own
+
+    constexpr int blockSize = 512;
+    constexpr int controllerBlock = 8;
+
+    // The peak of blocks 10 to 19 of a long kick, with the controller at block 8 or without it.
+    const auto peakAfter = [&] (int controller)
+    {
+        auto instance = createInstance();
+        EXPECT_NE (instance, nullptr);
+        if (instance == nullptr)
+            return -1.0f;
+        for (const char* id : { "tend", "tdecay" })
+            parameterNamed (*instance, infoFor (id).name)->setValueNotifyingHost (1.0f);
+        prepare (*instance, 44100.0, blockSize);
+        settle (*instance);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        float loudest = 0.0f;
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 0);
+            if (block == controllerBlock && controller > 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, 0), 100);
+            instance->processBlock (buffer, midi);
+            if (block >= controllerBlock + 2)
+                loudest = std::max (loudest, buffer.getMagnitude (0, 0, blockSize));
+        }
+        return loudest;
+    };
+
+    EXPECT_GT (peakAfter (0), 0.1f);
+    for (const int controller : { 120, 123 })
+        EXPECT_LT (peakAfter (controller), 0.01f) << controller; // the filters' tails only
+}
+
 TEST_P (HostedPlugin, StateSavedThroughTheHostRestoresIntoASecondInstance)
 {
     auto first = createInstance();
