@@ -94,12 +94,13 @@ TEST (KickMatchMeasure, AKickAtAnotherRateIsHeardAtTheCandidatesRate)
     settings.clickLevel = 0.0;
     settings.saturation = 0.01;
     const auto at44 = matchreferences::renderOther (settings, 44100.0);
-    for (const double rate : { 48000.0, 96000.0, 22050.0 })
+    for (const double otherRate : { 48000.0, 96000.0, 22050.0 })
     {
-        SCOPED_TRACE (rate);
-        const auto other = matchreferences::renderOther (settings, rate);
-        const auto resampled = resample (other.data(), static_cast<int> (other.size()), rate, 44100.0);
-        EXPECT_NEAR (static_cast<double> (resampled.size()), other.size() * 44100.0 / rate, 1.0);
+        SCOPED_TRACE (otherRate);
+        const auto other = matchreferences::renderOther (settings, otherRate);
+        const auto resampled = resample (other.data(), static_cast<int> (other.size()), otherRate, 44100.0);
+        EXPECT_NEAR (static_cast<double> (resampled.size()), static_cast<double> (other.size()) * 44100.0 / otherRate,
+                     1.0);
         KickAnalyser analyser (44100.0);
         const auto wanted = analyser.analyse (at44.data(), static_cast<int> (at44.size()));
         const auto heard = analyser.analyse (resampled.data(), static_cast<int> (resampled.size()));
