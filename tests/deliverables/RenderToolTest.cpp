@@ -181,7 +181,8 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
 namespace
 {
 // FNV-1a, 64 bits: a checksum that every build computes the same way.
-juce::uint64 checksumOf (const juce::MemoryBlock& bytes)
+// Unused where the stored checksum does not apply (see below).
+[[maybe_unused]] juce::uint64 checksumOf (const juce::MemoryBlock& bytes)
 {
     juce::uint64 hash = 0xcbf29ce484222325ull;
     for (size_t i = 0; i < bytes.getSize(); ++i)
