@@ -52,9 +52,11 @@ TEST (Concurrency, TimerStoppedOffTheMessageThreadWaitsForItsCallback)
     host.join();
     releaser.join();
 
-    EXPECT_EQ (callsWhenStopped, 1);
+    // A tick that takes the timer's lock before stop() does still runs (stop() waits for
+    // it); after stop() returned none may.
+    EXPECT_GE (callsWhenStopped, 1);
     pumpMessages (50); // deletes the JUCE timer here, and would run any further callback
-    EXPECT_EQ (calls, 1);
+    EXPECT_EQ (calls, callsWhenStopped);
     timer.reset();
 }
 

@@ -187,6 +187,22 @@ public:
     }
 
     // Waits until `count` windows are shown (or a program ends) and returns them.
+    // Asks the program's window to close, as its close button would, until it quits: while
+    // it is still opening its audio device it may remake the window that a request went to.
+    bool closeAndWaitForExit (ChildProgram& program)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            juce::StringArray titles;
+            const auto windows = waitForWindows (1, { &program }, titles);
+            if (! windows.empty())
+                askToClose (display(), windows.front());
+            if (program.waitForExit (5000))
+                return true;
+        }
+        return false;
+    }
+
     std::vector<Window> waitForWindows (size_t count, const std::vector<ChildProgram*>& programs,
                                         juce::StringArray& titles)
     {
@@ -438,8 +454,7 @@ TEST (StandaloneOnJack, PlaysIntoTheServersOutputs)
     EXPECT_EQ (connectionsOf (listing, "Ostrada:out_2").joinIntoString (", "), "system:playback_2") << listing;
     EXPECT_FALSE (program->standardError().contains (NoAudioDeviceNotice::message)) << program->standardError();
 
-    askToClose (session.display(), windows.front());
-    ASSERT_TRUE (program->waitForExit (15000));
+    ASSERT_TRUE (session.closeAndWaitForExit (*program));
     EXPECT_EQ (program->exitCode(), 0) << program->standardError();
     EXPECT_FALSE (jack.portsAndConnections().contains ("Ostrada")) << "the program's ports outlived it";
     EXPECT_TRUE (jack.stop()) << "the server did not end cleanly";
@@ -459,7 +474,6 @@ TEST (StandaloneOnJack, StartsWithoutAServer)
     ASSERT_EQ (windows.size(), 1u) << program->standardError();
     EXPECT_TRUE (session.waitForNotice (windows.front(), *program)) << "no notice band under the title bar";
 
-    askToClose (session.display(), windows.front());
-    ASSERT_TRUE (program->waitForExit (15000));
+    ASSERT_TRUE (session.closeAndWaitForExit (*program));
     EXPECT_EQ (program->exitCode(), 0) << program->standardError();
 }
