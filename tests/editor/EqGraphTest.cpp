@@ -10,19 +10,17 @@ using paintedtext::paints;
 
 namespace
 {
+// Both bands on their shelves at 0 dB: where the preset puts them and where a reset goes.
+const std::pair<const char*, float> flatShelves[] = { { "eqltype", 0.0f }, { "eqlfreq", 100.0f },
+                                                      { "eqlgain", 0.0f }, { "eqlq", 0.71f },
+                                                      { "eqrtype", 0.0f }, { "eqrfreq", 8000.0f },
+                                                      { "eqrgain", 0.0f }, { "eqrq", 0.71f } };
+
 struct EqPage
 {
     EqPage()
     {
-        // Both bands on their shelves at 0 dB, where the preset put them.
-        for (const auto& [id, v] : { std::pair { "eqltype", 0.0f },
-                                     { "eqlfreq", 100.0f },
-                                     { "eqlgain", 0.0f },
-                                     { "eqlq", 0.71f },
-                                     { "eqrtype", 0.0f },
-                                     { "eqrfreq", 8000.0f },
-                                     { "eqrgain", 0.0f },
-                                     { "eqrq", 0.71f } })
+        for (const auto& [id, v] : flatShelves)
             set (id, v);
     }
 
@@ -137,14 +135,7 @@ TEST (EqGraph, DoubleClickOnEmptySpaceResetsBothBands)
         page.set (id, v);
 
     page.open.doubleClick (page.graph(), page.emptySpace());
-    for (const auto& [id, v] : { std::pair { "eqltype", 0.0f },
-                                 { "eqlfreq", 100.0f },
-                                 { "eqlgain", 0.0f },
-                                 { "eqlq", 0.71f },
-                                 { "eqrtype", 0.0f },
-                                 { "eqrfreq", 8000.0f },
-                                 { "eqrgain", 0.0f },
-                                 { "eqrq", 0.71f } })
+    for (const auto& [id, v] : flatShelves)
         EXPECT_NEAR (page.value (id), v, 1.0e-3f) << id;
     EXPECT_EQ (page.graph().getDragBand(), -1);
 }
