@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
 
 // Driving the real editor: windows on the (virtual) display, the real message loop, and
 // input delivered through the window's peer the way the windowing system delivers it.
@@ -19,19 +20,10 @@ namespace editortest
 using messagepump::pumpMessages;
 
 // Runs the message loop until the condition holds or `timeoutMs` pass; returns the condition.
-// Timers are late on a busy machine, so tests wait for what a timer does, not for a time.
 template <typename Condition>
 bool pumpUntil (Condition&& condition, int timeoutMs = 3000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
+    return messagepump::pumpUntil (std::forward<Condition> (condition), timeoutMs);
 }
 
 inline void setParameter (KickProcessor& processor, const char* id, float plainValue)
