@@ -2,6 +2,7 @@
 
 #include "editor/KickEditor.h"
 #include "editor/ScreenComponent.h"
+#include "engine/EqualsExactly.h"
 #include "plugin/KickProcessor.h"
 #include "x11_host.h"
 
@@ -61,7 +62,7 @@ void BM_RebuildPreviewLargestSpan (benchmark::State& state)
         screen.rebuildPreview();
         benchmark::DoNotOptimize (screen.getKickMax().data());
     }
-    if (screen.getPreviewSpanMs() != 5008.0f)
+    if (! equalsExactly (screen.getPreviewSpanMs(), 5008.0f))
         state.SkipWithError ("the preview did not cover the largest span");
 }
 BENCHMARK (BM_RebuildPreviewLargestSpan)->Unit (benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/KickPanel.h"
 #include "plugin/KickProcessor.h"
@@ -8,12 +9,6 @@
 
 #include <ctime>
 #include <memory>
-
-// Functions of JUCE's message loop on Linux that its headers do not declare.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 // An open editor with nothing happening: no input, no sound. What it costs is what its
 // timers and the repaints they ask for cost, measured on a window of the display.
@@ -63,7 +58,7 @@ void runMessageLoop (int ms)
 
     stop.startTimer (ms);
     while (! stop.stopped)
-        juce::dispatchNextMessageOnSystemQueue (false);
+        messagepump::dispatchNextMessageOnSystemQueue (false);
 }
 
 // Shows `content` in a window and reports what the window costs while nothing happens.

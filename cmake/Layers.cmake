@@ -17,10 +17,13 @@ target_compile_definitions(ostrada_juce_config INTERFACE
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
+if(OSTRADA_JUCE_VERSION VERSION_LESS 8)
+    # JUCE 8 has no splash screen, and warns when told not to show one.
+    target_compile_definitions(ostrada_juce_config INTERFACE JUCE_DISPLAY_SPLASH_SCREEN=0)
+endif()
 
 # Moves the sources of JUCE modules into `target`: JUCE's module targets carry their .cpp
 # files as interface sources, which every target linking them would compile again.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/Fonts.h"
 #include "engine/NoteNames.h"
 #include "editor/Palette.h"
 #include "editor/ValueEntry.h"
@@ -80,7 +81,8 @@ TEST (ValueEntry, TypedTextSetsTheParameterClampedAsOneGesture)
 
 TEST (ValueEntry, TheFieldTakesOnlyShortNumbersAndSelectsAllOnFocus)
 {
-    const auto field = makeValueEditor (juce::Font (13.0f), palette::menuGround, palette::accent, palette::outline);
+    const auto field =
+        makeValueEditor (monoFont (13.0f, juce::Font::plain), palette::menuGround, palette::accent, palette::outline);
     field->insertTextAtCaret ("12a3.4-56789");
     EXPECT_EQ (field->getText(), "123.4-56");
     EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), palette::menuGround);

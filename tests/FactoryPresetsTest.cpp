@@ -1,3 +1,4 @@
+#include "engine/EqualsExactly.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetNavigation.h"
 
@@ -281,10 +282,10 @@ TEST (FactoryPresets, TopLayerAndEqualiserChoicesHaveTheExpectedCounts)
     {
         const auto& v = presets[i].values;
         withTop += v[topidx] > 0.0f ? 1 : 0;
-        highCut += v[eqrtype] == 1.0f ? 1 : 0;
-        lowPeakCut += v[eqltype] == 2.0f && v[eqlgain] < 0.0f ? 1 : 0;
-        lowCut += v[eqltype] == 1.0f ? 1 : 0;
-        shelfBoosts += v[eqltype] == 0.0f && v[eqlgain] > 0.0f && v[eqrgain] > 0.0f ? 1 : 0;
+        highCut += equalsExactly (v[eqrtype], 1.0f) ? 1 : 0;
+        lowPeakCut += equalsExactly (v[eqltype], 2.0f) && v[eqlgain] < 0.0f ? 1 : 0;
+        lowCut += equalsExactly (v[eqltype], 1.0f) ? 1 : 0;
+        shelfBoosts += equalsExactly (v[eqltype], 0.0f) && v[eqlgain] > 0.0f && v[eqrgain] > 0.0f ? 1 : 0;
     }
 
     EXPECT_EQ (withTop, 185);

@@ -2,11 +2,31 @@
 
 #include <juce_events/juce_events.h>
 
+// JUCE's own message pump on Linux: runs one pending message, or returns false when none.
+// Its public wrapper, MessageManager::runDispatchLoopUntil, exists only in builds that permit
+// modal loops, which the plug-in does not (the tests run the plug-in's own compiled JUCE).
+// JUCE 8 moved the function into its detail namespace.
+#if JUCE_MAJOR_VERSION >= 8
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace messagepump
+{
+using juce::detail::dispatchNextMessageOnSystemQueue;
+}
+#else
 namespace juce
 {
-// JUCE's own message pump on Linux; runs one pending message, or returns false when none.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
+
+namespace messagepump
+{
+using juce::dispatchNextMessageOnSystemQueue;
+}
+#endif
 
 // Tests wait for what they need to have happened, never for a time that a busy machine can
 // overrun. Only a check that something does NOT happen needs a bound: a number of ticks of
@@ -19,7 +39,7 @@ inline void pumpMessages (int ms)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
     while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (! dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
 
@@ -29,7 +49,7 @@ inline void pumpMessages (int ms)
 inline void pumpPendingMessages (int limitMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (limitMs);
-    while (juce::dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounter() < end)
+    while (dispatchNextMessageOnSystemQueue (true) && juce::Time::getMillisecondCounter() < end)
     {
     }
 }
@@ -37,14 +57,14 @@ inline void pumpPendingMessages (int limitMs = 10000)
 // Runs the message loop until `condition` holds, for at most `timeoutMs`; returns whether it held.
 // Timers are late on a busy machine, so the timeout is generous: only a failing test waits it out.
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
+bool pumpUntil (Condition&& condition, int timeoutMs = 5000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() >= end)
             return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (! dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     }
     return true;

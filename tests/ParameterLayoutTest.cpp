@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/KickProcessor.h"
+#include "engine/EqualsExactly.h"
 #include "plugin/ParameterLayout.h"
 
 namespace
@@ -72,7 +73,7 @@ TEST (Parameters, HostSeesTheTwentyEightInOrderWithTheirRangesAndDefaults)
         EXPECT_NEAR (range.skew, e.skew, 0.00006f);
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue,
                      std::abs (e.defaultValue) * 1.0e-6f + 1.0e-6f);
-        if (e.centre != 0.0f)
+        if (! equalsExactly (e.centre, 0.0f))
         {
             EXPECT_NEAR (p->convertFrom0to1 (0.5f), e.centre, e.centre * 1.0e-5f);
         }

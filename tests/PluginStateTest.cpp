@@ -2,6 +2,7 @@
 
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
+#include "engine/EqualsExactly.h"
 #include "plugin/KickProcessor.h"
 #include "files/TopBank.h"
 #include "presets/EnvelopeText.h"
@@ -466,8 +467,8 @@ TEST_F (StateWithSamples, SaveOnAnotherThreadSeesWholeValuesWhileTheEditorReplac
     const auto isWhole = [] (const juce::Array<EnvelopePoint>& list)
     {
         for (const auto& point : list)
-            if (point.x != juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue() ||
-                point.y != point.x)
+            if (! equalsExactly (point.x, juce::String (static_cast<float> (list.size()) / 10.0f, 4).getFloatValue()) ||
+                ! equalsExactly (point.y, point.x))
                 return false;
         return true;
     };

@@ -2,6 +2,7 @@
 
 #include "KickTestHelpers.h"
 #include "editor/WaveformPreview.h"
+#include "engine/EqualsExactly.h"
 #include "engine/KickVoice.h"
 #include "engine/OutputChain.h"
 
@@ -182,8 +183,8 @@ TEST (WaveformPreview, ATopSampleOfAnyLengthFillsAllColumns)
 
     renderTopPreview (nullptr, 0.5f, mins, maxs, 720);
     ASSERT_EQ (maxs.size(), 720u);
-    EXPECT_TRUE (std::all_of (maxs.begin(), maxs.end(), [] (float v) { return v == 0.0f; }));
-    EXPECT_TRUE (std::all_of (mins.begin(), mins.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_TRUE (std::all_of (maxs.begin(), maxs.end(), [] (float v) { return equalsExactly (v, 0.0f); }));
+    EXPECT_TRUE (std::all_of (mins.begin(), mins.end(), [] (float v) { return equalsExactly (v, 0.0f); }));
 }
 
 TEST (WaveformPreview, TheParameterBlockLeavesSoloAndPolyOff)

@@ -8,8 +8,7 @@ juce::String installedOr (const char* wanted, const juce::String& placeholder)
 {
     if (juce::Font::findAllTypefaceNames().contains (wanted, true))
         return wanted;
-    const juce::Font standIn (placeholder, 12.0f, juce::Font::plain);
-    const auto typeface = standIn.getTypefacePtr();
+    const auto typeface = makeFont (placeholder, 12.0f, juce::Font::plain).getTypefacePtr();
     return typeface != nullptr ? typeface->getName() : placeholder;
 }
 
@@ -25,13 +24,9 @@ const juce::String& monoTypefaceName()
     return name;
 }
 
-juce::Font makeFont (const juce::String& typeface, float height, int styleFlags)
+juce::Font editorFont (const juce::String& typeface, float height, int styleFlags)
 {
-#if JUCE_MAJOR_VERSION >= 8
-    juce::Font font (juce::FontOptions (typeface, height, styleFlags));
-#else
-    juce::Font font (typeface, height, styleFlags);
-#endif
+    auto font = makeFont (typeface, height, styleFlags);
     // Stand-in families such as DejaVu name their slanted faces "Oblique", not "Italic".
     if ((styleFlags & juce::Font::italic) != 0)
     {
@@ -46,10 +41,10 @@ juce::Font makeFont (const juce::String& typeface, float height, int styleFlags)
 
 juce::Font uiFont (float height, int styleFlags)
 {
-    return makeFont (uiTypefaceName(), height, styleFlags);
+    return editorFont (uiTypefaceName(), height, styleFlags);
 }
 
 juce::Font monoFont (float height, int styleFlags)
 {
-    return makeFont (monoTypefaceName(), height, styleFlags);
+    return editorFont (monoTypefaceName(), height, styleFlags);
 }

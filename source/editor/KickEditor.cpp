@@ -29,7 +29,7 @@ void KickEditor::resized()
     const float k = static_cast<float> (getWidth()) / static_cast<float> (KickPanel::designWidth);
     panel.setTransform (juce::AffineTransform::scale (k, k));
     panel.setBounds (0, 0, KickPanel::designWidth, KickPanel::designHeight);
-    panel.setControlImagesCached (k == 1.0f || k == 2.0f);
+    panel.setControlImagesCached (getWidth() == KickPanel::designWidth || getWidth() == 2 * KickPanel::designWidth);
 }
 
 void KickEditor::showScaleMenu()

@@ -1,6 +1,7 @@
 #include "SoundWatch.h"
 
 #include "ParameterAccess.h"
+#include "engine/EqualsExactly.h"
 #include "plugin/KickProcessor.h"
 
 bool SoundWatch::changed (KickProcessor& processor)
@@ -11,7 +12,7 @@ bool SoundWatch::changed (KickProcessor& processor)
 
     bool differs = ! valid || revision != lastRevision;
     for (size_t i = 0; i < values.size() && ! differs; ++i)
-        differs = ! (values[i] == lastParams[i]); // a NaN never compares equal
+        differs = ! equalsExactly (values[i], lastParams[i]); // any change shows; a NaN never compares equal
 
     if (differs)
     {

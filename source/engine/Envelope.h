@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EqualsExactly.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +14,11 @@ struct EnvelopePoint
     float y = 0.0f;
 };
 
+// Exactly the same point, no tolerance: a list compared with another is one that should have
+// arrived unchanged (copied, stored, handed on), so any difference at all is a fault.
 inline bool operator== (EnvelopePoint a, EnvelopePoint b) noexcept
 {
-    return a.x == b.x && a.y == b.y;
+    return equalsExactly (a.x, b.x) && equalsExactly (a.y, b.y);
 }
 
 inline constexpr int maxEnvelopePoints = 32;

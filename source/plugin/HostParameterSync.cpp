@@ -1,5 +1,7 @@
 #include "HostParameterSync.h"
 
+#include "engine/EqualsExactly.h"
+
 #include <array>
 
 namespace
@@ -123,7 +125,7 @@ void HostParameterSync::stateLoaded()
     for (auto* parameter : processor.getParameters())
     {
         const auto held = heldValue (*parameter);
-        if (held != parameter->getValue())
+        if (! equalsExactly (held, parameter->getValue()))
             parameter->setValue (held);
         parameter->sendValueChangedMessageToListeners (held);
     }

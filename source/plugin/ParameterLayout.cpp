@@ -1,5 +1,7 @@
 #include "ParameterLayout.h"
 
+#include "engine/EqualsExactly.h"
+
 #include <cmath>
 
 float skewForCentre (float start, float end, float centre) noexcept
@@ -48,7 +50,7 @@ static std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
         case ParameterKind::continuous:
         {
             juce::NormalisableRange<float> range { info.start, info.end };
-            if (info.centre != 0.0f)
+            if (! equalsExactly (info.centre, 0.0f)) // 0: no centre, a plain linear range
                 range.skew = skewForCentre (info.start, info.end, info.centre);
             return std::make_unique<juce::AudioParameterFloat> (id, info.name, range, info.defaultValue);
         }

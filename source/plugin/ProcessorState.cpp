@@ -1,6 +1,7 @@
 #include "ProcessorState.h"
 
 #include "KickProcessor.h"
+#include "engine/EqualsExactly.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ void restoreParameters (KickProcessor& processor, const PluginState& state)
         auto* parameter = tree.getParameter (parameterId (i));
         const auto target = state.values[index].value_or (parameter->convertFrom0to1 (parameter->getDefaultValue()));
         // A value the parameter already holds is not sent again.
-        if (target != tree.getRawParameterValue (parameterId (i))->load())
+        if (! equalsExactly (target, tree.getRawParameterValue (parameterId (i))->load()))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (target));
     }
 }

@@ -17,9 +17,8 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::PropertySet
         noticeShownOrHidden();
 }
 
-juce::BorderSize<int> StandaloneWindow::getContentComponentBorder()
+juce::BorderSize<int> StandaloneWindow::withNotice (juce::BorderSize<int> border) const
 {
-    auto border = StandaloneFilterWindow::getContentComponentBorder();
     if (notice.isVisible())
         border.setTop (border.getTop() + NoAudioDeviceNotice::height);
     return border;

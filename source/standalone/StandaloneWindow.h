@@ -16,10 +16,23 @@ public:
     // `settings` holds the device setup, the window position and the instrument's state.
     StandaloneWindow (const juce::String& title, juce::PropertySet* settings);
 
-    juce::BorderSize<int> getContentComponentBorder() override;
+    // JUCE 8 made the window's border query const.
+#if JUCE_MAJOR_VERSION >= 8
+    juce::BorderSize<int> getContentComponentBorder() const override
+    {
+        return withNotice (StandaloneFilterWindow::getContentComponentBorder());
+    }
+#else
+    juce::BorderSize<int> getContentComponentBorder() override
+    {
+        return withNotice (StandaloneFilterWindow::getContentComponentBorder());
+    }
+#endif
     void resized() override;
 
 private:
+    // The window's own border, and the notice's height on top while the notice shows.
+    juce::BorderSize<int> withNotice (juce::BorderSize<int> border) const;
     void noticeShownOrHidden();
 
     NoAudioDeviceNotice notice;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugins.h"
+#include "engine/EqualsExactly.h"
 #include "engine/ParameterTable.h"
 
 #include <chrono>
@@ -182,7 +183,7 @@ TEST_P (HostShownValues, ALoadedStateShowsTheValuesTheHostReadWhenItWasSaved)
             if (info.kind != ParameterKind::toggle)
                 continue;
             const float shown = parameterNamed (*instance, info.name)->getValue();
-            EXPECT_TRUE (shown == 0.0f || shown == 1.0f) << info.id << " shows " << shown;
+            EXPECT_TRUE (equalsExactly (shown, 0.0f) || equalsExactly (shown, 1.0f)) << info.id << " shows " << shown;
         }
     }
 }

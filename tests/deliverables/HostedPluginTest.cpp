@@ -102,8 +102,15 @@ TEST_P (HostedPlugin, ScanFindsOneDrumInstrument)
     EXPECT_EQ (d.name, "Ostrada");
     EXPECT_EQ (d.manufacturerName, "Corvane Audio");
     EXPECT_TRUE (d.isInstrument);
+    // JUCE 8's VST3 host reads the bundle's module information (moduleinfo.json, which JUCE 8
+    // writes) instead of loading the module; that format has no buses, so the scan learns no
+    // channel counts. The instance's own description has them in any case (below).
+    const bool fromModuleInfo = isVst3() && juce::File (OSTRADA_VST3_MODULE_DIR)
+                                                .getSiblingFile ("Resources")
+                                                .getChildFile ("moduleinfo.json")
+                                                .existsAsFile();
     EXPECT_EQ (d.numInputChannels, 0);
-    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, fromModuleInfo ? 0 : 2);
 
     // LV2 has a plug-in class for instruments but none for drums, and JUCE's LV2 host reads
     // no version (the bundle's own description is checked below).
@@ -127,6 +134,10 @@ TEST_P (HostedPlugin, ScanFindsOneDrumInstrument)
     const auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "Ostrada");
+    const auto described = instance->getPluginDescription();
+    EXPECT_EQ (described.numInputChannels, 0);
+    EXPECT_EQ (described.numOutputChannels, 2);
+    EXPECT_EQ (described.uniqueId, d.uniqueId);
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     if (isVst3())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "plugin/KickProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 // The built plug-in bundles, found and played through JUCE's hosting the way a host does
@@ -126,15 +126,17 @@ inline Played render (juce::AudioProcessor& processor, int frames, int notePerio
 // Runs an instance for a moment without notes, as a host's transport would before the
 // first note: LV2 hands parameter and state changes over with the processed blocks, and a
 // hosted instrument loads a newly chosen top sample on its own timer shortly after. (JUCE's
-// LV2 host makes a new plug-in instance at every prepareToPlay.) The instrument in this
-// process loads it at once instead: no message loop runs here.
+// LV2 host makes a new plug-in instance at every prepareToPlay.) The host's message loop runs
+// meanwhile, as in any host: JUCE 8's VST3 client runs the plug-in's timers on it once the
+// host offers its run loop, where JUCE 7's keeps a message thread of its own until an editor
+// opens. The instrument in this process loads the top at once instead.
 inline void settle (juce::AudioProcessor& processor)
 {
     render (processor, 4096, 0);
     if (auto* inProcess = dynamic_cast<KickProcessor*> (&processor))
         inProcess->reloadBankTop();
     else
-        std::this_thread::sleep_for (std::chrono::milliseconds (800));
+        messagepump::pumpMessages (800);
     render (processor, 512, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
 
 // Driving the real editor: windows on the (virtual) display, the real message loop, and
 // input delivered through the window's peer the way the windowing system delivers it.

@@ -3,14 +3,49 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 // The text a component paints, read back from the glyphs it draws: a software renderer that
-// also notes every glyph, its font and its place. JUCE 7 draws text one glyph at a time
-// through drawGlyph; JUCE 8 passes runs of glyphs to drawGlyphs instead, which a port of
-// this recorder would override.
+// also notes every glyph, its font and its place.
 namespace paintedtext
 {
+struct Glyph
+{
+    int number;
+    juce::Font font;
+    float x, y;
+};
+
+// JUCE 8 draws runs of glyphs through drawGlyphs and finds a character's glyph on its own;
+// JUCE 7 draws one glyph at a time through drawGlyph and lays out a string to find it.
+#if JUCE_MAJOR_VERSION >= 8
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit GlyphRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    void drawGlyphs (juce::Span<const uint16_t> numbers, juce::Span<const juce::Point<float>> positions,
+                     const juce::AffineTransform& t) override
+    {
+        for (size_t i = 0; i < numbers.size(); ++i)
+        {
+            const auto at = positions[i].transformedBy (t);
+            glyphs.push_back ({ numbers[i], getFont(), at.x, at.y });
+        }
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyphs (numbers, positions, t);
+    }
+
+    std::vector<Glyph> glyphs;
+};
+
+inline std::optional<int> glyphOf (juce::Typeface& typeface, juce::juce_wchar c)
+{
+    if (const auto glyph = typeface.getNominalGlyphForCodepoint (c))
+        return static_cast<int> (*glyph);
+    return {};
+}
+#else
 class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
@@ -22,15 +57,19 @@ public:
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, t);
     }
 
-    struct Glyph
-    {
-        int number;
-        juce::Font font;
-        float x, y;
-    };
-
     std::vector<Glyph> glyphs;
 };
+
+inline std::optional<int> glyphOf (juce::Typeface& typeface, juce::juce_wchar c)
+{
+    juce::Array<int> numbers;
+    juce::Array<float> offsets;
+    typeface.getGlyphPositions (juce::String::charToString (c), numbers, offsets);
+    if (numbers.size() == 1)
+        return numbers[0];
+    return {};
+}
+#endif
 
 // The character behind a glyph number of a font, found by laying out every printable one.
 inline juce::juce_wchar characterOf (const juce::Font& font, int glyph)
@@ -42,23 +81,19 @@ inline juce::juce_wchar characterOf (const juce::Font& font, int glyph)
     {
         const auto typeface = font.getTypefacePtr();
         std::vector<juce::juce_wchar> characters { 0x2022 }; // the bullet
-        for (juce::juce_wchar c = 33; c < 127; ++c)
+        for (juce::juce_wchar c = 32; c < 127; ++c)
             characters.push_back (c);
         for (const auto c : characters)
-        {
-            juce::Array<int> numbers;
-            juce::Array<float> offsets;
-            typeface->getGlyphPositions (juce::String::charToString (c), numbers, offsets);
-            if (numbers.size() == 1)
-                table.emplace (numbers[0], c);
-        }
+            if (const auto number = glyphOf (*typeface, c))
+                table.emplace (*number, c);
     }
     const auto found = table.find (glyph);
     return found != table.end() ? found->second : '?';
 }
 
-// Runs of glyphs on one baseline, left to right, as text without the blanks (blanks draw
-// no glyph). Texts drawn side by side on one line come out joined.
+// Runs of glyphs on one baseline, left to right, as text without the blanks (JUCE 7 draws
+// no glyph for a blank, JUCE 8 an empty one). Texts drawn side by side on one line come out
+// joined.
 inline juce::StringArray paintedRuns (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
@@ -73,13 +108,16 @@ inline juce::StringArray paintedRuns (juce::Component& c)
     float lastX = 0.0f, lastY = -1.0e9f;
     for (const auto& glyph : recorder.glyphs)
     {
+        const auto character = characterOf (glyph.font, glyph.number);
+        if (character == ' ')
+            continue;
         if (std::abs (glyph.y - lastY) > 0.5f || glyph.x < lastX)
         {
             if (run.isNotEmpty())
                 runs.add (run);
             run.clear();
         }
-        run << juce::String::charToString (characterOf (glyph.font, glyph.number));
+        run << juce::String::charToString (character);
         lastX = glyph.x;
         lastY = glyph.y;
     }

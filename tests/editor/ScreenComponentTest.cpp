@@ -6,6 +6,7 @@
 #include "engine/NoteNames.h"
 #include "editor/Palette.h"
 #include "editor/ScreenComponent.h"
+#include "engine/EqualsExactly.h"
 #include "engine/KickVoice.h"
 
 using namespace editortest;
@@ -170,7 +171,8 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     setParameter (open.processor, "tdecay", 300.0f);
     const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
                        parameterValue (open.processor, "tdecay") + 8.0f;
-    EXPECT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
+    EXPECT_TRUE (pumpUntil ([&] { return equalsExactly (screen.getPreviewSpanMs(), span); }))
+        << screen.getPreviewSpanMs();
     const auto kick = screen.getKickMax();
 
     // The same state renders the same preview, over two of the screen's ticks (every 33 ms);
@@ -206,7 +208,8 @@ TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
     const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
                        parameterValue (open.processor, "tdecay") + 8.0f;
     ASSERT_NE (screen.getPreviewSpanMs(), span);
-    ASSERT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; })) << screen.getPreviewSpanMs();
+    ASSERT_TRUE (pumpUntil ([&] { return equalsExactly (screen.getPreviewSpanMs(), span); }))
+        << screen.getPreviewSpanMs();
     const auto sweep = screen.getKickMax();
 
     // A pitch point added on the graph bends the sweep, and the drawn wave with it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 namespace topbank
@@ -577,7 +578,7 @@ void renderRoom (int v, Rng& rng, StereoBuffer& out, std::size_t n)
     for (std::size_t k = 0; k < dryLen; ++k)
     {
         const double d = dryMono[k] * wetGain;
-        if (d == 0.0)
+        if (std::fpclassify (d) == FP_ZERO) // silence adds nothing: skip the whole response
             continue;
         const std::size_t limit = std::min (irLen, n - k);
         for (std::size_t i = 0; i < limit; ++i)

@@ -1,5 +1,6 @@
 #include "ValueParsing.h"
 
+#include "engine/EqualsExactly.h"
 #include "presets/EnvelopeText.h"
 
 #include <cmath>
@@ -87,7 +88,7 @@ juce::Result parseParameterValue (const juce::RangedAudioParameter& parameter, c
 
     const bool isInteger = dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr;
     const bool whole = choice != nullptr || isSwitch || isInteger;
-    if (whole && *number != std::round (*number))
+    if (whole && ! equalsExactly (*number, std::round (*number)))
         return juce::Result::fail (id + " takes whole numbers, not " + text.trim());
 
     if (*number < range.start || *number > range.end)
