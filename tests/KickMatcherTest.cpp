@@ -146,8 +146,10 @@ TEST (KickMatcher, TheSameReferenceGivesTheSameSettings)
     EXPECT_LE (first.evaluations, 700);
     const auto& a = first.params;
     const auto& b = second.params;
-    EXPECT_TRUE (a.fstart == b.fstart && a.fend == b.fend && a.tsweep == b.tsweep && a.vsweep == b.vsweep &&
-                 a.tend == b.tend && a.tdecay == b.tdecay && a.click == b.click && a.tone == b.tone &&
-                 a.subosc == b.subosc && a.drive == b.drive && a.distmode == b.distmode);
+    for (const auto field :
+         { &KickParams::fstart, &KickParams::fend, &KickParams::tsweep, &KickParams::vsweep, &KickParams::tend,
+           &KickParams::tdecay, &KickParams::click, &KickParams::tone, &KickParams::subosc, &KickParams::drive })
+        EXPECT_EQ (a.*field, b.*field);
+    EXPECT_EQ (a.distmode, b.distmode);
     EXPECT_EQ (first.score.distance, second.score.distance);
 }

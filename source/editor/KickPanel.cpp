@@ -5,6 +5,7 @@
 #include "Palette.h"
 #include "ValueEntry.h"
 #include "plugin/KickProcessor.h"
+#include "engine/EqualsExactly.h"
 
 #include <BinaryData.h>
 
@@ -299,13 +300,13 @@ void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
 void KickPanel::paint (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (scale != 1.0f && scale != 2.0f)
+    if (! equalsExactly (scale, 1.0f) && ! equalsExactly (scale, 2.0f))
     {
         paintBackground (g);
     }
     else
     {
-        if (background.isNull() || scale != backgroundScale)
+        if (background.isNull() || ! equalsExactly (scale, backgroundScale))
         {
             background = juce::Image (juce::Image::RGB, juce::roundToInt (static_cast<float> (getWidth()) * scale),
                                       juce::roundToInt (static_cast<float> (getHeight()) * scale), true);

@@ -2,11 +2,12 @@
 
 #include "ParameterAccess.h"
 #include "plugin/KickProcessor.h"
+#include "engine/EqualsExactly.h"
 
 bool ScreenStateWatch::Shown::operator== (const Shown& other) const noexcept
 {
     for (size_t i = 0; i < values.size(); ++i)
-        if (! (values[i] == other.values[i])) // a NaN never compares equal
+        if (! equalsExactly (values[i], other.values[i])) // a NaN never compares equal
             return false;
 
     return presetIndex == other.presetIndex && presetCount == other.presetCount && presetName == other.presetName &&

@@ -4,6 +4,7 @@
 #include "InitialGuess.h"
 #include "Resampling.h"
 #include "SearchMoves.h"
+#include "engine/EqualsExactly.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,7 +43,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
 
     // The reference at the candidates' rate, so that both meet the same analysis.
     std::vector<float> resampled;
-    if (sampleRate != candidateRate)
+    if (! equalsExactly (sampleRate, candidateRate))
     {
         resampled = resample (samples, count, sampleRate, candidateRate);
         samples = resampled.data();

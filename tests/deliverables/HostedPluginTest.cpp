@@ -281,7 +281,10 @@ TEST_P (HostedPlugin, AllSoundOffAndAllNotesOffFadeTheKick)
     constexpr int blockSize = 512;
     constexpr int controllerBlock = 8;
 
-    // The peak of blocks 10 to 19 of a long kick, with the controller at block 8 or without it.
+    // The peak of blocks 11 to 19 of a long kick, with the controller at block 8 or without it.
+    // By then the 10 ms fade is over and only the filters' tails remain, wherever in its block
+    // the host puts the controller: JUCE 7's VST3 host moves it to the block's start, JUCE 8's
+    // keeps its sample offset.
     const auto peakAfter = [&] (int controller)
     {
         auto instance = createInstance();
@@ -303,7 +306,7 @@ TEST_P (HostedPlugin, AllSoundOffAndAllNotesOffFadeTheKick)
             if (block == controllerBlock && controller > 0)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, 0), 100);
             instance->processBlock (buffer, midi);
-            if (block >= controllerBlock + 2)
+            if (block >= controllerBlock + 3)
                 loudest = std::max (loudest, buffer.getMagnitude (0, 0, blockSize));
         }
         return loudest;

@@ -270,11 +270,14 @@ TEST_P (Standalone, ShowsItsWindowAndQuitsCleanly)
     ASSERT_EQ (windows.size(), 1u);
 
     if (GetParam() == QuitBy::closingTheWindow)
-        askToClose (session.display(), windows.front());
+    {
+        ASSERT_TRUE (session.closeAndWaitForExit (*program)) << "still running after being asked to quit";
+    }
     else
+    {
         program->signal (SIGINT);
-
-    ASSERT_TRUE (program->waitForExit (15000)) << "still running after being asked to quit";
+        ASSERT_TRUE (program->waitForExit (15000)) << "still running after being asked to quit";
+    }
     EXPECT_TRUE (program->exitedNormally());
     EXPECT_EQ (program->exitCode(), 0) << program->standardError();
 

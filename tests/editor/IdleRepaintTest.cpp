@@ -1,6 +1,7 @@
 #include "EditorTestHelpers.h"
 
 #include "editor/DrumIcon.h"
+#include "engine/EqualsExactly.h"
 #include "editor/LevelMeter.h"
 #include "editor/ScreenComponent.h"
 
@@ -146,7 +147,7 @@ TEST (IdleEditor, TheScreenRepaintsWithItsNewPreviewInTheSameTick)
     setParameter (open.processor, "tdecay", 900.0f);
     const float span = parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") +
                        parameterValue (open.processor, "tdecay") + 8.0f;
-    ASSERT_TRUE (pumpUntil ([&] { return screen.getPreviewSpanMs() == span; }));
+    ASSERT_TRUE (pumpUntil ([&] { return equalsExactly (screen.getPreviewSpanMs(), span); }));
     EXPECT_TRUE (open.repainted (open.boundsOf ("screen")));
 }
 

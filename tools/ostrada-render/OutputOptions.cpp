@@ -1,6 +1,7 @@
 #include "OutputOptions.h"
 
 #include "ValueParsing.h"
+#include "engine/EqualsExactly.h"
 
 namespace
 {
@@ -44,7 +45,7 @@ std::optional<FileType> typeOfExtension (const juce::String& extension)
 std::optional<int> wholeNumber (const juce::String& text, double lowest, double highest)
 {
     const auto number = parseNumber (text);
-    if (! number || *number != std::floor (*number) || *number < lowest || *number > highest)
+    if (! number || ! equalsExactly (*number, std::floor (*number)) || *number < lowest || *number > highest)
         return {};
     return static_cast<int> (*number);
 }

@@ -7,6 +7,7 @@
 #include "WavOutput.h"
 #include "files/KickExport.h"
 #include "plugin/KickProcessor.h"
+#include "engine/EqualsExactly.h"
 
 #include <cstdio>
 #include <iostream>
@@ -260,7 +261,7 @@ juce::String exactText (float value)
         std::ostringstream text;
         text.precision (digits);
         text << value;
-        if (digits >= 9 || std::stof (text.str()) == value)
+        if (digits >= 9 || equalsExactly (std::stof (text.str()), value))
             return text.str();
     }
 }
