@@ -58,7 +58,6 @@ ScreenComponent::ScreenComponent (KickProcessor& p)
 
     setOpaque (true);
     resized();
-    startTimer (33);
     rebuildPreview();
 }
 
@@ -85,7 +84,7 @@ juce::Rectangle<int> ScreenComponent::getTopBox() const noexcept
     return sources.getTopBox() + sources.getPosition();
 }
 
-void ScreenComponent::timerCallback()
+void ScreenComponent::tick()
 {
     // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change;
     // and a screen that shows nothing new is not drawn again.

@@ -24,9 +24,9 @@ class KickProcessor;
 // The lit display in the middle of the main panel: preset, values, kick and top sources,
 // distortion mode, and a graph of the kick's waveform with its pitch sweep over it. The
 // screen lays out its parts, renders the waveforms they show whenever the sound changes,
-// repaints them on its timer when anything they show changed, and holds what opens over them: the fields that take a
+// repaints them on its tick when anything they show changed, and holds what opens over them: the fields that take a
 // value or the preset's name, and the preset menu.
-class ScreenComponent : public juce::Component, private juce::Timer
+class ScreenComponent : public juce::Component
 {
 public:
     explicit ScreenComponent (KickProcessor& processor);
@@ -34,6 +34,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
+
+    // Rebuilds the preview and repaints if anything shown changed; the panel's ticker calls
+    // it every 33 ms.
+    void tick();
 
     // Renders the kick and top previews from the current parameters and samples.
     void rebuildPreview();
@@ -56,8 +60,6 @@ public:
     CascadeMenu* getCascadeMenu() const noexcept { return cascadeMenu.get(); }
 
 private:
-    void timerCallback() override;
-
     void openCellEditor (int parameterIndex, juce::Rectangle<int> area);
     void openNameEditor();
     void openCascadeMenu();
