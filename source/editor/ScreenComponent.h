@@ -8,6 +8,7 @@
 #include "InlineField.h"
 #include "KickGraph.h"
 #include "PresetBar.h"
+#include "PreviewWorker.h"
 #include "ScreenFooter.h"
 #include "ScreenPreview.h"
 #include "ScreenReadouts.h"
@@ -35,12 +36,15 @@ public:
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    // Rebuilds the preview and repaints if anything shown changed; the panel's ticker calls
-    // it every 33 ms.
+    // Asks for a new preview when the sound changed (the screen repaints when it arrives), or
+    // repaints when anything else shown changed; the panel's ticker calls it every 33 ms.
     void tick();
 
-    // Renders the kick and top previews from the current parameters and samples.
+    // Renders the kick and top previews from the current parameters and samples, here and
+    // now; a preview still being rendered elsewhere is dropped.
     void rebuildPreview();
+    // A preview asked for on a tick is still being rendered.
+    bool isPreviewPending() const noexcept { return previewWorker.isPending(); }
 
     float getPreviewSpanMs() const noexcept { return preview.spanMs; }
     const std::vector<float>& getKickMax() const noexcept { return preview.kickMax; }
@@ -68,6 +72,7 @@ private:
     ScreenPreview preview;
     SoundWatch soundWatch { SoundWatch::Scope::wholeSound };
     ScreenStateWatch stateWatch;
+    PreviewWorker previewWorker { preview };
 
     PresetBar presetBar;
     ScreenReadouts readouts;
