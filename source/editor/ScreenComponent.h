@@ -24,9 +24,9 @@ class KickProcessor;
 
 // The lit display in the middle of the main panel: preset, values, kick and top sources,
 // distortion mode, and a graph of the kick's waveform with its pitch sweep over it. The
-// screen lays out its parts, renders the waveforms they show whenever the sound changes,
-// repaints them on its tick when anything they show changed, and holds what opens over them: the fields that take a
-// value or the preset's name, and the preset menu.
+// screen lays out its parts, has the waveforms they show rendered on its worker thread
+// whenever the sound changes, repaints them when anything they show changed, and holds what
+// opens over them: the fields that take a value or the preset's name, and the preset menu.
 class ScreenComponent : public juce::Component
 {
 public:
