@@ -10,6 +10,12 @@
 
 #include <ctime>
 
+// JUCE's message loop on Linux, which its headers do not declare.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 // The editor's work on the message thread, as multiples of the screen's 33 ms refresh.
 namespace
 {
@@ -103,9 +109,19 @@ void BM_EditorFullPaint (benchmark::State& state)
 }
 BENCHMARK (BM_EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
-// One frame of a knob drag on the longest kick: the start pitch moves, the screen renders
-// its preview again and the whole window is painted at 200 %. As a fraction of a 60 Hz
-// frame (`frames_60hz`).
+// The message thread's processor time, without the preview worker's.
+double messageThreadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1.0e-9;
+}
+
+// One frame of a knob drag on the longest kick: the start pitch moves, the screen asks its
+// worker for a new preview on its tick and the whole window is painted at 200 %. Reported:
+// the message thread's part as a fraction of a 60 Hz frame (`frames_60hz`, its processor
+// time) and the wall time from the change until the new preview is shown
+// (`preview_shown_ms`), which the benchmark waits for before the next frame.
 void BM_DragFrame (benchmark::State& state)
 {
     KickProcessor processor;
@@ -115,19 +131,28 @@ void BM_DragFrame (benchmark::State& state)
     editor.setScale (2.0f);
     auto* screen = dynamic_cast<ScreenComponent*> (editor.getChildComponent (0)->findChildWithID ("screen"));
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    screen->tick(); // takes in the state set up above
 
-    const std::clock_t start = std::clock();
+    double frameSeconds = 0.0, shownMs = 0.0;
     float fstart = 3000.0f;
     for (auto _ : state)
     {
         fstart = fstart == 3000.0f ? 3010.0f : 3000.0f;
+        const double wallStart = juce::Time::getMillisecondCounterHiRes();
+        const double frameStart = messageThreadSeconds();
         setPlain (processor, "fstart", fstart);
-        screen->rebuildPreview();
+        screen->tick();
         paintInto (editor, image);
+        frameSeconds += messageThreadSeconds() - frameStart;
+
+        // The finished preview is handed over through the message loop.
+        while (screen->isPreviewPending())
+            juce::dispatchNextMessageOnSystemQueue (false);
+        shownMs += juce::Time::getMillisecondCounterHiRes() - wallStart;
     }
-    const double seconds = static_cast<double> (std::clock() - start) / CLOCKS_PER_SEC;
     const auto iterations = static_cast<double> (std::max<benchmark::IterationCount> (state.iterations(), 1));
-    state.counters["frames_60hz"] = seconds / iterations * 60.0;
+    state.counters["frames_60hz"] = frameSeconds / iterations * 60.0;
+    state.counters["preview_shown_ms"] = shownMs / iterations;
     if (screen->getPreviewSpanMs() != 5008.0f)
         state.SkipWithError ("the preview did not cover the largest span");
 }

@@ -6,10 +6,15 @@
 
 #include <cmath>
 
+namespace
+{
+// What is left of the flash after 16 ms.
+constexpr float fadePer16Ms = 0.88f;
+} // namespace
+
 DrumIcon::DrumIcon (KickProcessor& p) : processor (p)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    startTimer (16);
 }
 
 void DrumIcon::mouseDown (const juce::MouseEvent&)
@@ -19,13 +24,22 @@ void DrumIcon::mouseDown (const juce::MouseEvent&)
 
 void DrumIcon::mouseUp (const juce::MouseEvent&) {}
 
-void DrumIcon::timerCallback()
+void DrumIcon::tick()
 {
+    // The flash fades by the time that passed, whatever the frame rate.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const auto elapsedMs = static_cast<float> (juce::jlimit (0.0, 100.0, now - lastTickMs));
+    lastTickMs = now;
+
     const auto count = processor.getTriggerCount();
     if (count != lastTriggerCount)
     {
         lastTriggerCount = count;
         flash = 1.0f;
+    }
+    else if (! wasActive)
+    {
+        return; // at rest and no new kick
     }
 
     // Repaints while a flash shows, and once more to draw the drum at rest.
@@ -34,7 +48,7 @@ void DrumIcon::timerCallback()
         repaint();
 
     wasActive = active;
-    flash *= 0.88f;
+    flash *= std::pow (fadePer16Ms, elapsedMs / 16.0f);
 }
 
 void DrumIcon::paint (juce::Graphics& g)

@@ -6,7 +6,7 @@ class KickProcessor;
 
 // The drum in the lower right of the panel: a press plays a kick, and every kick the
 // processor plays, from MIDI or from the editor, makes it flash and bulge for a moment.
-class DrumIcon : public juce::Component, private juce::Timer
+class DrumIcon : public juce::Component
 {
 public:
     explicit DrumIcon (KickProcessor& processor);
@@ -17,12 +17,14 @@ public:
 
     float getFlash() const noexcept { return flash; }
 
-private:
-    void timerCallback() override;
+    // One frame of the flash; the panel's ticker calls it on every frame.
+    void tick();
 
+private:
     KickProcessor& processor;
     juce::int32 lastTriggerCount = 0;
     float flash = 0.0f;
+    double lastTickMs = 0.0;
     bool wasActive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumIcon)

@@ -37,10 +37,7 @@ const std::array<EqGraph::Band, 2> EqGraph::eqBands { {
       "H" },
 } };
 
-EqGraph::EqGraph (KickProcessor& p) : processor (p)
-{
-    startTimer (33);
-}
+EqGraph::EqGraph (KickProcessor& p) : processor (p) {}
 
 EqGraph::~EqGraph() = default;
 
@@ -149,7 +146,7 @@ void EqGraph::resetBands()
     setValue (ParamIndex::eqrfreq, 8000.0f);
 }
 
-void EqGraph::timerCallback()
+void EqGraph::tick()
 {
     // Between changes the graph costs one read per tick and no drawing.
     if (soundWatch.changed (processor))

@@ -14,11 +14,14 @@ class KickProcessor;
 // double-click or a right-click steps through its three filter types; a double-click on
 // empty space resets both bands. The response comes from the same band design as the
 // sound, at 44.1 kHz.
-class EqGraph : public juce::Component, private juce::Timer
+class EqGraph : public juce::Component
 {
 public:
     explicit EqGraph (KickProcessor& processor);
     ~EqGraph() override;
+
+    // Repaints if the sound changed; the panel's ticker calls it every 33 ms.
+    void tick();
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -60,8 +63,6 @@ public:
     static constexpr double displayRate = 44100.0;
 
 private:
-    void timerCallback() override;
-
     float plotWidth() const noexcept;
     float plotHeight() const noexcept;
     float value (int parameterIndex) const;

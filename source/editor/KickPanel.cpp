@@ -137,7 +137,13 @@ KickPanel::KickPanel (KickProcessor& p)
     midiStopAttachment =
         std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("midistop"), midiStopButton);
 
-    startTimer (16);
+    // The meter and the drum move on every frame; the screen and the EQ graph look for
+    // changes every 33 ms.
+    ticker.add (0, [this] { tick(); });
+    ticker.add (0, [this] { drumIcon.tick(); });
+    ticker.add (33, [this] { screen.tick(); });
+    ticker.add (33, [this] { eqGraph.tick(); });
+    ticker.start();
 
     // Keys play kicks as soon as the window is up.
     juce::MessageManager::callAsync (
@@ -198,7 +204,7 @@ void KickPanel::resized()
     midiStopButton.setBounds (86, 560, 54, 20);
 }
 
-void KickPanel::timerCallback()
+void KickPanel::tick()
 {
     // A kick sample has no pitch sweep: its knobs rest until the sample is cleared.
     const bool sampleMode = processor.hasKickSample();

@@ -7,6 +7,7 @@
 #include "DrumIcon.h"
 #include "EnvelopePane.h"
 #include "EqGraph.h"
+#include "FrameTicker.h"
 #include "InlineField.h"
 #include "ScreenComponent.h"
 
@@ -22,7 +23,7 @@ class KickProcessor;
 // screen or the envelope page, the drum, the EQ graph, the level meter and the captions.
 // It takes dropped audio files, types exact values into a knob on double-click and plays
 // a kick on any key.
-class KickPanel : public juce::Component, public juce::FileDragAndDropTarget, private juce::Timer
+class KickPanel : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
     explicit KickPanel (KickProcessor& processor);
@@ -72,7 +73,8 @@ private:
         numSliders
     };
 
-    void timerCallback() override;
+    // The panel's own frame: the knobs a kick sample rests and the meter.
+    void tick();
     // Everything the panel draws itself except the meter: the plate, the captions, the logo
     // and the hints.
     void paintBackground (juce::Graphics& g);
@@ -101,6 +103,8 @@ private:
     // device pixels where that image lands on whole pixels (100 % and 200 %).
     juce::Image background;
     float backgroundScale = 0.0f;
+    // Last, so that it stops before the parts it ticks go.
+    FrameTicker ticker { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickPanel)
 };

@@ -58,7 +58,7 @@ ScreenComponent::ScreenComponent (KickProcessor& p)
 
     setOpaque (true);
     resized();
-    startTimer (33);
+    previewWorker.onShown = [this] { repaint(); };
     rebuildPreview();
 }
 
@@ -85,20 +85,22 @@ juce::Rectangle<int> ScreenComponent::getTopBox() const noexcept
     return sources.getTopBox() + sources.getPosition();
 }
 
-void ScreenComponent::timerCallback()
+void ScreenComponent::tick()
 {
-    // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change;
-    // and a screen that shows nothing new is not drawn again.
+    // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change, on
+    // the worker's thread, and the screen is drawn once it arrives; a screen that shows
+    // nothing new is not drawn again.
     const bool soundChanged = soundWatch.changed (processor);
     const bool stateChanged = stateWatch.changed (processor);
     if (soundChanged)
-        rebuildPreview();
-    if (soundChanged || stateChanged)
+        previewWorker.request (takePreviewSource (processor));
+    else if (stateChanged)
         repaint();
 }
 
 void ScreenComponent::rebuildPreview()
 {
+    previewWorker.dropPending();
     renderScreenPreview (processor, preview);
 }
 

@@ -8,6 +8,7 @@
 #include "InlineField.h"
 #include "KickGraph.h"
 #include "PresetBar.h"
+#include "PreviewWorker.h"
 #include "ScreenFooter.h"
 #include "ScreenPreview.h"
 #include "ScreenReadouts.h"
@@ -23,10 +24,10 @@ class KickProcessor;
 
 // The lit display in the middle of the main panel: preset, values, kick and top sources,
 // distortion mode, and a graph of the kick's waveform with its pitch sweep over it. The
-// screen lays out its parts, renders the waveforms they show whenever the sound changes,
-// repaints them on its timer when anything they show changed, and holds what opens over them: the fields that take a
-// value or the preset's name, and the preset menu.
-class ScreenComponent : public juce::Component, private juce::Timer
+// screen lays out its parts, has the waveforms they show rendered on its worker thread
+// whenever the sound changes, repaints them when anything they show changed, and holds what
+// opens over them: the fields that take a value or the preset's name, and the preset menu.
+class ScreenComponent : public juce::Component
 {
 public:
     explicit ScreenComponent (KickProcessor& processor);
@@ -35,8 +36,15 @@ public:
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    // Renders the kick and top previews from the current parameters and samples.
+    // Asks for a new preview when the sound changed (the screen repaints when it arrives), or
+    // repaints when anything else shown changed; the panel's ticker calls it every 33 ms.
+    void tick();
+
+    // Renders the kick and top previews from the current parameters and samples, here and
+    // now; a preview still being rendered elsewhere is dropped.
     void rebuildPreview();
+    // A preview asked for on a tick is still being rendered.
+    bool isPreviewPending() const noexcept { return previewWorker.isPending(); }
 
     float getPreviewSpanMs() const noexcept { return preview.spanMs; }
     const std::vector<float>& getKickMax() const noexcept { return preview.kickMax; }
@@ -56,8 +64,6 @@ public:
     CascadeMenu* getCascadeMenu() const noexcept { return cascadeMenu.get(); }
 
 private:
-    void timerCallback() override;
-
     void openCellEditor (int parameterIndex, juce::Rectangle<int> area);
     void openNameEditor();
     void openCascadeMenu();
@@ -66,6 +72,7 @@ private:
     ScreenPreview preview;
     SoundWatch soundWatch { SoundWatch::Scope::wholeSound };
     ScreenStateWatch stateWatch;
+    PreviewWorker previewWorker { preview };
 
     PresetBar presetBar;
     ScreenReadouts readouts;

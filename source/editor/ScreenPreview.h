@@ -1,5 +1,12 @@
 #pragma once
 
+#include "engine/Envelope.h"
+#include "engine/KickEngine.h"
+#include "engine/KickParams.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
 #include <vector>
 
 class KickProcessor;
@@ -12,7 +19,23 @@ struct ScreenPreview
 
     std::vector<float> kickMin, kickMax, topMin, topMax;
     float spanMs = 0.0f;
+
+    void swap (ScreenPreview& other) noexcept;
 };
+
+// What a preview is rendered from, taken from the processor on the message thread: plain
+// values and the samples it holds, so the rendering itself may run on any thread.
+struct PreviewSource
+{
+    KickParams block {};
+    std::shared_ptr<const KickEngine::SampleData> top, kick;
+    juce::Array<EnvelopePoint> pitch;
+};
+
+PreviewSource takePreviewSource (KickProcessor& processor);
+
+// Renders the kick and top previews from a source.
+void renderScreenPreview (const PreviewSource& source, ScreenPreview& preview);
 
 // Renders the kick and top previews from the processor's current parameters, samples and
 // pitch envelope.

@@ -8,9 +8,9 @@
 #include <array>
 #include <vector>
 
-// The kick's waveform for the editor, rendered offline on the message thread with the
-// engine's own functions. A signal is reduced to columns, each holding the smallest and
-// the largest value that fell into it (and 0, since the columns start there).
+// The kick's waveform for the editor, rendered offline with the engine's own functions (the
+// screen's on its worker thread, the envelope page's on the message thread). A signal is reduced to columns, each
+// holding the smallest and the largest value that fell into it (and 0, since the columns start there).
 
 using SoundValues = std::array<float, numSoundParameters>;
 

@@ -15,7 +15,8 @@ PresetManager::PresetManager()
 
 void PresetManager::generateFactoryPresets()
 {
-    presets = ::generateFactoryPresets();
+    // Generated once per process; each instance copies the list (the names are shared).
+    presets = getFactoryPresets();
     presetCount = static_cast<int> (presets.size());
     currentIndex = 0;
 }

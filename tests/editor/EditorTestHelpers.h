@@ -5,6 +5,7 @@
 #include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/KickPanel.h"
+#include "editor/ScreenComponent.h"
 #include "ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 
@@ -31,6 +32,12 @@ inline void setParameter (KickProcessor& processor, const char* id, float plainV
 inline float parameterValue (KickProcessor& processor, const char* id)
 {
     return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+// Runs the message loop until the preview the screen asked for last is shown.
+inline bool waitForPreview (const ScreenComponent& screen)
+{
+    return pumpUntil ([&screen] { return ! screen.isPreviewPending(); }, 20000);
 }
 
 // A processor with its editor open in a window.

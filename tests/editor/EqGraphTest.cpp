@@ -2,6 +2,7 @@
 #include "PaintedText.h"
 
 #include "editor/EqGraph.h"
+#include "editor/FrameTicker.h"
 #include "editor/Palette.h"
 
 using namespace editortest;
@@ -311,8 +312,12 @@ TEST (EqGraph, RepaintsOnlyAfterAParameterChange)
     graph.setSize (250, 90);
     graph.addToDesktop (0);
     graph.setVisible (true);
+    // Ticked as the panel ticks it.
+    FrameTicker ticker { graph };
+    ticker.add (33, [&graph] { graph.tick(); });
+    ticker.start();
 
-    // The waits count the graph's own ticks, every 33 ms, which a busy machine stretches.
+    // The waits count the graph's ticks, every 33 ms, which a busy machine stretches.
     constexpr int graphTickMs = 33;
     const auto painted = [&graph] { return pumpUntil ([&graph] { return graph.paints > 0; }); };
     // The paints that opening the window or a change bring are over once three of the

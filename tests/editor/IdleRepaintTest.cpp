@@ -64,6 +64,8 @@ struct RecordedEditor
         // sample (a change of the sound) once its choice has settled.
         EXPECT_TRUE (pumpUntil ([this] { return ! processor.isTopReloadPending(); }));
         runTicks (3);
+        EXPECT_TRUE (waitForPreview (
+            *dynamic_cast<ScreenComponent*> (editor->getChildComponent (0)->findChildWithID ("screen"))));
         recorder->areas.clear();
     }
 

@@ -1,0 +1,81 @@
+#include "PreviewWorker.h"
+
+PreviewWorker::PreviewWorker (ScreenPreview& shownPreview) : juce::Thread ("Ostrada preview"), shown (shownPreview)
+{
+    startThread();
+}
+
+PreviewWorker::~PreviewWorker()
+{
+    signalThreadShouldExit();
+    wake.signal();
+    // A render takes milliseconds; the wait is only bounded against a hung thread.
+    stopThread (10000);
+    cancelPendingUpdate();
+}
+
+void PreviewWorker::request (PreviewSource source)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        std::swap (waiting, source); // the older request, if any, is released outside the lock
+        waitingRequest = ++latest;
+        hasWaiting = true;
+    }
+    wake.signal();
+}
+
+void PreviewWorker::dropPending()
+{
+    const juce::ScopedLock sl (lock);
+    hasWaiting = false;
+    shownRequest = ++latest;
+}
+
+bool PreviewWorker::hasTakenLatest() const
+{
+    const juce::ScopedLock sl (lock);
+    return ! hasWaiting;
+}
+
+void PreviewWorker::run()
+{
+    while (! threadShouldExit())
+    {
+        wake.wait (-1);
+
+        PreviewSource source;
+        juce::uint64 request = 0;
+        {
+            const juce::ScopedLock sl (lock);
+            if (! hasWaiting)
+                continue;
+            std::swap (source, waiting);
+            request = waitingRequest;
+            hasWaiting = false;
+        }
+        if (threadShouldExit())
+            break;
+
+        renderScreenPreview (source, rendering);
+        {
+            const juce::ScopedLock sl (lock);
+            finished.swap (rendering);
+            finishedRequest = request;
+        }
+        triggerAsyncUpdate();
+    }
+}
+
+void PreviewWorker::handleAsyncUpdate()
+{
+    {
+        const juce::ScopedLock sl (lock);
+        if (finishedRequest != latest || shownRequest == latest)
+            return; // a newer request is under way, or this one was overtaken
+        shown.swap (finished);
+        shownRequest = finishedRequest;
+    }
+    if (onShown)
+        onShown();
+}
