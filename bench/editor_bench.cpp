@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/ScreenComponent.h"
 #include "engine/EqualsExactly.h"
@@ -9,12 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <ctime>
-
-// JUCE's message loop on Linux, which its headers do not declare.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 // The editor's work on the message thread, as multiples of the screen's 33 ms refresh.
 namespace
@@ -137,7 +132,7 @@ void BM_DragFrame (benchmark::State& state)
     float fstart = 3000.0f;
     for (auto _ : state)
     {
-        fstart = fstart == 3000.0f ? 3010.0f : 3000.0f;
+        fstart = equalsExactly (fstart, 3000.0f) ? 3010.0f : 3000.0f;
         const double wallStart = juce::Time::getMillisecondCounterHiRes();
         const double frameStart = messageThreadSeconds();
         setPlain (processor, "fstart", fstart);
@@ -147,13 +142,13 @@ void BM_DragFrame (benchmark::State& state)
 
         // The finished preview is handed over through the message loop.
         while (screen->isPreviewPending())
-            juce::dispatchNextMessageOnSystemQueue (false);
+            messagepump::dispatchNextMessageOnSystemQueue (false);
         shownMs += juce::Time::getMillisecondCounterHiRes() - wallStart;
     }
     const auto iterations = static_cast<double> (std::max<benchmark::IterationCount> (state.iterations(), 1));
     state.counters["frames_60hz"] = frameSeconds / iterations * 60.0;
     state.counters["preview_shown_ms"] = shownMs / iterations;
-    if (screen->getPreviewSpanMs() != 5008.0f)
+    if (! equalsExactly (screen->getPreviewSpanMs(), 5008.0f))
         state.SkipWithError ("the preview did not cover the largest span");
 }
 BENCHMARK (BM_DragFrame)->Unit (benchmark::kMillisecond);

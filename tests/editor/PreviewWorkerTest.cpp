@@ -1,6 +1,7 @@
 #include "EditorTestHelpers.h"
 
 #include "editor/PreviewWorker.h"
+#include "engine/EqualsExactly.h"
 
 // The screen's preview rendered on the worker's thread: the latest request is what shows,
 // and nothing older ever shows after it.
@@ -38,7 +39,7 @@ TEST (PreviewWorker, ShowsTheLatestRequestAndNothingOlder)
     {
         setParameter (w.processor, "tdecay", decay);
         w.worker.request (takePreviewSource (w.processor));
-        while (decay == 1000.0f && ! w.worker.hasTakenLatest())
+        while (equalsExactly (decay, 1000.0f) && ! w.worker.hasTakenLatest())
             juce::Thread::yield();
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! w.worker.isPending(); }, 20000));
