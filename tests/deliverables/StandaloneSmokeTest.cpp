@@ -186,23 +186,28 @@ public:
 )");
     }
 
-    // Waits until `count` windows are shown (or a program ends) and returns them.
-    // Asks the program's window to close, as its close button would, until it quits: while
-    // it is still opening its audio device it may remake the window that a request went to.
-    bool closeAndWaitForExit (ChildProgram& program)
+    // Asks every shown window to close, as a close button would, until the programs quit. A
+    // request that arrives while a program is still starting can stay unhandled (the program
+    // then idles in its message loop with its window open until the next event reaches it),
+    // so the windows are asked again, as a user would click again.
+    bool closeAndWaitForExit (const std::vector<ChildProgram*>& programs)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             juce::StringArray titles;
-            const auto windows = waitForWindows (1, { &program }, titles);
-            if (! windows.empty())
-                askToClose (display(), windows.front());
-            if (program.waitForExit (5000))
+            for (const auto window : waitForWindows (programs.size(), programs, titles))
+                askToClose (display(), window);
+            const auto end = juce::Time::getMillisecondCounter() + 5000;
+            while (std::any_of (programs.begin(), programs.end(), [] (auto* p) { return p->isRunning(); }) &&
+                   juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (50);
+            if (std::none_of (programs.begin(), programs.end(), [] (auto* p) { return p->isRunning(); }))
                 return true;
         }
         return false;
     }
 
+    // Waits until `count` windows are shown (or a program ends) and returns them.
     std::vector<Window> waitForWindows (size_t count, const std::vector<ChildProgram*>& programs,
                                         juce::StringArray& titles)
     {
@@ -271,7 +276,7 @@ TEST_P (Standalone, ShowsItsWindowAndQuitsCleanly)
 
     if (GetParam() == QuitBy::closingTheWindow)
     {
-        ASSERT_TRUE (session.closeAndWaitForExit (*program)) << "still running after being asked to quit";
+        ASSERT_TRUE (session.closeAndWaitForExit ({ program.get() })) << "still running after being asked to quit";
     }
     else
     {
@@ -305,13 +310,9 @@ TEST (StandaloneCopies, RunSideBySide)
     EXPECT_EQ (titles, juce::StringArray ("Ostrada", "Ostrada"));
     ASSERT_EQ (windows.size(), 2u) << second->standardError();
 
-    for (const auto window : windows)
-        askToClose (session.display(), window);
+    ASSERT_TRUE (session.closeAndWaitForExit ({ first.get(), second.get() }));
     for (auto* program : { first.get(), second.get() })
-    {
-        ASSERT_TRUE (program->waitForExit (15000));
         EXPECT_EQ (program->exitCode(), 0);
-    }
 }
 
 // The machine running the tests has no sound card: the window says so at its top, with the
@@ -457,7 +458,7 @@ TEST (StandaloneOnJack, PlaysIntoTheServersOutputs)
     EXPECT_EQ (connectionsOf (listing, "Ostrada:out_2").joinIntoString (", "), "system:playback_2") << listing;
     EXPECT_FALSE (program->standardError().contains (NoAudioDeviceNotice::message)) << program->standardError();
 
-    ASSERT_TRUE (session.closeAndWaitForExit (*program));
+    ASSERT_TRUE (session.closeAndWaitForExit ({ program.get() }));
     EXPECT_EQ (program->exitCode(), 0) << program->standardError();
     EXPECT_FALSE (jack.portsAndConnections().contains ("Ostrada")) << "the program's ports outlived it";
     EXPECT_TRUE (jack.stop()) << "the server did not end cleanly";
@@ -477,6 +478,6 @@ TEST (StandaloneOnJack, StartsWithoutAServer)
     ASSERT_EQ (windows.size(), 1u) << program->standardError();
     EXPECT_TRUE (session.waitForNotice (windows.front(), *program)) << "no notice band under the title bar";
 
-    ASSERT_TRUE (session.closeAndWaitForExit (*program));
+    ASSERT_TRUE (session.closeAndWaitForExit ({ program.get() }));
     EXPECT_EQ (program->exitCode(), 0) << program->standardError();
 }
