@@ -30,9 +30,9 @@ fi
 echo "== ThreadSanitizer: concurrency tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SANITIZE=thread \
       -DOSTRADA_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --target ostrada_tests --parallel "$jobs"
-# The tests that run threads against each other.
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.|OnAnotherThread' --output-on-failure
+cmake --build build-tsan --target ostrada_tests ostrada_editor_tests --parallel "$jobs"
+# The tests that run threads against each other, and the screen's preview worker.
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.|OnAnotherThread|^PreviewWorker\.' --output-on-failure
 
 echo "== AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's assertions: whole suite, then the fuzzers"
 scripts/test-sanitizers.sh
