@@ -187,15 +187,17 @@ public:
     }
 
     // Asks every shown window to close, as a close button would, until the programs quit. A
-    // request that arrives while a program is still starting can stay unhandled (the program
-    // then idles in its message loop with its window open until the next event reaches it),
-    // so the windows are asked again, as a user would click again.
+    // request can stay unhandled now and then, with the program idle in its message loop and
+    // its window open (JUCE 7 on a slow, loaded machine: the event waits in the program's X
+    // queue until more X traffic arrives), so the windows still shown are asked again, as a
+    // user would click again.
     bool closeAndWaitForExit (const std::vector<ChildProgram*>& programs)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 4; ++attempt)
         {
-            juce::StringArray titles;
-            for (const auto window : waitForWindows (programs.size(), programs, titles))
+            std::vector<Window> windows;
+            shownWindowTitles (x.display, windows);
+            for (const auto window : windows)
                 askToClose (display(), window);
             const auto end = juce::Time::getMillisecondCounter() + 5000;
             while (std::any_of (programs.begin(), programs.end(), [] (auto* p) { return p->isRunning(); }) &&
@@ -332,8 +334,7 @@ TEST (StandaloneWithoutAudioDevice, ShowsTheNotice)
     EXPECT_TRUE (err.contains (NoAudioDeviceNotice::message)) << err;
     EXPECT_TRUE (err.contains ("Audio/MIDI Settings")) << err;
 
-    askToClose (session.display(), windows.front());
-    ASSERT_TRUE (program->waitForExit (15000));
+    ASSERT_TRUE (session.closeAndWaitForExit ({ program.get() }));
     EXPECT_EQ (program->exitCode(), 0);
 }
 
