@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "CpuTime.h"
 #include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/ScreenComponent.h"
@@ -104,14 +105,6 @@ void BM_EditorFullPaint (benchmark::State& state)
 }
 BENCHMARK (BM_EditorFullPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 
-// The message thread's processor time, without the preview worker's.
-double messageThreadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1.0e-9;
-}
-
 // One frame of a knob drag on the longest kick: the start pitch moves, the screen asks its
 // worker for a new preview on its tick and the whole window is painted at 200 %. Reported:
 // the message thread's part as a fraction of a 60 Hz frame (`frames_60hz`, its processor
@@ -134,11 +127,11 @@ void BM_DragFrame (benchmark::State& state)
     {
         fstart = equalsExactly (fstart, 3000.0f) ? 3010.0f : 3000.0f;
         const double wallStart = juce::Time::getMillisecondCounterHiRes();
-        const double frameStart = messageThreadSeconds();
+        const double frameStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         setPlain (processor, "fstart", fstart);
         screen->tick();
         paintInto (editor, image);
-        frameSeconds += messageThreadSeconds() - frameStart;
+        frameSeconds += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - frameStart;
 
         // The finished preview is handed over through the message loop.
         while (screen->isPreviewPending())

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "CpuTime.h"
 #include "MessagePump.h"
 #include "editor/KickEditor.h"
 #include "editor/KickPanel.h"
@@ -14,13 +15,6 @@
 // timers and the repaints they ask for cost, measured on a window of the display.
 namespace
 {
-double processSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1.0e-9;
-}
-
 // The window the editor sits in. Every paint pass of the window, whatever it was asked
 // for, ends here with the region it painted.
 class CountingWindow : public juce::Component
@@ -78,10 +72,10 @@ void measureIdleWindow (benchmark::State& state, juce::Component& content)
     {
         window.paints = 0;
         window.pixels = 0.0;
-        const double cpuStart = processSeconds();
+        const double cpuStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
         const auto wallStart = juce::Time::getMillisecondCounterHiRes();
         runMessageLoop (measuredMs);
-        cpu += processSeconds() - cpuStart;
+        cpu += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         wall += (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
         paints += window.paints;
         pixels += window.pixels;
