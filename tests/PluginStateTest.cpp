@@ -7,6 +7,7 @@
 #include "files/TopBank.h"
 #include "presets/EnvelopeText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -181,6 +182,9 @@ TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
         { " 0.7kg, 0.25;abc,1;", points ({ { 0.7f, 0.25f }, { 0.0f, 1.0f } }) },
         // A point that is not finite would silence or blow up the kick.
         { "nan,0.5;0.2,inf;0.4,0.1;", points ({ { 0.4f, 0.1f } }) },
+        // So would a finite one far out of range; up to 1e6 each way is kept.
+        { "0,3e38;0.5,-1000001;1000001,0.5;1,1000000;-1000000,-1000000;",
+          points ({ { 1.0f, 1.0e6f }, { -1.0e6f, -1.0e6f } }) },
     };
     for (const auto& c : cases)
         EXPECT_EQ (envelopeFromText (c.text), c.expected) << c.text;
@@ -436,6 +440,52 @@ TEST (PluginState, ValuesThatAreNoNumbersLeaveTheSoundFinite)
         EXPECT_EQ (bad, 0) << text;
         for (const auto& info : parameterTable)
             EXPECT_TRUE (std::isfinite (valueOf (h.processor, info.id))) << text << " " << info.id;
+    }
+}
+
+// Envelope points at the edge of what a state may hold, and beyond it, with every stage
+// turned up and kicks stacked: the sound stays finite and within full scale, and the
+// filters are still healthy for the next kick.
+TEST (PluginState, EnvelopesAtTheEdgeOfTheirRangeLeaveTheSoundFinite)
+{
+    struct Case
+    {
+        const char* amp;
+        const char* pitch;
+    };
+    const Case cases[] {
+        { "0.0000,3e38;", "" },
+        { "0,1e30;0.5,-1e30;1,1e30;", "0.2,1e30;0.3,-1e30;" },
+        { "0,1000000;0.3,-1000000;0.31,1000000;1,-1000000;", "0.2,1000000;0.2,-1000000;0.9,1000000;" },
+        { "-1000000,1000000;1000000,-1000000;", "-1000000,-1000000;1000000,1000000;" },
+    };
+    for (const auto& c : cases)
+    {
+        kicktest::ProcessorHarness h;
+        for (const auto& info : parameterTable)
+            for (const char* id : { "volume", "eqlgain", "eqrgain", "eqlq", "eqrq", "poly" })
+                if (juce::String (info.id) == id)
+                    h.set (id, info.end);
+        h.set ("eqltype", 2.0f);
+        h.set ("eqrtype", 2.0f);
+        restore (h.processor, edited (save (h.processor),
+                                      [&c] (juce::XmlElement& root)
+                                      {
+                                          root.setAttribute ("ampEnv", c.amp);
+                                          root.setAttribute ("pitchEnv", c.pitch);
+                                      }));
+
+        int bad = 0;
+        for (int hit = 0; hit < 6; ++hit)
+            for (const float v : h.run (2048, 0))
+                bad += std::isfinite (v) && std::abs (v) <= 1.0f ? 0 : 1;
+        EXPECT_EQ (bad, 0) << c.amp << " " << c.pitch;
+
+        restore (h.processor, withAttribute (withAttribute (save (h.processor), "ampEnv", ""), "pitchEnv", ""));
+        const auto next = h.run (4096, 0);
+        EXPECT_TRUE (std::all_of (next.begin(), next.end(), [] (float v) { return std::isfinite (v); }))
+            << c.amp << " " << c.pitch;
+        EXPECT_GT (*std::max_element (next.begin(), next.end()), 0.1f) << c.amp << " " << c.pitch;
     }
 }
 

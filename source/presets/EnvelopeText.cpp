@@ -6,6 +6,16 @@ namespace
 {
 constexpr int decimals = 4;
 
+// Far beyond anything the editors make (0 to 1 on both axes), yet small enough that the
+// voice's interpolation and gain, the filters and the output stage all stay finite: a gain
+// of 1e30 would overflow the filters to infinity and leave them NaN until the next prepare.
+constexpr float largestCoordinate = 1.0e6f;
+
+bool isUsable (float coordinate) noexcept
+{
+    return std::isfinite (coordinate) && std::abs (coordinate) <= largestCoordinate;
+}
+
 juce::StringArray splitKeepingEmptyParts (const juce::String& text, const char* separator)
 {
     juce::StringArray parts;
@@ -40,9 +50,9 @@ juce::Array<EnvelopePoint> envelopeFromText (const juce::String& text)
 
         const EnvelopePoint point { coordinates[0].getFloatValue(), coordinates[1].getFloatValue() };
 
-        // "nan" and "inf" read as numbers, but such a point would make the kick's
-        // output non-finite: treat it as malformed.
-        if (std::isfinite (point.x) && std::isfinite (point.y))
+        // "nan", "inf" and huge numbers read as numbers, but such a point would make the
+        // kick's output non-finite: treat it as malformed.
+        if (isUsable (point.x) && isUsable (point.y))
             points.add (point);
     }
 

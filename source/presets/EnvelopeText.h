@@ -9,5 +9,6 @@
 juce::String envelopeToText (const juce::Array<EnvelopePoint>& points);
 
 // Reads the text form back in order. Tokens that do not hold exactly two numbers
-// separated by "," are skipped one by one; a last point without ";" is accepted.
+// separated by "," are skipped one by one, and so are points with a coordinate that is not
+// finite or lies beyond +-1e6; a last point without ";" is accepted.
 juce::Array<EnvelopePoint> envelopeFromText (const juce::String& text);
