@@ -8,7 +8,7 @@
 
 class KickProcessor;
 
-// What the screen shows besides the sound, as its timer last saw it: every parameter's
+// What the screen shows besides the sound, as its last tick saw it: every parameter's
 // value (the solo switches and the top choice among them), the current preset's place, the
 // size of the list, the name shown for the preset and whether the top layer is a file of
 // the user's. With the sound's own watch, a tick that finds neither changed has nothing to

@@ -65,11 +65,10 @@ bool writeAll (int descriptor, const juce::MemoryBlock& bytes)
     return true;
 }
 
-// The bytes into a new file, without waiting for the disk.
-juce::Result writeNewFile (const fs::path& path, const juce::File& file, const juce::MemoryBlock& bytes)
+// Every byte into an open descriptor, which is closed either way: a failed close can be
+// the first news of a failed write.
+juce::Result writeAndClose (const fs::path& path, int descriptor, const juce::MemoryBlock& bytes)
 {
-    const int descriptor =
-        ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644);
     if (descriptor < 0)
         return cannotWrite (path, lastSystemError());
 
@@ -81,6 +80,14 @@ juce::Result writeNewFile (const fs::path& path, const juce::File& file, const j
         reason = lastSystemError();
     }
     return written ? juce::Result::ok() : cannotWrite (path, reason);
+}
+
+// The bytes into a new file, without waiting for the disk.
+juce::Result writeNewFile (const fs::path& path, const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    return writeAndClose (
+        path, ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644),
+        bytes);
 }
 
 juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& wav, DiskSync sync)
@@ -111,25 +118,9 @@ juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& 
 // waits for a reader, as a shell's redirection does.
 juce::Result writeIntoSpecialFile (const fs::path& path, const juce::MemoryBlock& wav)
 {
-    const int descriptor = ::open (path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return cannotWrite (path, lastSystemError());
-
-    bool written = writeAll (descriptor, wav);
-    auto reason = lastSystemError();
-    if (::close (descriptor) != 0 && written)
-    {
-        written = false;
-        reason = lastSystemError();
-    }
-    return written ? juce::Result::ok() : cannotWrite (path, reason);
+    return writeAndClose (path, ::open (path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC), wav);
 }
 } // namespace
-
-juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wav)
-{
-    return writeOutputFile (target, wav);
-}
 
 juce::Result writeOutputFile (const juce::File& target, const juce::MemoryBlock& wav, DiskSync sync)
 {

@@ -2,14 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-// Puts a finished WAV file where the user pointed. A regular file, or one that does not exist
-// yet, is replaced at once: the bytes go to a hidden file beside it, which is then renamed
-// over it, so a reader never sees half a file and a failure leaves the old one as it was.
-// Symbolic links are followed, so the link stays and the file it names is written, created
-// if the link dangles. Devices, FIFOs and other special files cannot be renamed over without
-// destroying them: they get the bytes written straight into them.
-juce::Result writeWavFile (const juce::File& target, const juce::MemoryBlock& wav);
-
 // How soon the bytes of a replaced file must be on the disk.
 enum class DiskSync
 {
@@ -17,7 +9,13 @@ enum class DiskSync
     byCaller         // the caller syncs many files at once (syncFileSystemOf)
 };
 
-// The same for any finished file (kicks, pictures).
+// Puts a finished file (a kick or its picture) where the user pointed. A regular file, or
+// one that does not exist yet, is replaced at once: the bytes go to a hidden file beside it,
+// which is then renamed over it, so a reader never sees half a file and a failure leaves
+// the old one as it was. Symbolic links are followed, so the link stays and the file it
+// names is written, created if the link dangles. Devices, FIFOs and other special files
+// cannot be renamed over without destroying them: they get the bytes written straight into
+// them.
 juce::Result writeOutputFile (const juce::File& target, const juce::MemoryBlock& bytes,
                               DiskSync sync = DiskSync::beforeReplacing);
 
