@@ -68,11 +68,11 @@ struct Listening
 };
 } // namespace
 
-// A host that chooses a program from a thread of its own: the program is applied on the
-// message thread a moment later, where each change is told as it is made. A host edit made
-// meanwhile is newer and stays; a state loaded or a preset chosen in the editor meanwhile
-// takes the program's place.
-TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAndToldOnTheMessageThread)
+// A host that chooses a program from a thread of its own: the program is the instrument's at
+// once (its values and the state it saves), before anything is told. The values are told on
+// the message thread a moment later, as they are then: a host edit, a state load or an
+// editor choice made meanwhile is what the host is told.
+TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAtOnceAndToldOnTheMessageThread)
 {
     constexpr int chosen = 200;
     KickProcessor reference;
@@ -99,7 +99,23 @@ TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAndToldOnTheMessag
 
         std::thread host ([&] { processor.setCurrentProgram (chosen); });
         host.join();
+
+        // At once: the values, the program and the state saved now.
         EXPECT_EQ (processor.getCurrentProgram(), chosen);
+        for (int i = 0; i < numSoundParameters; ++i)
+            EXPECT_NEAR (processor.getParameters()[i]->getValue(), presetValue (i), 1.0e-6f)
+                << parameterTable[static_cast<size_t> (i)].id;
+        juce::MemoryBlock savedNow;
+        processor.getStateInformation (savedNow);
+        KickProcessor restored;
+        restored.setStateInformation (savedNow.getData(), static_cast<int> (savedNow.getSize()));
+        EXPECT_EQ (restored.getCurrentProgram(), chosen);
+        for (int i = 0; i < numSoundParameters; ++i)
+            EXPECT_NEAR (restored.getParameters()[i]->getValue(), presetValue (i), 1.0e-6f)
+                << parameterTable[static_cast<size_t> (i)].id;
+        // Nothing was told off the message thread, where JUCE's VST3 wrapper would queue it.
+        EXPECT_TRUE (wrapper.told.empty());
+
         if (then == Then::hostEdit)
             processor.getParameters()[0]->setValueNotifyingHost (0.123f);
         if (then == Then::stateLoad)
@@ -109,26 +125,23 @@ TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAndToldOnTheMessag
 
         for (int i = 0; i < 100 && wrapper.programsTold == 0; ++i)
             messagepump::pumpMessages (5);
+        messagepump::pumpMessages (100); // time enough for anything still to be told
 
-        if (then == Then::stateLoad || then == Then::editorChoice)
-        {
-            messagepump::pumpMessages (300); // time enough for a program that still waited
-            EXPECT_EQ (wrapper.programsTold, then == Then::editorChoice ? 1 : 0);
-            EXPECT_EQ (processor.getCurrentProgram(), then == Then::editorChoice ? 7 : 0);
-            if (then == Then::stateLoad)
-            {
-                EXPECT_FLOAT_EQ (processor.getParameters()[0]->getValue(), 0.9f);
-            }
-            continue;
-        }
-        EXPECT_EQ (wrapper.programsTold, 1);
-        EXPECT_EQ (processor.getCurrentProgram(), chosen);
-        const float firstExpected = then == Then::hostEdit ? 0.123f : presetValue (0);
-        EXPECT_NEAR (processor.getParameters()[0]->getValue(), firstExpected, 1.0e-6f);
-        for (int i = 1; i < numSoundParameters; ++i)
+        const int program = then == Then::stateLoad ? 0 : then == Then::editorChoice ? 7 : chosen;
+        EXPECT_GE (wrapper.programsTold, 1);
+        EXPECT_EQ (processor.getCurrentProgram(), program);
+        KickProcessor expected;
+        if (then == Then::stateLoad)
+            expected.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        else
+            expected.selectPreset (program);
+        if (then == Then::hostEdit)
+            expected.getParameters()[0]->setValueNotifyingHost (0.123f);
+        for (int i = 0; i < numSoundParameters; ++i)
         {
             const auto* id = parameterTable[static_cast<size_t> (i)].id;
-            EXPECT_NEAR (processor.getParameters()[i]->getValue(), presetValue (i), 1.0e-6f) << id;
+            EXPECT_NEAR (processor.getParameters()[i]->getValue(), expected.getParameters()[i]->getValue(), 1.0e-6f)
+                << id;
             EXPECT_GE (wrapper.toldOnMessageThread (processor, i), 1) << id;
         }
     }

@@ -76,7 +76,18 @@ struct LoadedProcessor : testing::Test
         EXPECT_FALSE (processor.isCustomTopActive());
         EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
         EXPECT_TRUE (processor.getPendingPresetName().isEmpty());
-        EXPECT_TRUE (processor.isTopReloadPending());
+        // The bank top that topidx selects plays from the next kick on, without a timer.
+        const auto topIndex = static_cast<int> (valueOf (processor, "topidx"));
+        const auto top = engineOf (processor).getTopSample();
+        if (topIndex == 0)
+        {
+            EXPECT_EQ (top, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (top, nullptr);
+            EXPECT_EQ (top->name, getTopBankNames()[topIndex - 1]);
+        }
         EXPECT_EQ (processor.getAmpEnvelope().size(), 2);
     }
 

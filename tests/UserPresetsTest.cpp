@@ -406,3 +406,160 @@ TEST_F (UserPresets, AFolderThatCannotBeReadListsOnlyTheFactoryPresets)
     KickProcessor processor;
     EXPECT_EQ (processor.getNumPrograms(), numFactoryPresets);
 }
+
+namespace
+{
+juce::MemoryBlock stateOf (KickProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+// Every file of the user preset folder with its text, to see what a save wrote.
+std::map<juce::String, juce::String> folderContents()
+{
+    std::map<juce::String, juce::String> contents;
+    for (const auto& file : findUserPresetFiles())
+        contents[file.getFileName()] = file.loadFileAsString();
+    return contents;
+}
+} // namespace
+
+// A host project or a standalone session reopened after presets were added to the folder (or
+// listed in another order) restores the preset it was saved with, by name; one that is gone
+// is shown as missing, and saving writes that preset again, never the one at its old number.
+TEST_F (UserPresets, ARestoredStateNamesThePresetItWasSavedWithWhateverTheFolderHoldsNow)
+{
+    writePresetFile ("Kick A.xml",
+                     "<OSTK name=\"Kick A\"><p id=\"fstart\" v=\"164\"/><p id=\"tdecay\" v=\"212\"/></OSTK>");
+    writePresetFile ("Kick B.xml",
+                     "<OSTK name=\"Kick B\"><p id=\"fstart\" v=\"71\"/><p id=\"tdecay\" v=\"1999\"/></OSTK>");
+    juce::MemoryBlock saved;
+    {
+        KickProcessor session;
+        session.selectPreset (session.getPresetManager().findPresetIndex ("Kick A"));
+        setValue (session, "drive", 0.25f); // edited after choosing it
+        saved = stateOf (session);
+    }
+
+    // Files that list before and after the saved one.
+    for (const auto* name : { "Kick 0", "Kick 1", "Kick C", "Aaa" })
+        writePresetFile (juce::String (name) + ".xml",
+                         "<OSTK name=\"" + juce::String (name) + "\"><p id=\"fstart\" v=\"500\"/></OSTK>");
+    {
+        KickProcessor reopened;
+        reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        const auto& presets = reopened.getPresetManager();
+        EXPECT_EQ (reopened.getCurrentProgram(), presets.findPresetIndex ("Kick A"));
+        EXPECT_EQ (reopened.getPresetDisplayName(), "Kick A");
+        EXPECT_FALSE (reopened.isCurrentPresetMissing());
+        EXPECT_NEAR (valueOf (reopened, "fstart"), 164.0f, 0.01f);
+
+        const auto before = folderContents();
+        reopened.saveCurrentAsUserPreset();
+        auto after = folderContents();
+        EXPECT_NEAR (presetNamed (reopened, "Kick A").values[ParamIndex::drive], 0.25f, 1.0e-6f);
+        after.erase ("Kick A.xml");
+        auto others = before;
+        others.erase ("Kick A.xml");
+        EXPECT_EQ (after, others) << "a save wrote another preset's file";
+    }
+
+    // The preset is gone: the sound stays, the screen names it as missing, and a save writes it
+    // again under its own name.
+    ASSERT_TRUE (presetFile ("Kick A.xml").deleteFile());
+    {
+        KickProcessor reopened;
+        reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        EXPECT_TRUE (reopened.isCurrentPresetMissing());
+        EXPECT_EQ (reopened.getPresetDisplayName(), "Kick A");
+        EXPECT_NEAR (valueOf (reopened, "fstart"), 164.0f, 0.01f);
+
+        // Saved again as it is, a state still names the missing preset.
+        KickProcessor again;
+        const auto resaved = stateOf (reopened);
+        again.setStateInformation (resaved.getData(), static_cast<int> (resaved.getSize()));
+        EXPECT_EQ (again.getPresetDisplayName(), "Kick A");
+        EXPECT_TRUE (again.isCurrentPresetMissing());
+
+        const auto before = folderContents();
+        reopened.saveCurrentAsUserPreset();
+        auto after = folderContents();
+        ASSERT_EQ (after.count ("Kick A.xml"), 1u);
+        EXPECT_FALSE (reopened.isCurrentPresetMissing());
+        EXPECT_EQ (reopened.getPresetDisplayName(), "Kick A");
+        EXPECT_NEAR (presetNamed (reopened, "Kick A").values[ParamIndex::fstart], 164.0f, 0.01f);
+        after.erase ("Kick A.xml");
+        EXPECT_EQ (after, before) << "a save wrote another preset's file";
+    }
+
+    // A factory preset is stored by its index alone, as before; so is a block written before
+    // names were kept, which restores its index as it always did.
+    {
+        KickProcessor session;
+        session.selectPreset (42);
+        const auto block = stateOf (session);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_FALSE (xml->hasAttribute ("presetName"));
+
+        auto old = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_NE (old, nullptr);
+        old->removeAttribute ("presetName");
+        old->setAttribute ("presetIndex", numFactoryPresets + 2);
+        juce::MemoryBlock oldBlock;
+        juce::AudioProcessor::copyXmlToBinary (*old, oldBlock);
+        KickProcessor reopened;
+        reopened.setStateInformation (oldBlock.getData(), static_cast<int> (oldBlock.getSize()));
+        EXPECT_EQ (reopened.getCurrentProgram(), numFactoryPresets + 2);
+        EXPECT_FALSE (reopened.isCurrentPresetMissing());
+    }
+}
+
+// Presets saved by another instance or by the renderer while this one runs are listed when
+// the menu opens, after those it lists, so the current preset keeps its number; a listed
+// preset takes the values its file holds now.
+TEST_F (UserPresets, RefreshingListsPresetsSavedElsewhereWithoutMovingTheCurrentOne)
+{
+    writePresetFile ("Middle.xml", "<OSTK name=\"Middle\"><p id=\"tone\" v=\"1000\"/></OSTK>");
+    KickProcessor processor;
+    const auto middle = processor.getPresetManager().findPresetIndex ("Middle");
+    processor.selectPreset (middle);
+    const auto toneBefore = valueOf (processor, "tone");
+
+    {
+        KickProcessor other;
+        setValue (other, "tone", 2000.0f);
+        saveAs (other, "Middle");
+        saveAs (other, "Aardvark"); // lists before Middle by name
+    }
+    processor.refreshUserPresets();
+
+    EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "Middle", "Aardvark" }));
+    EXPECT_EQ (processor.getCurrentProgram(), middle);
+    EXPECT_EQ (processor.getPresetDisplayName(), "Middle");
+    EXPECT_EQ (valueOf (processor, "tone"), toneBefore) << "the sound changes only when a preset is chosen";
+    EXPECT_NEAR (presetNamed (processor, "Middle").values[ParamIndex::tone], 2000.0f, 0.1f);
+
+    // A preset that went missing and is back becomes current again.
+    ASSERT_TRUE (presetFile ("Middle.xml").moveFileTo (home.documents().getChildFile ("away.xml")));
+    const auto saved = stateOf (processor);
+    KickProcessor reopened;
+    reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_TRUE (reopened.isCurrentPresetMissing());
+    ASSERT_TRUE (home.documents().getChildFile ("away.xml").moveFileTo (presetFile ("Middle.xml")));
+    reopened.refreshUserPresets();
+    EXPECT_FALSE (reopened.isCurrentPresetMissing());
+    EXPECT_EQ (reopened.getPresetDisplayName(), "Middle");
+    EXPECT_EQ (reopened.getCurrentProgram(), reopened.getPresetManager().findPresetIndex ("Middle"));
+}
+
+// Every instance lists the folder alike, whatever order the file system gives.
+TEST_F (UserPresets, PresetsAreListedInTheNaturalOrderOfTheirFileNames)
+{
+    for (const auto* name : { "Kick 10", "kick 9", "Kick 2", "Bass" })
+        writePresetFile (juce::String (name) + ".xml", "<OSTK name=\"" + juce::String (name) + "\"/>");
+    KickProcessor processor;
+    EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "Bass", "Kick 2", "kick 9", "Kick 10" }));
+}

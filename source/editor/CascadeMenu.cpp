@@ -200,7 +200,7 @@ void CascadeMenu::paint (juce::Graphics& g)
     g.drawRect (grid, 1);
 
     const int rows = std::max (1, (grid.getHeight() - 2) / cellHeight);
-    const int current = presets.getCurrentIndex();
+    const int current = presets.isCurrentPresetMissing() ? -1 : presets.getCurrentIndex(); // a missing one is none
     for (size_t j = 0; j < presetIndices.size(); ++j)
     {
         const auto position = static_cast<int> (j);

@@ -8,7 +8,9 @@ CategoryBox::CategoryBox (KickProcessor& p) : processor (p) {}
 void CategoryBox::paint (juce::Graphics& g)
 {
     const auto& presets = processor.getPresetManager();
-    const auto category = presets.getPreset (presets.getCurrentIndex()).category;
+    // Only user presets go missing.
+    const auto category =
+        presets.isCurrentPresetMissing() ? userCategory : presets.getPreset (presets.getCurrentIndex()).category;
     screendrawing::paintInfoBox (g, "Category", PresetManager::getCategoryName (category), getLocalBounds());
 }
 

@@ -36,13 +36,17 @@ void PresetBar::paint (juce::Graphics& g)
 {
     using screendrawing::text;
 
-    // A factory preset whose name is kept is marked: saving it makes a new user preset.
+    // A factory preset whose name is kept is marked: saving it makes a new user preset. A user
+    // preset that a restored sound came from and that the folder no longer holds says so;
+    // saving writes it again.
     g.setColour (palette::ink);
     g.fillRect (nameArea);
     g.setColour (palette::screenLight);
     g.setFont (monoFont (14.0f, juce::Font::bold));
-    text (g, " " + processor.getPresetDisplayName() + (processor.isPresetNameTaken() ? " *" : ""), nameArea,
-          juce::Justification::centredLeft);
+    const auto mark = processor.isCurrentPresetMissing() ? juce::String (" (missing)")
+                      : processor.isPresetNameTaken()    ? juce::String (" *")
+                                                         : juce::String();
+    text (g, " " + processor.getPresetDisplayName() + mark, nameArea, juce::Justification::centredLeft);
 
     g.setColour (palette::ink);
     g.fillRect (saveArea);

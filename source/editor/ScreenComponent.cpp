@@ -149,6 +149,9 @@ void ScreenComponent::openCascadeMenu()
     if (parent == nullptr)
         return;
 
+    // Presets saved by other instances or by the renderer since are listed too.
+    processor.refreshUserPresets();
+
     const auto nameArea = presetBar.getNameArea() + presetBar.getPosition();
     const auto below = parent->getLocalPoint (this, nameArea.getBottomLeft());
 

@@ -23,10 +23,12 @@ void ScreenFooter::paint (juce::Graphics& g)
     const auto& presets = processor.getPresetManager();
     g.setColour (palette::ink);
     g.setFont (monoFont (11.0f, juce::Font::plain));
-    screendrawing::text (g,
-                         juce::String (presets.getCurrentIndex() + 1).paddedLeft ('0', 3) + " / " +
-                             juce::String (presets.getNumPresets()),
-                         counterText, juce::Justification::centredLeft);
+    // A missing preset has no place in the list.
+    const auto place = presets.isCurrentPresetMissing()
+                           ? juce::String ("---")
+                           : juce::String (presets.getCurrentIndex() + 1).paddedLeft ('0', 3);
+    screendrawing::text (g, place + " / " + juce::String (presets.getNumPresets()), counterText,
+                         juce::Justification::centredLeft);
 
     g.setColour (palette::ink.withAlpha (static_cast<juce::uint8> (153)));
     screendrawing::text (g, "ostrada kicks", captionText, juce::Justification::centredRight);

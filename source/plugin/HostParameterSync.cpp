@@ -2,13 +2,10 @@
 
 #include "engine/EqualsExactly.h"
 
-#include <array>
+#include <limits>
 
 namespace
 {
-constexpr juce::uint32 programSettleMs = 50;
-constexpr int maxPresetParameters = 32; // one bit each in editedWhileWaiting
-
 // The normalised value a parameter stands for: a stepped one's step.
 float heldValue (const juce::AudioProcessorParameter& parameter)
 {
@@ -22,25 +19,16 @@ float heldValue (const juce::AudioProcessorParameter& parameter)
 
 HostParameterSync::HostParameterSync (juce::AudioProcessor& processorToSync,
                                       juce::Array<juce::AudioProcessorParameter*> parameters,
-                                      std::function<void (int)> applyProgramAtOnce)
+                                      std::function<void (int, bool)> applyProgramOnThisThread)
     : processor (processorToSync),
       presetParameters (std::move (parameters)),
-      applyProgram (std::move (applyProgramAtOnce)),
-      presetSlotOf (static_cast<size_t> (processorToSync.getParameters().size()), -1),
+      applyProgram (std::move (applyProgramOnThisThread)),
       programsWaitForMessageThread (processorToSync.wrapperType != juce::AudioProcessor::wrapperType_LV2)
 {
     jassert (presetParameters.size() <= maxPresetParameters);
-    for (int slot = 0; slot < presetParameters.size(); ++slot)
-    {
-        presetSlotOf[static_cast<size_t> (presetParameters[slot]->getParameterIndex())] = slot;
-        presetParameters[slot]->addListener (this);
-    }
-}
-
-HostParameterSync::~HostParameterSync()
-{
-    for (auto* parameter : presetParameters)
-        parameter->removeListener (this);
+    // Nothing told yet: no value can be an older one handed back.
+    for (auto& told : toldValues)
+        told = std::numeric_limits<float>::quiet_NaN();
 }
 
 void HostParameterSync::programChosenByHost (int index)
@@ -48,61 +36,58 @@ void HostParameterSync::programChosenByHost (int index)
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (! programsWaitForMessageThread || messages == nullptr || messages->isThisTheMessageThread())
     {
-        waitingProgram = -1;
-        applyProgram (index);
+        applyProgram (index, true);
         return;
     }
 
-    editedWhileWaiting = 0;
-    lastChoiceMs = juce::Time::getMillisecondCounter();
-    waitingProgram = index;
+    applyProgram (index, false);
+    for (int slot = 0; slot < presetParameters.size(); ++slot)
+        programValues[static_cast<size_t> (slot)] = presetParameters[slot]->getValue();
+    ++programsChosenQuietly;
+    valuesWaiting = true; // after the values, so that the message thread tells them all
 }
 
-int HostParameterSync::getProgramChosen (int current) const noexcept
+void HostParameterSync::keepProgramAgainstOlderValues() noexcept
 {
-    const auto waiting = waitingProgram.load();
-    return waiting >= 0 ? waiting : current;
-}
-
-void HostParameterSync::parameterValueChanged (int parameterIndex, float)
-{
-    // May run on the audio thread (host automation): only a bit is noted.
-    if (waitingProgram.load() < 0 ||
-        ! juce::isPositiveAndBelow (parameterIndex, static_cast<int> (presetSlotOf.size())))
-        return;
-    if (const auto slot = presetSlotOf[static_cast<size_t> (parameterIndex)]; slot >= 0)
-        editedWhileWaiting.fetch_or (1u << slot);
-}
-
-void HostParameterSync::applyWaitingProgram()
-{
-    if (waitingProgram.load() < 0 || juce::Time::getMillisecondCounter() - lastChoiceMs.load() < programSettleMs)
+    const auto chosen = programsChosenQuietly.load();
+    if (programsKept.exchange (chosen) == chosen)
         return;
 
-    const std::lock_guard<std::mutex> lock (applying);
-    const auto index = waitingProgram.exchange (-1);
-    if (index < 0)
-        return; // a state was loaded in its place
-    const auto edited = editedWhileWaiting.exchange (0);
-
-    // A value the host set after choosing the program is the newer one: it stays.
-    std::array<float, maxPresetParameters> kept {};
     for (int slot = 0; slot < presetParameters.size(); ++slot)
-        if ((edited >> slot) & 1u)
-            kept[static_cast<size_t> (slot)] = presetParameters[slot]->getValue();
+    {
+        auto* parameter = presetParameters[slot];
+        const auto value = parameter->getValue();
+        const auto program = programValues[static_cast<size_t> (slot)].load();
+        if (! equalsExactly (value, program) && equalsExactly (value, toldValues[static_cast<size_t> (slot)].load()))
+            parameter->setValue (program); // told on the message thread with the other values
+    }
+}
 
-    applyProgram (index);
+void HostParameterSync::tellWaitingValues()
+{
+    if (! valuesWaiting.exchange (false))
+        return;
 
+    // The values are told as they are now, never set again: a float would round-trip.
     for (int slot = 0; slot < presetParameters.size(); ++slot)
-        if ((edited >> slot) & 1u)
-            presetParameters[slot]->setValueNotifyingHost (kept[static_cast<size_t> (slot)]);
+    {
+        auto* parameter = presetParameters[slot];
+        const auto value = parameter->getValue();
+        toldValues[static_cast<size_t> (slot)] = value;
+        parameter->beginChangeGesture();
+        parameter->sendValueChangedMessageToListeners (value);
+        parameter->endChangeGesture();
+    }
+    reportProgram();
 }
 
 void HostParameterSync::presetChanged()
 {
-    waitingProgram = -1; // a program the host chose before is older
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        reportProgram();
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    // Told at once: the host now holds these values, and a program chosen before is over.
+    programsKept = programsChosenQuietly.load();
+    reportProgram();
 }
 
 void HostParameterSync::reportProgram()
@@ -113,15 +98,9 @@ void HostParameterSync::reportProgram()
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails {}.withProgramChanged (true));
 }
 
-void HostParameterSync::stateLoadStarting()
-{
-    const std::lock_guard<std::mutex> lock (applying);
-    waitingProgram = -1;
-    editedWhileWaiting = 0;
-}
-
 void HostParameterSync::stateLoaded()
 {
+    programsKept = programsChosenQuietly.load(); // the state replaces a program chosen before
     for (auto* parameter : processor.getParameters())
     {
         const auto held = heldValue (*parameter);

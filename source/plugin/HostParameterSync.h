@@ -2,10 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <vector>
 
 // Keeps what a host shows of the parameters equal to what the instrument holds when the
 // instrument changes them itself: a program the host chooses, a state it loads.
@@ -16,44 +15,43 @@
 // shows, and which arrives even after a state was loaded meanwhile, putting the old values
 // back. On Linux the plug-in runs a message thread of its own until it shows its editor, so a
 // host choosing a program from its own thread meets exactly this. Such a program is therefore
-// applied on the message thread, where every change reaches the host as it is made. (JUCE's
-// LV2 wrapper hands every change, from any thread, to the host with the next block, always the
-// newest value; there a program is applied at once, as JUCE's LV2 host saves the state and
-// makes a new instance whenever it prepares to play.)
-class HostParameterSync : private juce::AudioProcessorParameter::Listener
+// applied at once without telling anyone (the instrument's values, its sound and the state it
+// saves are the program's from then on), and its values are told on the message thread a
+// moment later, where every change reaches the host. A host hands every value it is told back
+// to the plug-in with its next block, so a value told before the host chose the program may
+// arrive after it: the first block after such a program puts the program's value back over an
+// earlier told one. (JUCE's LV2 wrapper hands every change,
+// from any thread, to the host with the next block, always the newest value; there a program
+// is applied and told at once.)
+class HostParameterSync
 {
 public:
-    // presetParameters: those a preset sets. applyProgram applies a program at once, on the
-    // thread that calls it.
+    // presetParameters: those a preset sets. applyProgram applies a program on the calling
+    // thread, telling each change as it is made when tell is true and not at all otherwise.
     HostParameterSync (juce::AudioProcessor& processor, juce::Array<juce::AudioProcessorParameter*> presetParameters,
-                       std::function<void (int)> applyProgram);
-    ~HostParameterSync() override;
+                       std::function<void (int index, bool tell)> applyProgram);
 
     // The size of the program list as the host read it when it connected, which fixes the
     // range of JUCE's VST3 program parameter.
     void setProgramsKnownToHost (int count) noexcept { programsKnownToHost = count; }
 
-    // A program chosen by the host. On the message thread (and under LV2) it is applied at
-    // once. From another thread it waits for the message thread and for the host to settle
-    // (see applyWaitingProgram); a parameter that the host sets meanwhile keeps the host's
-    // value, and the state stays the one before the program until it is applied.
+    // A program chosen by the host, applied at once on the calling thread. On the message
+    // thread (and under LV2) each change is told as it is made; from another thread they
+    // are told by tellWaitingValues.
     void programChosenByHost (int index);
 
-    // The program the host chose last, whether applied or still waiting.
-    int getProgramChosen (int current) const noexcept;
+    // Tells the host the values and the program that a program chosen off the message thread
+    // set, as they are now (a host edit or a state loaded since is what it then shows). Call
+    // it regularly on the message thread.
+    void tellWaitingValues();
 
-    // Applies a waiting program once no other came for a moment: a host that sweeps its
-    // program parameter gets the one where it stops, and one that chooses a program just
-    // before loading a state gets the state alone. Call it regularly on the message thread.
-    void applyWaitingProgram();
+    // At the start of every block, on the audio thread: after a program chosen off the message
+    // thread, a parameter that holds the value told to the host before it (the host handing
+    // that back) gets the program's value again. A value the host set itself stays.
+    void keepProgramAgainstOlderValues() noexcept;
 
-    // After a preset was applied or made current: drops a waiting program, which is older,
-    // and tells the host the current program.
+    // After a preset was applied or made current: tells the host the current program.
     void presetChanged();
-
-    // Before a state is loaded: drops a waiting program, which the state replaces, and waits
-    // for one being applied.
-    void stateLoadStarting();
 
     // After a state was loaded, on the loading thread: tells every parameter's value as the
     // instrument holds it, as a value, not an edit (no gesture). A host may have set a stepped
@@ -65,21 +63,22 @@ public:
     void stateLoaded();
 
 private:
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
     void reportProgram();
 
     juce::AudioProcessor& processor;
     const juce::Array<juce::AudioProcessorParameter*> presetParameters;
-    const std::function<void (int)> applyProgram;
-    std::vector<int> presetSlotOf; // processor parameter index -> bit in editedWhileWaiting
+    const std::function<void (int, bool)> applyProgram;
     const bool programsWaitForMessageThread;
     int programsKnownToHost = 0;
 
-    std::mutex applying;
-    std::atomic<int> waitingProgram { -1 };
-    std::atomic<juce::uint32> lastChoiceMs { 0 };
-    std::atomic<juce::uint32> editedWhileWaiting { 0 };
+    static constexpr int maxPresetParameters = 32;
+    using Values = std::array<std::atomic<float>, maxPresetParameters>;
+
+    std::atomic<bool> valuesWaiting { false };
+    // The normalised values of the last program chosen off the message thread and those last
+    // told for it; the audio thread compares them once per such program.
+    Values programValues {}, toldValues {};
+    std::atomic<juce::uint32> programsChosenQuietly { 0 }, programsKept { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (HostParameterSync)
 };

@@ -25,12 +25,12 @@ juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProces
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      hostSync (*this, soundParametersOf (parameters), [this] (int index) { selectPreset (index); })
+      hostSync (*this, soundParametersOf (parameters), [this] (int index, bool tell) { choosePreset (index, tell); })
 {
     formatManager.registerBasicFormats();
 
     for (int i = 0; i < numParameters; ++i)
-        rawParameters[static_cast<size_t> (i)] = parameters.getRawParameterValue (parameterId (i));
+        rangedParameters[static_cast<size_t> (i)] = parameters.getParameter (parameterId (i));
 
     parameters.addParameterListener (parameterId (ParamIndex::topidx), this);
 
@@ -77,9 +77,11 @@ juce::AudioProcessorParameter* KickProcessor::getBypassParameter() const
     return parameters.getParameter (parameterId (ParamIndex::bypass));
 }
 
-float KickProcessor::rawValue (int index) const noexcept
+float KickProcessor::getPlainValue (int index) const noexcept
 {
-    return rawParameters[static_cast<size_t> (index)]->load();
+    // What the parameter tree's own copy holds once the change has been told.
+    const auto* parameter = rangedParameters[static_cast<size_t> (index)];
+    return parameter->convertFrom0to1 (parameter->getValue());
 }
 
 KickParams KickProcessor::readEngineParams() const noexcept
@@ -94,6 +96,7 @@ void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     const juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+    hostSync.keepProgramAgainstOlderValues();
 
     const int numSamples = buffer.getNumSamples();
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
@@ -182,6 +185,7 @@ bool KickProcessor::loadCustomTop (const juce::File& file)
         return false;
 
     customTopActive = true;
+    loadedBankTop = -1;
     customTopPath.set (file.getFullPathName());
     swapTopSample (std::move (sample));
     return true;
@@ -189,6 +193,8 @@ bool KickProcessor::loadCustomTop (const juce::File& file)
 
 void KickProcessor::forgetCustomTop()
 {
+    // The engine may still play the file: the next reload loads the bank entry.
+    loadedBankTop = -1;
     customTopActive = false;
     customTopPath.set ({});
 }
@@ -197,6 +203,7 @@ void KickProcessor::selectBankTop (int bankIndex)
 {
     forgetCustomTop();
     swapTopSample (loadBankTopSample (bankIndex));
+    loadedBankTop = bankIndex + 1;
     setTopIndexNotifyingHost (bankIndex + 1);
 }
 
@@ -204,6 +211,7 @@ void KickProcessor::clearTop()
 {
     forgetCustomTop();
     swapTopSample (nullptr);
+    loadedBankTop = 0;
     setTopIndexNotifyingHost (0);
 }
 
@@ -255,10 +263,17 @@ void KickProcessor::dropSamplesAfterPresetChange()
     clearKickSample();
     forgetCustomTop();
     pendingPresetName.clear();
-    requestTopReload();
+    // The preset's top plays from the next kick on, whoever chose it: a host may render or
+    // bounce right after a program change.
+    reloadBankTop();
 }
 
 void KickProcessor::applyPreset (int index)
+{
+    applyPresetValues (index, true);
+}
+
+void KickProcessor::applyPresetValues (int index, bool tell)
 {
     if (! juce::isPositiveAndBelow (index, presetManager.getNumPresets()))
         return;
@@ -266,12 +281,17 @@ void KickProcessor::applyPreset (int index)
     const auto& values = presetManager.getPreset (index).values;
     for (int i = 0; i < numSoundParameters; ++i)
     {
-        auto* parameter = parameters.getParameter (parameterId (i));
+        auto* parameter = rangedParameters[static_cast<size_t> (i)];
         const auto& range = parameter->getNormalisableRange();
-        const auto plain = range.snapToLegalValue (values[static_cast<size_t> (i)]);
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (values[static_cast<size_t> (i)]));
 
+        if (! tell)
+        {
+            parameter->setValue (normalised);
+            continue;
+        }
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
+        parameter->setValueNotifyingHost (normalised);
         parameter->endChangeGesture();
     }
 
@@ -288,7 +308,12 @@ PresetValues KickProcessor::readPresetValues() const noexcept
 
 void KickProcessor::selectPreset (int index)
 {
-    applyPreset (index);
+    choosePreset (index, true);
+}
+
+void KickProcessor::choosePreset (int index, bool tell)
+{
+    applyPresetValues (index, tell);
     dropSamplesAfterPresetChange();
     setPitchEnvelope ({});
     hostSync.presetChanged();
@@ -307,7 +332,28 @@ int KickProcessor::stepPreset (int delta, int category)
 
 juce::String KickProcessor::currentPresetName() const
 {
-    return presetManager.getPresetName (presetManager.getCurrentIndex());
+    const auto missing = presetManager.getMissingPresetName();
+    return missing.isNotEmpty() ? missing : presetManager.getPresetName (presetManager.getCurrentIndex());
+}
+
+void KickProcessor::refreshUserPresets()
+{
+    presetManager.refreshUserPresets();
+    resolveMissingPreset();
+}
+
+void KickProcessor::resolveMissingPreset()
+{
+    // Only the name is made current again: the sound stays the restored one.
+    const auto missing = presetManager.getMissingPresetName();
+    if (missing.isEmpty())
+        return;
+    const auto index = presetManager.findUserPresetIndex (missing);
+    if (index >= 0)
+    {
+        presetManager.setCurrentIndex (index);
+        hostSync.presetChanged();
+    }
 }
 
 void KickProcessor::saveCurrentAsUserPreset()
@@ -335,7 +381,7 @@ int KickProcessor::getNumPrograms()
 
 int KickProcessor::getCurrentProgram()
 {
-    return hostSync.getProgramChosen (presetManager.getCurrentIndex());
+    return presetManager.getCurrentIndex();
 }
 
 void KickProcessor::setCurrentProgram (int index)
@@ -359,9 +405,10 @@ void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! state.has_value())
         return; // nothing to load: nothing changes
 
-    hostSync.stateLoadStarting();
     applyState (*this, *state);
     hostSync.stateLoaded();
+    if (isCurrentPresetMissing())
+        missingPresetLookupPending = true;
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
@@ -374,7 +421,9 @@ void KickProcessor::parameterChanged (const juce::String&, float)
 void KickProcessor::timerCallback()
 {
     engine.releaseRetiredSamples();
-    hostSync.applyWaitingProgram();
+    hostSync.tellWaitingValues();
+    if (missingPresetLookupPending.exchange (false))
+        refreshUserPresets();
 
     if (! topReloadPending)
         return;
@@ -392,6 +441,8 @@ void KickProcessor::reloadBankTop()
         return; // a file of the user's is never replaced by the bank
 
     const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
+    if (loadedBankTop.exchange (index) == index)
+        return;
     swapTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
 }
 

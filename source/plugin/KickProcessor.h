@@ -44,8 +44,9 @@ public:
     bool hasEditor() const override { return true; }
 
     int getNumPrograms() override;
-    // The host's program interface. A program chosen off the message thread may be applied
-    // there a moment later (HostParameterSync); until then it already counts as current.
+    // The host's program interface. A program is applied at once on whatever thread the host
+    // chooses it; off the message thread its values reach the host's display a moment later
+    // (HostParameterSync).
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
@@ -99,8 +100,8 @@ public:
     juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get(); }
 
     // Presets. Choosing or stepping a preset drops the kick sample, the custom top and the
-    // pending name, and lets the top layer follow the preset's topidx; choosing one also
-    // clears the pitch envelope.
+    // pending name, and loads the bank top of the preset's topidx; choosing one also clears
+    // the pitch envelope.
     void selectPreset (int index);
     // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
     // makes it current; nothing else changes. An index outside the list does nothing.
@@ -108,9 +109,17 @@ public:
     // The current plain values of the 23 sound parameters.
     PresetValues readPresetValues() const noexcept;
     int stepPreset (int delta, int category);
+    // Saves under the name on the screen: the pending name, or the current preset's (also
+    // a missing one's, which is then written again).
     void saveCurrentAsUserPreset();
     bool isPresetNameTaken() const;
     juce::String getPresetDisplayName() const;
+    // True when a restored state named a user preset that the folder no longer holds.
+    bool isCurrentPresetMissing() const { return presetManager.isCurrentPresetMissing(); }
+    // Lists the presets other instances and tools have saved since, without changing the
+    // current preset or its number; a missing current preset that is back becomes current.
+    // Message thread.
+    void refreshUserPresets();
     // The name the editor's name field holds for the next save; empty uses the current
     // preset's name.
     void setPendingPresetName (const juce::String& name) { pendingPresetName = name; }
@@ -132,6 +141,9 @@ public:
 
     // The engine's settings as the next block will see them.
     KickParams readEngineParams() const noexcept;
+    // A parameter's plain value as the instrument holds it. Read from the parameter itself:
+    // a program chosen off the message thread sets it before anyone is told.
+    float getPlainValue (int index) const noexcept;
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return parameters; }
@@ -148,8 +160,11 @@ private:
     // Tests look inside the engine; nothing else may.
     friend struct KickProcessorTestAccess;
 
-    float rawValue (int index) const noexcept;
+    float rawValue (int index) const noexcept { return getPlainValue (index); }
     void applyStartupPreset();
+    void choosePreset (int index, bool tell);
+    void applyPresetValues (int index, bool tell);
+    void resolveMissingPreset();
     void setTopIndexNotifyingHost (int topIndex);
     void dropSamplesAfterPresetChange();
     juce::String currentPresetName() const;
@@ -163,7 +178,7 @@ private:
     KickEngine engine;
     juce::AudioFormatManager formatManager;
 
-    std::array<std::atomic<float>*, numParameters> rawParameters {};
+    std::array<juce::RangedAudioParameter*, numParameters> rangedParameters {};
 
     bool wasBypassed = false;
     std::function<juce::uint32()> millisecondClock { [] { return juce::Time::getMillisecondCounter(); } };
@@ -171,6 +186,12 @@ private:
     std::atomic<bool> topReloadPending { false };
     std::atomic<juce::uint32> lastTopChangeMs { 0 };
     std::atomic<bool> customTopActive { false };
+    // The bank entry (topidx) the engine plays, or -1 when it plays something else; a reload
+    // of the same entry is skipped.
+    std::atomic<int> loadedBankTop { -1 };
+    // A restored state named a user preset this instance does not list: the timer looks for
+    // it in the folder once, on the message thread.
+    std::atomic<bool> missingPresetLookupPending { false };
     LockedValue<juce::String> kickSamplePath;
     LockedValue<juce::String> customTopPath;
     juce::String pendingPresetName;

@@ -28,7 +28,7 @@ void restoreParameters (KickProcessor& processor, const PluginState& state)
         auto* parameter = tree.getParameter (parameterId (i));
         const auto target = state.values[index].value_or (parameter->convertFrom0to1 (parameter->getDefaultValue()));
         // A value the parameter already holds is not sent again.
-        if (! equalsExactly (target, tree.getRawParameterValue (parameterId (i))->load()))
+        if (! equalsExactly (target, processor.getPlainValue (i)))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (target));
     }
 }
@@ -63,10 +63,17 @@ PluginState captureState (const KickProcessor& processor)
     for (int i = 0; i < numParameters; ++i)
     {
         state.named[static_cast<size_t> (i)] = true;
-        state.values[static_cast<size_t> (i)] =
-            processor.getParameterTree().getRawParameterValue (parameterId (i))->load();
+        state.values[static_cast<size_t> (i)] = processor.getPlainValue (i);
     }
-    state.presetIndex = processor.getPresetManager().getCurrentIndex();
+    const auto& presets = processor.getPresetManager();
+    state.presetIndex = presets.getCurrentIndex();
+    state.presetName = presets.getMissingPresetName();
+    if (state.presetName.isEmpty())
+    {
+        const auto& current = presets.getPreset (state.presetIndex);
+        if (current.category == userCategory)
+            state.presetName = current.name;
+    }
     state.kickPath = processor.getKickSamplePath();
     state.customTopPath = processor.getCustomTopPath();
     state.ampEnvelope = processor.getAmpEnvelope();
@@ -78,8 +85,19 @@ void applyState (KickProcessor& processor, const PluginState& state)
 {
     restoreParameters (processor, state);
 
-    // The parameters came from the state: the stored preset is only made current.
-    processor.getPresetManager().setCurrentIndex (state.presetIndex);
+    // The parameters came from the state: the stored preset is only made current. A user
+    // preset is found by its name; one the folder no longer lists is kept as missing, never
+    // replaced by whichever preset now has its number.
+    auto& presets = processor.getPresetManager();
+    if (state.presetName.isEmpty())
+        presets.setCurrentIndex (state.presetIndex);
+    else if (const auto index = presets.findUserPresetIndex (state.presetName); index >= 0)
+        presets.setCurrentIndex (index);
+    else
+    {
+        presets.setCurrentIndex (state.presetIndex);
+        presets.setCurrentPresetMissing (state.presetName);
+    }
 
     processor.setAmpEnvelope (state.ampEnvelope);
     processor.setPitchEnvelope (state.pitchEnvelope);

@@ -15,6 +15,7 @@ const juce::Identifier kickPathAttribute ("kickPath");
 const juce::Identifier customTopPathAttribute ("customTopPath");
 const juce::Identifier ampEnvAttribute ("ampEnv");
 const juce::Identifier pitchEnvAttribute ("pitchEnv");
+const juce::Identifier presetNameAttribute ("presetName");
 
 // The parameters in the byte order of their ids, the order in which the parameter tree has
 // always written them.
@@ -69,6 +70,8 @@ void writePluginState (const PluginState& state, juce::MemoryBlock& destData)
     root.setAttribute (customTopPathAttribute, state.customTopPath);
     root.setAttribute (ampEnvAttribute, envelopeToText (state.ampEnvelope));
     root.setAttribute (pitchEnvAttribute, envelopeToText (state.pitchEnvelope));
+    if (state.presetName.isNotEmpty())
+        root.setAttribute (presetNameAttribute, state.presetName);
 
     static const auto order = parametersInIdOrder();
     for (const auto index : order)
@@ -101,6 +104,7 @@ std::optional<PluginState> readPluginState (const void* data, int sizeInBytes)
     }
 
     state.presetIndex = readPresetIndex (*root);
+    state.presetName = root->getStringAttribute (presetNameAttribute);
     state.kickPath = root->getStringAttribute (kickPathAttribute);
     state.customTopPath = root->getStringAttribute (customTopPathAttribute);
     state.ampEnvelope = envelopeFromText (root->getStringAttribute (ampEnvAttribute));

@@ -19,6 +19,10 @@ struct PluginState
     std::array<bool, numParameters> named {};
     std::array<std::optional<float>, numParameters> values {};
     int presetIndex = 0;
+    // The user preset the sound came from, by name: user presets are listed in the folder's
+    // order, so their index can name another preset once files come and go. Empty for a
+    // factory preset, whose index never changes, and in blocks written before it was kept.
+    juce::String presetName;
     juce::String kickPath;
     juce::String customTopPath;
     juce::Array<EnvelopePoint> ampEnvelope;
@@ -27,7 +31,9 @@ struct PluginState
 
 // The block: the framework's binary framing (as JUCE's copyXmlToBinary writes it) of one line
 // of XML, a root "PARAMS" with five attributes (presetIndex, kickPath, customTopPath, ampEnv,
-// pitchEnv) and one "PARAM" child (id, value) per parameter, in the byte order of the ids.
+// pitchEnv), then presetName when the state names a user preset, and one "PARAM" child (id,
+// value) per parameter, in the byte order of the ids. Readers that know nothing of presetName
+// skip it and read the index, as before.
 void writePluginState (const PluginState& state, juce::MemoryBlock& destData);
 
 // The state a saved block holds, or nothing when the block does not hold such XML. A

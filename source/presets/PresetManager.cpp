@@ -29,6 +29,7 @@ void PresetManager::append (Preset preset)
 
 void PresetManager::loadUserPresets (const PresetValues& currentValues)
 {
+    userPresetStartValues = currentValues;
     for (const auto& file : findUserPresetFiles())
         if (auto preset = readUserPresetFile (file, currentValues))
             if (! hasPresetNamed (preset->name))
@@ -36,6 +37,24 @@ void PresetManager::loadUserPresets (const PresetValues& currentValues)
                 userPresetFiles[preset->name] = file;
                 append (std::move (*preset));
             }
+}
+
+void PresetManager::refreshUserPresets()
+{
+    for (auto& preset : presets)
+    {
+        if (preset.category != userCategory)
+            continue;
+        const auto known = userPresetFiles.find (preset.name);
+        if (known == userPresetFiles.end())
+            continue;
+        // A file that was removed or no longer parses keeps the values listed.
+        if (const auto onDisk = readUserPresetFile (known->second, preset.values);
+            onDisk && onDisk->name == preset.name)
+            preset.values = onDisk->values;
+    }
+
+    loadUserPresets (userPresetStartValues);
 }
 
 juce::File PresetManager::fileForUserPreset (const juce::String& name)
@@ -67,6 +86,12 @@ int PresetManager::findPresetIndex (const juce::String& name) const
     return -1;
 }
 
+int PresetManager::findUserPresetIndex (const juce::String& name) const
+{
+    const auto index = findPresetIndex (name);
+    return index >= 0 && presets[static_cast<size_t> (index)].category == userCategory ? index : -1;
+}
+
 bool PresetManager::hasPresetNamed (const juce::String& name) const
 {
     return findPresetIndex (name) >= 0;
@@ -79,9 +104,23 @@ juce::String PresetManager::getCategoryName (int category)
                : juce::String();
 }
 
-void PresetManager::setCurrentIndex (int index) noexcept
+void PresetManager::setCurrentIndex (int index)
 {
     currentIndex = clampPresetIndex (index, static_cast<size_t> (getNumPresets()));
+    const std::lock_guard<std::mutex> lock (missingLock);
+    missingPresetName.clear();
+}
+
+void PresetManager::setCurrentPresetMissing (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> lock (missingLock);
+    missingPresetName = name;
+}
+
+juce::String PresetManager::getMissingPresetName() const
+{
+    const std::lock_guard<std::mutex> lock (missingLock);
+    return missingPresetName;
 }
 
 std::optional<int> PresetManager::findStep (int delta, int category) const

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -22,10 +23,16 @@ public:
 
     void generateFactoryPresets();
 
-    // Appends the presets of the user preset folder, skipping files that do not parse and
-    // names already in the list. Parameters a file does not name take their value from
-    // currentValues.
+    // Appends the presets of the user preset folder in the order of their file names,
+    // skipping files that do not parse and names already in the list. Parameters a file does
+    // not name take their value from currentValues.
     void loadUserPresets (const PresetValues& currentValues);
+
+    // Brings the list up to the folder as it is now, for presets other instances or tools
+    // saved meanwhile: new files are appended, listed presets take their file's values again.
+    // Nothing moves, so the current preset keeps its number. Parameters a new file does not
+    // name take the values loadUserPresets was given. Message thread.
+    void refreshUserPresets();
 
     int getNumPresets() const noexcept { return presetCount.load(); }
 
@@ -35,13 +42,23 @@ public:
 
     // The index of the preset with exactly this name, or -1.
     int findPresetIndex (const juce::String& name) const;
+    // The index of the user preset with exactly this name, or -1.
+    int findUserPresetIndex (const juce::String& name) const;
 
     static juce::String getCategoryName (int category);
 
     int getCurrentIndex() const noexcept { return currentIndex.load(); }
 
     // Makes index current without applying it (state restore), clamped to the list.
-    void setCurrentIndex (int index) noexcept;
+    void setCurrentIndex (int index);
+
+    // A restored sound came from a user preset that is no longer in the folder: its name is
+    // kept, so the screen can say so and a save writes that preset again, never the preset
+    // that now sits at its old number. Making a preset current ends it.
+    void setCurrentPresetMissing (const juce::String& name);
+    // The missing preset's name; empty while the current preset is a listed one.
+    juce::String getMissingPresetName() const;
+    bool isCurrentPresetMissing() const { return getMissingPresetName().isNotEmpty(); }
 
     // The index of the preset delta places from the current one among the presets of
     // category (negative: all presets), or nothing when the category holds no preset.
@@ -67,8 +84,12 @@ private:
     std::vector<Preset> presets;
     // The file of each user preset, by name. Message thread.
     std::map<juce::String, juce::File> userPresetFiles;
+    PresetValues userPresetStartValues {};
     std::atomic<int> presetCount { 0 };
     std::atomic<int> currentIndex { 0 };
+    // Read by a host saving on its own thread.
+    mutable std::mutex missingLock;
+    juce::String missingPresetName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

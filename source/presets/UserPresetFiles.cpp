@@ -2,6 +2,7 @@
 
 #include "UntrustedXml.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -90,7 +91,16 @@ juce::File findFileForNewUserPreset (const juce::String& presetName,
 
 juce::Array<juce::File> findUserPresetFiles()
 {
-    return getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
+    auto files =
+        getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
+    // The folder lists its files in no fixed order; every instance must list them alike.
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               {
+                   const auto byName = a.getFileName().compareNatural (b.getFileName());
+                   return byName != 0 ? byName < 0 : a.getFileName() < b.getFileName();
+               });
+    return files;
 }
 
 std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetValues& startValues)

@@ -23,7 +23,8 @@ juce::String userPresetFileName (const juce::String& presetName, int number = 1)
 juce::File findFileForNewUserPreset (const juce::String& presetName,
                                      const std::function<bool (const juce::File&)>& isTaken);
 
-// The user preset files in listing order (no sorting); none when the folder is missing.
+// The user preset files in the natural order of their names ("Kick 2" before "Kick 10");
+// none when the folder is missing.
 juce::Array<juce::File> findUserPresetFiles();
 
 // The preset a file holds, in the user category, or nothing when the file does not parse

@@ -230,6 +230,74 @@ TEST_P (HostedPlugin, ProgramsFollowTheInstrument)
     EXPECT_GT (largestDifference (playKick (*instance).left, playKick (*createInstance()).left), 0.01f);
 }
 
+// A host that saves its project, renders or bounces right after choosing a program gets
+// that program: the state it saves and the very next block, with no time in between.
+TEST_P (HostedPlugin, AProgramChosenByTheHostIsTheInstrumentsAtOnce)
+{
+    KickProcessor reference;
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance, 44100.0, 512);
+    const int count = instance->getNumPrograms();
+    ASSERT_EQ (count, reference.getNumPrograms());
+
+    // The host's program index of each preset: LV2 lists them in its library's order.
+    const auto hostIndexOf = [&] (int preset)
+    {
+        for (int i = 0; i < count; ++i)
+            if (instance->getProgramName (i) == reference.getProgramName (preset))
+                return i;
+        return -1;
+    };
+
+    // The state saved at once, loaded into a new instance, holds the program's values.
+    if (isVst3())
+    {
+        for (int program = count - 1; program >= 0; --program)
+        {
+            instance->setCurrentProgram (program);
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            const auto state = instrumentStateIn (saved);
+            ASSERT_NE (state, nullptr);
+            ASSERT_EQ (state->getIntAttribute ("presetIndex", -1), program);
+            const auto& preset = reference.getPresetManager().getPreset (program);
+            for (int i = 0; i < numSoundParameters; ++i)
+            {
+                const auto* stored = state->getChildByAttribute ("id", parameterId (i));
+                ASSERT_NE (stored, nullptr);
+                auto* parameter = reference.getParameterTree().getParameter (parameterId (i));
+                const auto expected =
+                    parameter->getNormalisableRange().snapToLegalValue (preset.values[static_cast<size_t> (i)]);
+                ASSERT_NEAR (stored->getDoubleAttribute ("value"), expected, std::abs (expected) * 1.0e-5 + 1.0e-5)
+                    << "program " << program << ", " << parameterId (i);
+            }
+        }
+    }
+
+    for (const int preset : { 1, 300, count - 1 })
+    {
+        SCOPED_TRACE ("preset " + juce::String (preset));
+        const int program = hostIndexOf (preset);
+        ASSERT_GE (program, 0);
+        reference.setCurrentProgram (preset);
+        const auto expected = playKick (reference).left;
+
+        // The next block plays the program's kick, top layer and all.
+        prepare (*instance, 44100.0, 512); // silent again
+        instance->setCurrentProgram (program);
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        EXPECT_LT (largestDifference (render (*instance, 22050, 22050).left, expected), 1.0e-6f);
+
+        // So does a new instance made from the state saved at once.
+        auto restored = createInstance();
+        ASSERT_NE (restored, nullptr);
+        restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        EXPECT_LT (largestDifference (playKick (*restored).left, expected), 1.0e-6f);
+    }
+}
+
 TEST_P (HostedPlugin, AcceptsOnlyAStereoOutput)
 {
     auto instance = createInstance();

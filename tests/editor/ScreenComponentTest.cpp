@@ -266,3 +266,48 @@ TEST (ScreenComponent, ShowsThePresetItsCategoryAndItsPlaceInTheList)
     EXPECT_TRUE (paints (runs, "578 / 578"));
     EXPECT_TRUE (paints (runs, "User"));
 }
+
+// A session restored after its user preset was removed says so instead of naming whichever
+// preset now has its number; the preset menu lists what other instances saved meanwhile.
+TEST (ScreenComponent, AMissingPresetIsShownAsMissingAndTheMenuListsTheFolderAsItIs)
+{
+    TemporaryHome home;
+    juce::MemoryBlock saved;
+    {
+        KickProcessor session;
+        session.setPendingPresetName ("Gone");
+        session.saveCurrentAsUserPreset();
+        session.getStateInformation (saved);
+    }
+    ASSERT_TRUE (home.presetFolder().getChildFile ("Gone.xml").deleteFile());
+    {
+        KickProcessor other; // lists after "Gone" would have
+        other.setPendingPresetName ("Later");
+        other.saveCurrentAsUserPreset();
+    }
+
+    OpenEditor open;
+    auto& screen = screenOf (open);
+    open.processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    pumpTicks (33, 2);
+    auto runs = paintedRuns (screen);
+    for (const auto* text : { "Gone (missing)", "--- / 578", "User" })
+        EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
+
+    // Saved by another instance while this one is open: the menu lists it when it opens.
+    {
+        KickProcessor other;
+        other.setPendingPresetName ("Fresh");
+        other.saveCurrentAsUserPreset();
+    }
+    auto& bar = screen.getPresetBar();
+    open.click (bar, bar.getNameArea().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+    auto* menu = screen.getCascadeMenu();
+    ASSERT_NE (menu, nullptr);
+    menu->openCategoryAt (userCategory);
+    runs = paintedtext::paintedRuns (*menu);
+    EXPECT_TRUE (paints (runs, "Fresh")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "Later")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (open.processor.isCurrentPresetMissing());
+    EXPECT_EQ (open.processor.getNumPrograms(), numFactoryPresets + 2);
+}
