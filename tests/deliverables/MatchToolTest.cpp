@@ -100,6 +100,9 @@ TEST_F (MatchTool, BadInputFailsWithOneLineAndSavesNothing)
     for (size_t n = 0; n < swell.size(); ++n)
         swell[n] = static_cast<float> (n) / 66150.0f * std::sin (static_cast<float> (n) * 0.01f);
     const auto swelling = writeKick ("swell.wav", swell);
+    const auto missing = temp.file ("missing.wav");
+    const auto folder = temp.file ("kicks.wav");
+    ASSERT_TRUE (folder.createDirectory());
 
     // An earlier user preset of the user's own, which a match must never replace.
     home.presetFolder().createDirectory();
@@ -110,10 +113,13 @@ TEST_F (MatchTool, BadInputFailsWithOneLineAndSavesNothing)
     struct Case
     {
         juce::StringArray args;
-        const char* message;
+        juce::String message;
     };
     const Case cases[] {
-        { { "--match", temp.file ("missing.wav").getFullPathName() }, "cannot read" },
+        { { "--match", missing.getFullPathName() }, "cannot read " + missing.getFullPathName() + ": no such file" },
+        { { "--match", folder.getFullPathName() },
+          "cannot read " + folder.getFullPathName() + ": it is a folder, not an audio file" },
+        { { "--match", folder.getFullPathName(), "--name", "Acid Cellar" }, "it is a folder" },
         { { "--match", notAudio.getFullPathName(), "--name", "Notes" }, "cannot read" },
         { { "--match", tooShort.getFullPathName() }, "at least 8 frames" },
         { { "--match", silent.getFullPathName() }, "it is silent" },

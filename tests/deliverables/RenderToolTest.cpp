@@ -5,6 +5,7 @@
 #include "SampleFiles.h"
 #include "files/KickExport.h"
 #include "plugin/KickProcessor.h"
+#include "presets/UserPresetFiles.h"
 
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,39 @@ protected:
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
+    // A user preset file as the instrument saves one, in the folder every instance (and the
+    // tool, which inherits this test's home) lists; it sets only its end pitch.
+    static void writeUserPreset (const juce::String& name, const juce::String& fileName, float fend)
+    {
+        const auto folder = getUserPresetFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile (fileName).replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OSTK name=\"" + name + "\"><p id=\"fend\" v=\"" +
+            juce::String (fend) + "\"/></OSTK>\n"));
+    }
+
+    // The end pitch that --show-preset lists for a preset, as its text.
+    juce::String shownEndPitch (const juce::String& preset)
+    {
+        const auto shown = runTool ({ "--show-preset", preset });
+        EXPECT_EQ (shown.exitCode, 0) << shown.err;
+        const auto lines = juce::StringArray::fromLines (shown.out);
+        return lines[ParamIndex::fend]
+            .fromFirstOccurrenceOf ("fend\t", false, false)
+            .upToFirstOccurrenceOf ("\t", false, false);
+    }
+
+    // The kick the tool renders for `--preset preset`.
+    juce::MemoryBlock renderedPreset (const juce::String& preset)
+    {
+        const auto file = out.getChildFile ("preset " + juce::String (++renders) + ".wav");
+        const auto result = runTool ({ "--preset", preset, "-o", file.getFullPathName() });
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        return bytesOf (file);
+    }
+
+    int renders = 0;
+
     TempFolder temp;
     juce::File out, kickFile, topFile;
 };
@@ -79,9 +113,19 @@ TEST_F (RenderTool, HelpExplainsTheOptions)
     EXPECT_TRUE (result.out.startsWith ("Usage: ostrada-render"));
     for (const auto* option :
          { "-o", "--all", "--preset", "--set", "--kick", "--top", "--amp-env", "--pitch-env", "--format", "--bits",
-           "--rate", "--plot", "--jobs", "--list-presets", "--list-parameters", "--show-preset" })
+           "--rate", "--plot", "--jobs", "--list-presets", "--list-parameters", "--show-preset", "--version" })
         EXPECT_TRUE (result.out.contains (option)) << option;
     EXPECT_TRUE (result.err.isEmpty());
+}
+
+TEST_F (RenderTool, PrintsItsVersion)
+{
+    // The plug-in's own version, as hosts see it.
+    const auto result = runTool ({ "--version" });
+    EXPECT_EQ (result.exitCode, 0) << result.err;
+    EXPECT_EQ (result.out, juce::String ("ostrada-render ") + JucePlugin_VersionString + "\n");
+    EXPECT_TRUE (result.err.isEmpty()) << result.err;
+    EXPECT_TRUE (runTool ({ "--help" }).out.contains ("--version"));
 }
 
 TEST_F (RenderTool, RendersTheDefaultKickAsTheInstrumentExportsIt)
@@ -414,6 +458,70 @@ TEST_F (RenderTool, ShowsAPresetAsTheValuesThatRebuildIt)
     ASSERT_EQ (runTool ({ "--preset", juce::String (index), "-o", "preset.wav" }).exitCode, 0);
     EXPECT_EQ (bytesOf (out.getChildFile ("rebuilt.wav")), bytesOf (out.getChildFile ("preset.wav")));
     EXPECT_NE (bytesOf (out.getChildFile ("rebuilt.wav")), exportedBy ([] (KickProcessor&) {}));
+}
+
+TEST_F (RenderTool, AnExactNameWinsOverOneThatDiffersInCase)
+{
+    writeUserPreset ("heavy riot", "heavy riot.xml", 47.25f);
+    KickProcessor reference;
+    const auto& presets = reference.getPresetManager();
+    const int factory = presets.findPresetIndex ("Heavy Riot");
+    const int user = presets.findPresetIndex ("heavy riot");
+    ASSERT_GE (factory, 0);
+    ASSERT_GT (user, factory);
+    const auto factoryEndPitch = presets.getPreset (factory).values[ParamIndex::fend];
+    ASSERT_NE (factoryEndPitch, 47.25f);
+
+    EXPECT_EQ (shownEndPitch ("heavy riot"), "47.25");
+    EXPECT_EQ (shownEndPitch ("Heavy Riot").getFloatValue(), factoryEndPitch);
+    // Where no name matches exactly, the first that matches with case ignored.
+    EXPECT_EQ (shownEndPitch ("HEAVY RIOT").getFloatValue(), factoryEndPitch);
+
+    const auto userKick = exportedBy ([&] (KickProcessor& p) { p.setCurrentProgram (user); });
+    const auto factoryKick = exportedBy ([&] (KickProcessor& p) { p.setCurrentProgram (factory); });
+    ASSERT_NE (userKick, factoryKick);
+    EXPECT_EQ (renderedPreset ("heavy riot"), userKick);
+    EXPECT_EQ (renderedPreset ("Heavy Riot"), factoryKick);
+    EXPECT_EQ (renderedPreset ("heavy RIOT"), factoryKick);
+}
+
+TEST_F (RenderTool, ANumberThatIsNoIndexFindsThePresetOfThatName)
+{
+    writeUserPreset ("808", "808.xml", 47.25f);
+    writeUserPreset ("5", "5.xml", 52.5f);
+    writeUserPreset ("0000000003", "0000000003.xml", 61.5f);
+    KickProcessor reference;
+    const auto& presets = reference.getPresetManager();
+    ASSERT_LT (reference.getNumPrograms(), 808);
+    const int named808 = presets.findPresetIndex ("808");
+    const int named5 = presets.findPresetIndex ("5");
+    ASSERT_GE (named808, 0);
+    ASSERT_GE (named5, 0);
+
+    EXPECT_EQ (shownEndPitch ("808"), "47.25");
+    EXPECT_EQ (renderedPreset ("808"), exportedBy ([&] (KickProcessor& p) { p.setCurrentProgram (named808); }));
+    EXPECT_EQ (shownEndPitch ("0000000003"), "61.5") << "too long to be an index";
+
+    // A valid index keeps meaning the index; the preset of that name has an index of its own.
+    EXPECT_EQ (shownEndPitch ("5").getFloatValue(), presets.getPreset (5).values[ParamIndex::fend]);
+    EXPECT_EQ (renderedPreset ("5"), exportedBy ([] (KickProcessor& p) { p.setCurrentProgram (5); }));
+    EXPECT_EQ (shownEndPitch (juce::String (named5)), "52.5");
+}
+
+TEST_F (RenderTool, HelpAndReadmeSayThatIndexesCountFromZero)
+{
+    // The lines scripts read stay as they were: index, name and category, a tab apart.
+    KickProcessor reference;
+    const auto listed = runTool ({ "--list-presets" });
+    EXPECT_TRUE (listed.out.startsWith ("0\t" + reference.getProgramName (0) + "\t")) << listed.out;
+
+    // The editor's counter shows the first preset as 001; both texts say so.
+    const juce::String sentence = "the editor's counter shows index 0 as 001";
+    EXPECT_TRUE (runTool ({ "--help" }).out.replace ("\n", " ").contains (sentence));
+    const auto readme = juce::File (OSTRADA_README).loadFileAsString();
+    const auto section = readme.fromFirstOccurrenceOf ("## Rendering kicks from the command line", false, false)
+                             .upToFirstOccurrenceOf ("\n## ", false, false);
+    EXPECT_TRUE (section.replace ("\n", " ").contains (sentence));
 }
 
 TEST_F (RenderTool, BadInputFailsWithOneLineAndLeavesNoFile)

@@ -86,6 +86,11 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
         request.action = RenderRequest::Action::showHelp;
         return juce::Result::ok();
     }
+    if (args.contains ("--version"))
+    {
+        request.action = RenderRequest::Action::showVersion;
+        return juce::Result::ok();
+    }
 
     bool hasOutput = false, hasAll = false, hasPreset = false, hasKick = false, hasTop = false;
     bool hasMatch = false;
@@ -249,7 +254,8 @@ juce::String usageText()
     return R"(Usage: ostrada-render [options] -o FILE
        ostrada-render [options] --all FOLDER
        ostrada-render --match REFERENCE [--name NAME] [-o FILE]
-       ostrada-render --list-presets | --list-parameters | --show-preset PRESET | --help
+       ostrada-render --list-presets | --list-parameters | --show-preset PRESET
+       ostrada-render --help | --version
 
 Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz
 unless told otherwise, with its root note for samplers. With --match, finds the settings
@@ -257,7 +263,7 @@ whose kick sounds closest to a reference kick and saves them as a user preset.
 
   -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each
-  -p, --preset PRESET      start from a preset, by index or by name (see --list-presets)
+  -p, --preset PRESET      start from a preset, by index or by name (see Presets below)
       --set ID=VALUE       set a parameter, e.g. --set drive=0.5 --set distmode=Tube;
                            may be repeated (see --list-parameters)
       --kick FILE          play an audio file as the kick body
@@ -277,10 +283,17 @@ whose kick sounds closest to a reference kick and saves them as a user preset.
       --plot [FILE.png]    also draw the kick as the editor's screen shows it, into
                            FILE.png or beside the kick (with --all, beside each kick)
       --jobs N             with --all, write N kicks at a time (default: one per core)
-      --list-presets       list the presets with their indices and categories
+      --list-presets       list the presets: index, name and category, a tab apart
       --list-parameters    list the parameter IDs with their ranges
       --show-preset PRESET list a preset's values: ID, value and unit, one a line
+      --version            show the version
   -h, --help               show this help
+
+Presets: --list-presets numbers them from 0, and --preset and --show-preset take these
+indexes; the editor's counter shows index 0 as 001 (it counts from 1). A PRESET that is
+a valid index always means that index, also where a preset is named like it (reach that
+one by its own index). Any other PRESET is a name: a preset named exactly so, case
+included, and otherwise the first whose name matches with case ignored.
 
 Settings apply in this order: preset, parameters, samples, envelopes. With --all they
 apply on top of every preset. With -o - every message goes to standard error.

@@ -21,7 +21,8 @@ struct RenderRequest
         listParameters,
         match,
         showPreset,
-        showHelp
+        showHelp,
+        showVersion
     };
 
     Action action = Action::renderOne;

@@ -57,6 +57,17 @@ PresetValues presetValuesFor (const KickParams& kick)
     return values;
 }
 
+// A reference that is not there or is a folder says so, before its name is looked at.
+juce::Result checkReferenceIsAFile (const juce::File& reference)
+{
+    const auto path = reference.getFullPathName();
+    if (reference.isDirectory())
+        return juce::Result::fail ("cannot read " + path + ": it is a folder, not an audio file");
+    if (! reference.existsAsFile())
+        return juce::Result::fail ("cannot read " + path + ": no such file");
+    return juce::Result::ok();
+}
+
 juce::String describeCheck (kickmatch::KickCheck check)
 {
     return check == kickmatch::KickCheck::silent ? "it is silent" : "it has no clear onset";
@@ -66,6 +77,9 @@ juce::String describeCheck (kickmatch::KickCheck check)
 juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
 {
     const auto& reference = request.matchReference;
+    if (const auto checked = checkReferenceIsAFile (reference); ! checked)
+        return checked;
+
     const auto name = request.presetName.value_or (sampleNameFor (reference)).trim();
     auto& presets = processor.getPresetManager();
     if (const auto checked = checkPresetName (presets, name); ! checked)

@@ -38,19 +38,27 @@ juce::Result checkSettings (KickProcessor& processor, const RenderRequest& reque
     return juce::Result::ok();
 }
 
-// Index of a preset given by its index or its name (case ignored); -1 when there is none.
+// Index of a preset given by its index (from 0, as --list-presets numbers them) or by its
+// name; -1 when there is none. A valid index is always the index, so that scripts keep
+// their meaning when a preset is named like one; any other text is a name. The name that
+// matches exactly, case included, wins; otherwise the first that matches with case ignored.
 int findPreset (juce::AudioProcessor& processor, const juce::String& indexOrName)
 {
     const int count = processor.getNumPrograms();
-    if (indexOrName.containsOnly ("0123456789"))
-    {
-        const int index = indexOrName.getIntValue();
-        return index < count && indexOrName.length() < 10 ? index : -1;
-    }
+    if (indexOrName.containsOnly ("0123456789") && indexOrName.length() < 10)
+        if (const int index = indexOrName.getIntValue(); index < count)
+            return index;
+
+    int ignoringCase = -1;
     for (int i = 0; i < count; ++i)
-        if (processor.getProgramName (i).equalsIgnoreCase (indexOrName))
+    {
+        const auto name = processor.getProgramName (i);
+        if (name == indexOrName)
             return i;
-    return -1;
+        if (ignoringCase < 0 && name.equalsIgnoreCase (indexOrName))
+            ignoringCase = i;
+    }
+    return ignoringCase;
 }
 
 // Everything the request changes on top of a preset.
@@ -295,6 +303,10 @@ juce::Result runRequest (const RenderRequest& request)
     {
         case RenderRequest::Action::showHelp:
             std::cout << usageText();
+            return juce::Result::ok();
+        case RenderRequest::Action::showVersion:
+            // The plug-in's version, as hosts show it.
+            std::cout << "ostrada-render " << JucePlugin_VersionString << "\n";
             return juce::Result::ok();
         case RenderRequest::Action::listPresets:
             listPresets (processor);
