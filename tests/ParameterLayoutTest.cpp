@@ -2,6 +2,7 @@
 
 #include "plugin/KickProcessor.h"
 #include "engine/EqualsExactly.h"
+#include "engine/KickParamsFromValues.h"
 #include "plugin/ParameterLayout.h"
 
 namespace
@@ -109,18 +110,38 @@ TEST (Parameters, KindsAndChoiceLists)
 
 TEST (Parameters, EngineSnapshotTruncatesChoicesAndThresholdsToggles)
 {
-    KickProcessor processor;
-    auto& params = processor.getParameterTree();
-    *params.getRawParameterValue ("distmode") = 2.9f;
-    *params.getRawParameterValue ("eqrtype") = 1.2f;
-    *params.getRawParameterValue ("poly") = 0.51f;
-    *params.getRawParameterValue ("solotop") = 0.5f;
-    *params.getRawParameterValue ("tdecay") = 321.5f;
+    // Values between the steps, as a host's stored state may hold them.
+    std::array<float, numParameters> values {};
+    for (int i = 0; i < numParameters; ++i)
+        values[static_cast<size_t> (i)] = parameterTable[static_cast<size_t> (i)].defaultValue;
+    values[ParamIndex::distmode] = 2.9f;
+    values[ParamIndex::eqrtype] = 1.2f;
+    values[ParamIndex::poly] = 0.51f;
+    values[ParamIndex::solotop] = 0.5f;
+    values[ParamIndex::tdecay] = 321.5f;
 
-    const auto p = processor.readEngineParams();
+    const auto p = kickParamsFromValues (values);
     EXPECT_EQ (p.distmode, 2);
     EXPECT_EQ (p.eqrtype, 1);
     EXPECT_TRUE (p.poly);
     EXPECT_FALSE (p.solotop);
     EXPECT_FLOAT_EQ (p.tdecay, 321.5f);
+
+    // The processor's snapshot reads the parameters as they hold their values now.
+    KickProcessor processor;
+    auto& params = processor.getParameterTree();
+    const auto set = [&] (const char* id, float plain)
+    {
+        auto* parameter = params.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    };
+    set ("distmode", 2.0f);
+    set ("eqrtype", 1.0f);
+    set ("poly", 1.0f);
+    set ("tdecay", 321.5f);
+    const auto q = processor.readEngineParams();
+    EXPECT_EQ (q.distmode, 2);
+    EXPECT_EQ (q.eqrtype, 1);
+    EXPECT_TRUE (q.poly);
+    EXPECT_NEAR (q.tdecay, 321.5f, 0.001f);
 }

@@ -2,10 +2,17 @@
 
 #include "engine/EqualsExactly.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
 {
+constexpr float handedBackTolerance = 1.0e-5f; // of the normalised range
+// Values are told once the host has not chosen a program for this long: a host sweeping its
+// program parameter has its display follow where it stops, and telling never runs beside a
+// quick run of choices (JUCE's edit controller is not made for two threads at once).
+constexpr juce::uint32 programSettleMs = 50;
+
 // The normalised value a parameter stands for: a stepped one's step.
 float heldValue (const juce::AudioProcessorParameter& parameter)
 {
@@ -41,6 +48,7 @@ void HostParameterSync::programChosenByHost (int index)
     }
 
     applyProgram (index, false);
+    lastQuietChoiceMs = juce::Time::getMillisecondCounter();
     for (int slot = 0; slot < presetParameters.size(); ++slot)
         programValues[static_cast<size_t> (slot)] = presetParameters[slot]->getValue();
     ++programsChosenQuietly;
@@ -58,15 +66,19 @@ void HostParameterSync::keepProgramAgainstOlderValues() noexcept
         auto* parameter = presetParameters[slot];
         const auto value = parameter->getValue();
         const auto program = programValues[static_cast<size_t> (slot)].load();
-        if (! equalsExactly (value, program) && equalsExactly (value, toldValues[static_cast<size_t> (slot)].load()))
+        // Handed back, a told value has been through the parameter's range once more, which
+        // may move it by a float step or two.
+        const auto told = toldValues[static_cast<size_t> (slot)].load();
+        if (! equalsExactly (value, program) && std::abs (value - told) <= handedBackTolerance)
             parameter->setValue (program); // told on the message thread with the other values
     }
 }
 
 void HostParameterSync::tellWaitingValues()
 {
-    if (! valuesWaiting.exchange (false))
+    if (! valuesWaiting.load() || juce::Time::getMillisecondCounter() - lastQuietChoiceMs.load() < programSettleMs)
         return;
+    valuesWaiting = false;
 
     // The values are told as they are now, never set again: a float would round-trip.
     for (int slot = 0; slot < presetParameters.size(); ++slot)

@@ -41,8 +41,8 @@ public:
     void programChosenByHost (int index);
 
     // Tells the host the values and the program that a program chosen off the message thread
-    // set, as they are now (a host edit or a state loaded since is what it then shows). Call
-    // it regularly on the message thread.
+    // set, as they are now (a host edit or a state loaded since is what it then shows), once
+    // no other program came for a moment. Call it regularly on the message thread.
     void tellWaitingValues();
 
     // At the start of every block, on the audio thread: after a program chosen off the message
@@ -75,6 +75,7 @@ private:
     using Values = std::array<std::atomic<float>, maxPresetParameters>;
 
     std::atomic<bool> valuesWaiting { false };
+    std::atomic<juce::uint32> lastQuietChoiceMs { 0 };
     // The normalised values of the last program chosen off the message thread and those last
     // told for it; the audio thread compares them once per such program.
     Values programValues {}, toldValues {};
