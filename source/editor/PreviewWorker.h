@@ -26,6 +26,11 @@ public:
     // The worker has taken the latest request and is rendering it, or has done so.
     bool hasTakenLatest() const;
 
+    // How a preview is rendered: renderScreenPreview, unless tests slow it down. A new one
+    // is used from the next request the worker takes.
+    using Render = std::function<void (const PreviewSource&, ScreenPreview&)>;
+    void setRender (Render newRender);
+
     std::function<void()> onShown;
 
 private:
@@ -41,6 +46,7 @@ private:
     bool hasWaiting = false;
     ScreenPreview finished;
     juce::uint64 finishedRequest = 0;
+    Render render = [] (const PreviewSource& source, ScreenPreview& preview) { renderScreenPreview (source, preview); };
 
     juce::WaitableEvent wake;
     ScreenPreview rendering; // the worker's own

@@ -58,6 +58,7 @@ public:
 
     PresetBar& getPresetBar() noexcept { return presetBar; }
     KickGraph& getGraph() noexcept { return graph; }
+    PreviewWorker& getPreviewWorker() noexcept { return previewWorker; }
 
     juce::TextEditor* getCellEditor() const noexcept { return cellField.get(); }
     juce::TextEditor* getNameEditor() const noexcept { return nameField.get(); }
