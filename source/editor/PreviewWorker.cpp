@@ -78,9 +78,11 @@ void PreviewWorker::run()
 void PreviewWorker::handleAsyncUpdate()
 {
     {
+        // Shown even while a newer request renders, or a screen that changes on every tick
+        // would never get one; but never after a newer one, nor over one rendered here.
         const juce::ScopedLock sl (lock);
-        if (finishedRequest != latest || shownRequest == latest)
-            return; // a newer request is under way, or this one was overtaken
+        if (finishedRequest <= shownRequest)
+            return;
         shown.swap (finished);
         shownRequest = finishedRequest;
     }

@@ -78,16 +78,17 @@ TEST (ScreenComponent, ShowsValuesWithTheirUnitsAndNotes)
                               "Distortion", "Foldback", "KICK", "Synth", "TOP",  "Off" })
         EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
 
-    // The integer values are the parameter's raw value truncated.
-    const auto fstart = parameterValue (open.processor, "fstart");
-    EXPECT_TRUE (runs.contains (juce::String (static_cast<int> (fstart)))) << fstart;
+    // Whole values show as set, whatever the host's round trip left of them.
+    EXPECT_TRUE (runs.contains ("440")) << parameterValue (open.processor, "fstart");
     EXPECT_TRUE (paints (runs, "Length " + juce::String (screenOf (open).getPreviewSpanMs(), 1) + " ms"));
 }
 
-TEST (ScreenComponent, ReadoutsTruncateTheSinglePrecisionPercentage)
+TEST (ScreenComponent, ReadoutsRoundTheSinglePrecisionPercentage)
 {
     OpenEditor open;
-    for (const auto& [drive, shown] : { std::pair { 0.53f, "Drive 52 %" }, std::pair { 0.29f, "Drive 29 %" } })
+    // 0.53 is held as 0.52999997, a hair below 53 %.
+    for (const auto& [drive, shown] : { std::pair { 0.53f, "Drive 53 %" }, std::pair { 0.29f, "Drive 29 %" },
+                                        std::pair { 0.526f, "Drive 53 %" }, std::pair { 0.524f, "Drive 52 %" } })
     {
         setParameter (open.processor, "drive", drive);
         setParameter (open.processor, "click", drive);
