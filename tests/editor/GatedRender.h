@@ -24,7 +24,6 @@ public:
             if (! s->open.load())
                 s->gate.wait (30000);
             renderScreenPreview (source, preview);
-            ++s->finished;
         };
     }
 
@@ -36,14 +35,11 @@ public:
         state->gate.signal();
     }
 
-    int finished() const { return state->finished.load(); }
-
 private:
     struct State
     {
         juce::WaitableEvent gate;
         std::atomic<bool> open { false };
-        std::atomic<int> finished { 0 };
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
