@@ -8,8 +8,9 @@
 
 namespace
 {
-// What is left of the flash after 16 ms.
-constexpr float fadePer16Ms = 0.88f;
+// What is left of the flash after a frame of 16 ms.
+constexpr float frameMs = 16.0f;
+constexpr float fadePerFrame = 0.88f;
 } // namespace
 
 DrumIcon::DrumIcon (KickProcessor& p) : processor (p)
@@ -26,9 +27,11 @@ void DrumIcon::mouseUp (const juce::MouseEvent&) {}
 
 void DrumIcon::tick()
 {
-    // The flash fades by the time that passed, whatever the frame rate.
+    // The flash fades by the time that passed, whatever the frame rate. The first tick has
+    // no frame before it: it counts as one, so a kick it finds flashes like any other.
     const double now = juce::Time::getMillisecondCounterHiRes();
-    const auto elapsedMs = static_cast<float> (juce::jlimit (0.0, 100.0, now - lastTickMs));
+    const float elapsedMs =
+        lastTickMs < 0.0 ? frameMs : static_cast<float> (juce::jlimit (0.0, 100.0, now - lastTickMs));
     lastTickMs = now;
 
     const auto count = processor.getTriggerCount();
@@ -48,7 +51,7 @@ void DrumIcon::tick()
         repaint();
 
     wasActive = active;
-    flash *= std::pow (fadePer16Ms, elapsedMs / 16.0f);
+    flash *= std::pow (fadePerFrame, elapsedMs / frameMs);
 }
 
 void DrumIcon::paint (juce::Graphics& g)

@@ -24,7 +24,7 @@ private:
     KickProcessor& processor;
     juce::int32 lastTriggerCount = 0;
     float flash = 0.0f;
-    double lastTickMs = 0.0;
+    double lastTickMs = -1.0; // before the first tick
     bool wasActive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumIcon)

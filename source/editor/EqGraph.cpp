@@ -1,6 +1,7 @@
 #include "EqGraph.h"
 
 #include "Fonts.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "plugin/KickProcessor.h"
@@ -313,10 +314,10 @@ void EqGraph::paintInfoLine (juce::Graphics& g, float pw) const
     const auto& b = eqBands[static_cast<size_t> (band)];
     const int type = bandType (band);
     auto line = juce::String (b.typeNames[static_cast<size_t> (juce::jlimit (0, 2, type))]) + "  " +
-                juce::String (static_cast<int> (value (b.frequency))) + " Hz";
+                numberText (value (b.frequency), 0) + " Hz";
     if (type != cutType)
-        line << "  " << juce::String (value (b.gain), 1) << " dB";
-    line << "  Q " << juce::String (value (b.q), 2);
+        line << "  " << numberText (value (b.gain), 1) << " dB";
+    line << "  Q " << numberText (value (b.q), 2);
 
     g.setColour (palette::accent.withAlpha (static_cast<juce::uint8> (230)));
     text (g, line, area, juce::Justification::topLeft);

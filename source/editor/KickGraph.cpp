@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "engine/NoteNames.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ScreenControl.h"
@@ -47,11 +48,12 @@ juce::Path wavePath (const std::vector<float>& mins, const std::vector<float>& m
     return path;
 }
 
-// "A1 55Hz", "C#8 4.4kHz": the note without cents and a short frequency.
+// "A1 55Hz", "C#8 4.4kHz": the note without cents and a short frequency. What rounds to
+// 1000 or more is written in kHz, so 1000 typed reads 1.0kHz, whatever the round trip left.
 juce::String handleLabel (float hz)
 {
-    using screendrawing::decimalText;
-    const auto frequency = hz >= 1000.0f ? decimalText (hz / 1000.0f, 1) + "k" : screendrawing::integerText (hz);
+    const auto frequency =
+        roundedForDisplay (hz, 0) >= 1000.0 ? numberText (hz / 1000.0f, 1) + "k" : numberText (hz, 0);
     return midiNoteName (nearestMidiNote (hz)) + " " + frequency + "Hz";
 }
 } // namespace
@@ -123,17 +125,16 @@ void KickGraph::paint (juce::Graphics& g)
     g.setColour (palette::ink);
     g.fillPath (wavePath (preview.kickMin, preview.kickMax, xLeft, spanWidth, yTop, yBottom, cy, halfHeight));
 
-    using screendrawing::decimalText;
     const Rect labels (L + 6, T + 4, std::max (W - 12, 0), std::max (H - 8, 0));
     g.setFont (monoFont (10.0f, juce::Font::bold));
-    screendrawing::text (g, decimalText (preview.spanMs, 1) + " ms", labels, juce::Justification::topRight);
+    screendrawing::text (g, numberText (preview.spanMs, 1) + " ms", labels, juce::Justification::topRight);
 
     if (const auto kick = processor.getKickSample())
     {
         // A kick sample has no sweep to edit: only its estimated root is shown.
         const float hz = kick->pitchHz;
         const auto root =
-            hz > 0.0f ? "root " + formatNoteName (hz) + "  " + decimalText (hz, 1) + " Hz" : juce::String ("root --");
+            hz > 0.0f ? "root " + formatNoteName (hz) + "  " + numberText (hz, 1) + " Hz" : juce::String ("root --");
         screendrawing::text (g, root, labels, juce::Justification::topLeft);
         return;
     }

@@ -38,6 +38,12 @@ bool PreviewWorker::hasTakenLatest() const
     return ! hasWaiting;
 }
 
+void PreviewWorker::setRender (Render newRender)
+{
+    const juce::ScopedLock sl (lock);
+    std::swap (render, newRender);
+}
+
 void PreviewWorker::run()
 {
     while (! threadShouldExit())
@@ -45,6 +51,7 @@ void PreviewWorker::run()
         wake.wait (-1);
 
         PreviewSource source;
+        Render renderNow;
         juce::uint64 request = 0;
         {
             const juce::ScopedLock sl (lock);
@@ -53,11 +60,12 @@ void PreviewWorker::run()
             std::swap (source, waiting);
             request = waitingRequest;
             hasWaiting = false;
+            renderNow = render;
         }
         if (threadShouldExit())
             break;
 
-        renderScreenPreview (source, rendering);
+        renderNow (source, rendering);
         {
             const juce::ScopedLock sl (lock);
             finished.swap (rendering);
@@ -70,9 +78,11 @@ void PreviewWorker::run()
 void PreviewWorker::handleAsyncUpdate()
 {
     {
+        // Shown even while a newer request renders, or a screen that changes on every tick
+        // would never get one; but never after a newer one, nor over one rendered here.
         const juce::ScopedLock sl (lock);
-        if (finishedRequest != latest || shownRequest == latest)
-            return; // a newer request is under way, or this one was overtaken
+        if (finishedRequest <= shownRequest)
+            return;
         shown.swap (finished);
         shownRequest = finishedRequest;
     }

@@ -8,9 +8,10 @@
 
 // Renders the screen's preview on a thread of its own, so that a knob drag costs the message
 // thread only the request and the paint. Only the latest request is kept: a drag never
-// queues stale work, and a result older than the latest request or a preview rendered
-// meanwhile on the message thread is dropped. A finished preview is swapped into the shown
-// one on the message thread, which then hears `onShown`.
+// queues stale work. A finished preview is swapped into the shown one on the message thread,
+// which then hears `onShown`, even while a newer request renders: under changes faster than
+// a render the preview lags one render behind but keeps moving. A result older than the one
+// shown, or than a preview rendered meanwhile on the message thread, is dropped.
 class PreviewWorker : private juce::Thread, private juce::AsyncUpdater
 {
 public:
@@ -25,6 +26,11 @@ public:
     bool isPending() const noexcept { return latest != shownRequest; }
     // The worker has taken the latest request and is rendering it, or has done so.
     bool hasTakenLatest() const;
+
+    // How a preview is rendered: renderScreenPreview, unless tests slow it down. A new one
+    // is used from the next request the worker takes.
+    using Render = std::function<void (const PreviewSource&, ScreenPreview&)>;
+    void setRender (Render newRender);
 
     std::function<void()> onShown;
 
@@ -41,6 +47,7 @@ private:
     bool hasWaiting = false;
     ScreenPreview finished;
     juce::uint64 finishedRequest = 0;
+    Render render = [] (const PreviewSource& source, ScreenPreview& preview) { renderScreenPreview (source, preview); };
 
     juce::WaitableEvent wake;
     ScreenPreview rendering; // the worker's own

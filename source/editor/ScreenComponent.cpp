@@ -88,13 +88,14 @@ juce::Rectangle<int> ScreenComponent::getTopBox() const noexcept
 void ScreenComponent::tick()
 {
     // The preview costs up to 5 s of offline rendering, so it is only rebuilt on a change, on
-    // the worker's thread, and the screen is drawn once it arrives; a screen that shows
-    // nothing new is not drawn again.
+    // the worker's thread, and the screen is drawn again once it arrives. The values are
+    // drawn at once, whether or not the preview keeps up; a screen that shows nothing new is
+    // not drawn again.
     const bool soundChanged = soundWatch.changed (processor);
     const bool stateChanged = stateWatch.changed (processor);
     if (soundChanged)
         previewWorker.request (takePreviewSource (processor));
-    else if (stateChanged)
+    if (soundChanged || stateChanged)
         repaint();
 }
 

@@ -36,8 +36,8 @@ public:
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    // Asks for a new preview when the sound changed (the screen repaints when it arrives), or
-    // repaints when anything else shown changed; the panel's ticker calls it every 33 ms.
+    // Repaints when anything shown changed and asks for a new preview when the sound changed
+    // (the screen repaints again when it arrives); the panel's ticker calls it every 33 ms.
     void tick();
 
     // Renders the kick and top previews from the current parameters and samples, here and
@@ -58,6 +58,7 @@ public:
 
     PresetBar& getPresetBar() noexcept { return presetBar; }
     KickGraph& getGraph() noexcept { return graph; }
+    PreviewWorker& getPreviewWorker() noexcept { return previewWorker; }
 
     juce::TextEditor* getCellEditor() const noexcept { return cellField.get(); }
     juce::TextEditor* getNameEditor() const noexcept { return nameField.get(); }

@@ -14,16 +14,6 @@ void text (juce::Graphics& g, const juce::String& s, Rect area, juce::Justificat
     g.drawText (s, area.toFloat(), justification, true);
 }
 
-juce::String integerText (float v)
-{
-    return juce::String (static_cast<int> (v));
-}
-
-juce::String decimalText (float v, int places)
-{
-    return juce::String (static_cast<double> (v), places);
-}
-
 void paintBoxFrame (juce::Graphics& g, const char* title, Rect box, const juce::Font& titleFont, int innerOffset)
 {
     g.setColour (palette::ink);

@@ -2,16 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Drawing rules that the parts of the screen share: text in a rectangle, the screen's
-// number texts and the titled, checkered boxes.
+// Drawing rules that the parts of the screen share: text in a rectangle and the titled,
+// checkered boxes.
 namespace screendrawing
 {
 // Text placed in a rectangle, with an ellipsis where it does not fit.
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> area, juce::Justification justification);
-
-// A value truncated toward zero, and one with a fixed number of decimal places.
-juce::String integerText (float v);
-juce::String decimalText (float v, int places);
 
 // A titled box: the title above an inner area, `innerOffset` pixels down, that is checkered
 // and outlined.

@@ -1,9 +1,11 @@
 #include "ScreenReadouts.h"
 
 #include "Fonts.h"
+#include "NumberText.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
+#include "ValueEntry.h"
 
 namespace
 {
@@ -39,15 +41,16 @@ ScreenReadouts::ScreenReadouts (KickProcessor& p, const ScreenPreview& shown) : 
 
 void ScreenReadouts::paint (juce::Graphics& g)
 {
-    using screendrawing::decimalText;
-    using screendrawing::integerText;
-
+    // As the field that a click opens shows them: drive and click in percent.
     const auto value = [this] (const EditableReadout& readout)
-    { return rawParameterValue (processor, readout.parameter); };
-    paintReadout (g, "Drive", integerText (value (driveReadout) * 100.0f) + " %", driveReadout.area);
-    paintReadout (g, "Click", integerText (value (clickReadout) * 100.0f) + " %", clickReadout.area);
-    paintReadout (g, "Length", decimalText (preview.spanMs, 1) + " ms", lengthArea);
-    paintReadout (g, "Output", decimalText (value (outputReadout), 1) + " dB", outputReadout.area);
+    {
+        const juce::String id (parameterId (readout.parameter));
+        return formatParameterValue (id, rawParameterValue (processor, readout.parameter), isPercentParameter (id));
+    };
+    paintReadout (g, "Drive", value (driveReadout) + " %", driveReadout.area);
+    paintReadout (g, "Click", value (clickReadout) + " %", clickReadout.area);
+    paintReadout (g, "Length", numberText (preview.spanMs, 1) + " ms", lengthArea);
+    paintReadout (g, "Output", value (outputReadout) + " dB", outputReadout.area);
 }
 
 void ScreenReadouts::clicked (juce::Point<int> p, const juce::ModifierKeys&)

@@ -6,6 +6,7 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
+#include "ValueEntry.h"
 #include "plugin/KickProcessor.h"
 
 #include <algorithm>
@@ -42,18 +43,6 @@ bool isSweepParameter (int parameter)
 bool isFrequencyParameter (int parameter)
 {
     return parameter == ParamIndex::fstart || parameter == ParamIndex::fend;
-}
-
-// The value as the cell shows it: whole numbers truncated, the end frequency with one
-// decimal and the curve with two.
-juce::String valueText (int parameter, float v)
-{
-    using screendrawing::decimalText;
-    if (parameter == ParamIndex::fend)
-        return decimalText (v, 1);
-    if (parameter == ParamIndex::vsweep)
-        return decimalText (v, 2);
-    return screendrawing::integerText (v);
 }
 
 void paintCell (juce::Graphics& g, const Cell& cell, const juce::String& value, const juce::String& note, bool dimmed)
@@ -96,7 +85,8 @@ void ValueCells::paint (juce::Graphics& g)
     for (const auto& cell : cells)
     {
         const float v = rawParameterValue (processor, cell.parameter);
-        paintCell (g, cell, valueText (cell.parameter, v),
+        const juce::String id (parameterId (cell.parameter));
+        paintCell (g, cell, formatParameterValue (id, v, isPercentParameter (id)),
                    isFrequencyParameter (cell.parameter) ? formatNoteName (v) : juce::String(),
                    sampleMode && isSweepParameter (cell.parameter));
     }

@@ -1,8 +1,7 @@
 #include "ValueEntry.h"
 
+#include "NumberText.h"
 #include "ParameterAccess.h"
-
-#include <cmath>
 
 std::unique_ptr<juce::TextEditor> makeValueEditor (const juce::Font& font, juce::Colour background,
                                                    juce::Colour foreground, juce::Colour outline)
@@ -30,12 +29,12 @@ bool isPercentParameter (const juce::String& paramId)
 juce::String formatParameterValue (const juce::String& paramId, float value, bool isPercent)
 {
     if (isPercent)
-        return juce::String (static_cast<int> (std::roundf (value * 100.0f)));
+        return numberText (value * 100.0f, 0);
     if (paramId == "vsweep")
-        return juce::String (static_cast<double> (value), 2);
+        return numberText (value, 2);
     if (paramId == "fend" || paramId == "volume")
-        return juce::String (static_cast<double> (value), 1);
-    return juce::String (static_cast<int> (std::roundf (value)));
+        return numberText (value, 1);
+    return numberText (value, 0);
 }
 
 void setParameterFromText (juce::AudioProcessorValueTreeState& parameters, const juce::String& paramId,

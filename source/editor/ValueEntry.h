@@ -15,7 +15,8 @@ std::unique_ptr<juce::TextEditor> makeValueEditor (const juce::Font& font, juce:
 // The 0-to-1 amounts that are shown and typed as whole percentages.
 bool isPercentParameter (const juce::String& paramId);
 
-// The text a field shows for a plain parameter value.
+// A plain parameter value as the editor shows it: in the screen's cells and readouts and in
+// the field that types it, rounded to the places shown.
 juce::String formatParameterValue (const juce::String& paramId, float value, bool isPercent);
 
 // Sets a parameter from typed text as one host gesture. Blank text changes nothing; any

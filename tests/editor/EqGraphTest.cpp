@@ -246,17 +246,17 @@ TEST (EqGraph, HoverShowsTheBandInTheInfoLine)
     page.move (page.handle (0));
     EXPECT_EQ (graph.getHoverBand(), 0);
     EXPECT_EQ (graph.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
-    // The frequency shows its integer part: the stored 100 Hz may read back a hair below.
-    const auto lowHz = juce::String (static_cast<int> (page.value ("eqlfreq")));
+    // The frequency shows rounded to whole hertz: the stored 100 Hz, which may read back a
+    // hair below, shows as 100.
     auto runs = paintedRuns (graph);
-    EXPECT_TRUE (paints (runs, "Low Shelf  " + lowHz + " Hz  0.0 dB  Q 0.71")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "Low Shelf  100 Hz  0.0 dB  Q 0.71")) << runs.joinIntoString ("|");
 
     page.set ("eqrtype", 1.0f);
     page.set ("eqrfreq", 2500.7f);
     page.move (page.handle (1));
     EXPECT_EQ (graph.getHoverBand(), 1);
     runs = paintedRuns (graph);
-    EXPECT_TRUE (paints (runs, "High Cut  2500 Hz  Q 0.71")) << runs.joinIntoString ("|");
+    EXPECT_TRUE (paints (runs, "High Cut  2501 Hz  Q 0.71")) << runs.joinIntoString ("|");
 
     page.move (page.emptySpace());
     EXPECT_EQ (graph.getHoverBand(), -1);

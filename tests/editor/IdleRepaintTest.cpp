@@ -1,4 +1,5 @@
 #include "EditorTestHelpers.h"
+#include "GatedRender.h"
 
 #include "editor/DrumIcon.h"
 #include "engine/EqualsExactly.h"
@@ -81,6 +82,11 @@ struct RecordedEditor
     }
 
     bool repainted (juce::Rectangle<int> area) const { return recorder->areas.intersects (area); }
+
+    ScreenComponent& screen() const
+    {
+        return *dynamic_cast<ScreenComponent*> (editor->getChildComponent (0)->findChildWithID ("screen"));
+    }
 
     KickProcessor processor;
     std::unique_ptr<KickEditor> editor;
@@ -180,4 +186,40 @@ TEST (IdleEditor, TheScreenRepaintsWhenAnythingItShowsChanges)
         c.make();
         EXPECT_TRUE (pumpUntil ([&] { return open.repainted (open.boundsOf ("screen")); })) << c.change;
     }
+}
+
+TEST (IdleEditor, UnderAChangeOnEveryTickTheScreenRepaintsAndKeepsShowingPreviews)
+{
+    RecordedEditor open;
+    auto& screen = open.screen();
+    GatedRender slow; // declared after the editor, so every render passes before the worker stops
+    screen.getPreviewWorker().setRender (slow.render());
+
+    // A drag on a long kick: the decay changes on every tick and each render takes longer,
+    // so a newer preview is always asked for by the time one finishes.
+    const auto spanFor = [&open] (float decay)
+    { return parameterValue (open.processor, "tsweep") + parameterValue (open.processor, "tend") + decay + 8.0f; };
+    std::vector<float> decays;
+    for (int i = 0; i < 5; ++i)
+    {
+        open.recorder->areas.clear();
+        decays.push_back (200.0f + 100.0f * static_cast<float> (i));
+        setParameter (open.processor, "tdecay", decays.back());
+        decays.back() = parameterValue (open.processor, "tdecay");
+
+        // The readouts and cells repaint at the tick that sees the change, whatever the preview.
+        ASSERT_TRUE (pumpUntil ([&] { return open.repainted (open.boundsOf ("screen")); })) << i;
+
+        // The preview asked for a change ago finishes now, while this change's waits: it shows.
+        if (i > 0)
+        {
+            const float expected = spanFor (decays[static_cast<size_t> (i - 1)]);
+            slow.releaseOne();
+            ASSERT_TRUE (pumpUntil ([&] { return equalsExactly (screen.getPreviewSpanMs(), expected); })) << i;
+        }
+    }
+
+    slow.openForGood();
+    ASSERT_TRUE (waitForPreview (screen));
+    EXPECT_TRUE (equalsExactly (screen.getPreviewSpanMs(), spanFor (decays.back())));
 }

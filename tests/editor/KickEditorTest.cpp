@@ -432,6 +432,17 @@ TEST (KickEditor, TheMeterLightsOneSegmentPerFourAndAHalfDecibels)
     }
 }
 
+TEST (KickEditor, TheDrumsFirstFlashIsOneFrameIntoItsFadeLikeAnyOther)
+{
+    // A kick played before the editor opens: the drum's first tick shows it. Every later
+    // flash starts from full and has faded by one 16 ms frame when it is first drawn.
+    KickProcessor processor;
+    engineOf (processor).trigger (KickEngine::hitNote);
+    DrumIcon drum (processor);
+    drum.tick();
+    EXPECT_NEAR (drum.getFlash(), 0.88f, 1.0e-4f);
+}
+
 TEST (KickEditor, TheDrumPlaysAKickAndFlashesOncePerNewTrigger)
 {
     OpenEditor open;

@@ -1,10 +1,14 @@
 #include "EditorTestHelpers.h"
+#include "GatedRender.h"
 
 #include "editor/PreviewWorker.h"
 #include "engine/EqualsExactly.h"
 
-// The screen's preview rendered on the worker's thread: the latest request is what shows,
-// and nothing older ever shows after it.
+#include <algorithm>
+
+// The screen's preview rendered on the worker's thread: the latest request is what shows
+// in the end, each finished preview shows while a newer one renders, and nothing older ever
+// shows after it.
 using namespace editortest;
 
 namespace
@@ -44,12 +48,49 @@ TEST (PreviewWorker, ShowsTheLatestRequestAndNothingOlder)
     }
     ASSERT_TRUE (pumpUntil ([&] { return ! w.worker.isPending(); }, 20000));
 
+    // The first render may show before the last; the second, overtaken while it waited,
+    // never renders, and the spans never shrink back.
     const auto expected = w.renderedNow();
     EXPECT_EQ (w.shown.kickMax, expected.kickMax);
     EXPECT_EQ (w.shown.topMax, expected.topMax);
     ASSERT_FALSE (w.shownSpans.empty());
-    for (const float span : w.shownSpans)
-        EXPECT_EQ (span, expected.spanMs);
+    EXPECT_LE (w.shownSpans.size(), 2u);
+    EXPECT_TRUE (std::is_sorted (w.shownSpans.begin(), w.shownSpans.end()));
+    EXPECT_EQ (w.shownSpans.back(), expected.spanMs);
+}
+
+TEST (PreviewWorker, EachFinishedPreviewShowsWhileANewerOneIsAskedFor)
+{
+    Worked w;
+    GatedRender slow; // declared after the worker, so every render passes before it stops
+    w.worker.setRender (slow.render());
+
+    // A change on every tick with renders slower than a tick: each request comes while the
+    // one before it still renders.
+    std::vector<float> askedSpans;
+    const auto ask = [&w, &askedSpans] (float decay)
+    {
+        setParameter (w.processor, "tdecay", decay);
+        w.worker.request (takePreviewSource (w.processor));
+        askedSpans.push_back (w.renderedNow().spanMs);
+    };
+
+    ask (200.0f);
+    for (size_t i = 1; i < 5; ++i)
+    {
+        while (! w.worker.hasTakenLatest())
+            juce::Thread::yield();
+        ask (200.0f + 100.0f * static_cast<float> (i));
+        slow.releaseOne();
+        ASSERT_TRUE (pumpUntil ([&] { return w.shownSpans.size() == i; })) << i;
+        EXPECT_EQ (w.shownSpans.back(), askedSpans[i - 1]);
+        EXPECT_TRUE (w.worker.isPending());
+    }
+
+    slow.openForGood();
+    ASSERT_TRUE (pumpUntil ([&] { return ! w.worker.isPending(); }, 20000));
+    EXPECT_EQ (w.shownSpans.back(), askedSpans.back());
+    EXPECT_EQ (w.shown.kickMax, w.renderedNow().kickMax);
 }
 
 TEST (PreviewWorker, APreviewRenderedMeanwhileOnTheMessageThreadStays)

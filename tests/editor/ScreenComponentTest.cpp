@@ -30,6 +30,21 @@ float darkest (const juce::Image& image, juce::Rectangle<int> area)
     return lowest;
 }
 
+// Types a value into the field that a double-click on the parameter's knob or fader opens,
+// and commits it: the host's normalised round trip that every typed value takes.
+juce::TextEditor* openControlField (const OpenEditor& open, const char* id)
+{
+    auto& slider = open.find<juce::Slider> (id);
+    const bool fader = slider.getSliderStyle() == juce::Slider::LinearVertical;
+    const auto x = static_cast<float> (slider.getWidth()) / 2.0f;
+    // On the knob's centre or on the fader's thumb, so the presses leave the value alone.
+    open.doubleClick (slider, { x, fader ? slider.getPositionOfValue (slider.getValue()) : x });
+    for (auto* child : open.panel().getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            return field;
+    return nullptr;
+}
+
 juce::File writeSineKick (const samplefiles::TempFolder& folder, const char* name, double hz, int frames)
 {
     const auto file = folder.file (name);
@@ -63,22 +78,99 @@ TEST (ScreenComponent, ShowsValuesWithTheirUnitsAndNotes)
                               "Distortion", "Foldback", "KICK", "Synth", "TOP",  "Off" })
         EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
 
-    // The integer values are the parameter's raw value truncated.
-    const auto fstart = parameterValue (open.processor, "fstart");
-    EXPECT_TRUE (runs.contains (juce::String (static_cast<int> (fstart)))) << fstart;
+    // Whole values show as set, whatever the host's round trip left of them.
+    EXPECT_TRUE (runs.contains ("440")) << parameterValue (open.processor, "fstart");
     EXPECT_TRUE (paints (runs, "Length " + juce::String (screenOf (open).getPreviewSpanMs(), 1) + " ms"));
 }
 
-TEST (ScreenComponent, ReadoutsTruncateTheSinglePrecisionPercentage)
+TEST (ScreenComponent, ReadoutsRoundTheSinglePrecisionPercentage)
 {
     OpenEditor open;
-    for (const auto& [drive, shown] : { std::pair { 0.53f, "Drive 52 %" }, std::pair { 0.29f, "Drive 29 %" } })
+    // 0.53 is held as 0.52999997, a hair below 53 %.
+    for (const auto& [drive, shown] : { std::pair { 0.53f, "Drive 53 %" }, std::pair { 0.29f, "Drive 29 %" },
+                                        std::pair { 0.526f, "Drive 53 %" }, std::pair { 0.524f, "Drive 52 %" } })
     {
         setParameter (open.processor, "drive", drive);
         setParameter (open.processor, "click", drive);
         const auto runs = paintedRuns (screenOf (open));
         EXPECT_TRUE (paints (runs, shown)) << shown << " in " << runs.joinIntoString ("|");
         EXPECT_TRUE (paints (runs, juce::String (shown).replace ("Drive", "Click")));
+    }
+}
+
+TEST (ScreenComponent, WholeAndDecimalValuesTypedShowAsTyped)
+{
+    OpenEditor open;
+    auto& screen = screenOf (open);
+
+    // Each value typed comes back from the host a few float steps off (3000 as 2999.9998).
+    const auto typeInto = [&open, &screen] (const char* id, const char* text)
+    {
+        EXPECT_NE (openControlField (open, id), nullptr) << id;
+        open.type (text);
+        open.key (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpPendingMessages();
+        return paintedRuns (screen);
+    };
+    const auto fieldText = [&open] (const char* id)
+    {
+        auto* field = openControlField (open, id);
+        const auto text = field != nullptr ? field->getText() : juce::String ("no field");
+        open.key (juce::KeyPress (juce::KeyPress::escapeKey));
+        pumpPendingMessages();
+        return text;
+    };
+
+    // A cell paints its label, then its value as a run of its own; the frequencies also
+    // label their sweep handle.
+    const struct
+    {
+        const char* id;
+        const char* cell;
+        const char* typed;
+        const char* shown;
+        const char* handle;
+    } cells[] {
+        { "fstart", "fStart", "3000", "3000", "F#73.0kHz" }, { "fstart", "fStart", "1000", "1000", "B51.0kHz" },
+        { "fstart", "fStart", "20", "20", "D#020Hz" },       { "fstart", "fStart", "12000", "12000", "F#912.0kHz" },
+        { "fend", "fEnd", "48", "48.0", "G148Hz" },          { "fend", "fEnd", "120.5", "120.5", "B2121Hz" },
+        { "fend", "fEnd", "20", "20.0", "D#020Hz" },         { "fend", "fEnd", "200", "200.0", "G3200Hz" },
+        { "tsweep", "Sweep", "2000", "2000", nullptr },      { "tend", "Body", "1", "1", nullptr },
+        { "tdecay", "Decay", "300", "300", nullptr },        { "vsweep", "Curve", "1", "1.00", nullptr },
+    };
+    for (const auto& c : cells)
+    {
+        const auto runs = typeInto (c.id, c.typed);
+        const auto where = runs.indexOf (c.cell);
+        ASSERT_GE (where, 0) << c.cell;
+        EXPECT_EQ (runs[where + 1], juce::String (c.shown))
+            << c.id << " typed as " << c.typed << ", stored as " << parameterValue (open.processor, c.id);
+        if (c.handle != nullptr)
+        {
+            EXPECT_TRUE (paints (runs, c.handle)) << c.id << " " << c.typed << ": " << runs.joinIntoString ("|");
+        }
+        EXPECT_EQ (fieldText (c.id), juce::String (c.shown)) << c.id;
+    }
+
+    // A readout paints its label, value and unit on one line.
+    const struct
+    {
+        const char* id;
+        const char* typed;
+        const char* shown;
+        const char* line;
+    } readouts[] {
+        { "drive", "53", "53", "Drive53%" },
+        { "click", "100", "100", "Click100%" },
+        { "volume", "-36", "-36.0", "Output-36.0dB" },
+    };
+    for (const auto& r : readouts)
+    {
+        const auto runs = typeInto (r.id, r.typed);
+        EXPECT_TRUE (paints (runs, r.line))
+            << r.id << " typed as " << r.typed << ", stored as " << parameterValue (open.processor, r.id) << ": "
+            << runs.joinIntoString ("|");
+        EXPECT_EQ (fieldText (r.id), juce::String (r.shown)) << r.id;
     }
 }
 

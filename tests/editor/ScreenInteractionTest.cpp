@@ -1,9 +1,11 @@
 #include "EditorTestHelpers.h"
+#include "GatedRender.h"
 #include "SampleFiles.h"
 #include "x11_pointer.h"
 
 #include "editor/NoteMenu.h"
 #include "editor/ScreenComponent.h"
+#include "engine/EqualsExactly.h"
 #include "engine/KickVoice.h"
 
 using namespace editortest;
@@ -152,6 +154,42 @@ TEST (ScreenInteraction, TheStartHandleMovesOnlyTheStartAndTheEndHandleMovesEndA
     EXPECT_NEAR (s.value ("fend"), s.graph().yToFreq (target.y), 0.5f);
     EXPECT_GT (s.value ("fend"), 45.0f);
     EXPECT_FLOAT_EQ (s.value ("fstart"), start);
+}
+
+TEST (ScreenInteraction, TheEndHandleHeldAtTheRightEdgeKeepsLengtheningTheSweepWhileRendersLag)
+{
+    Screen s;
+    GatedRender slow; // declared after the editor, so every render passes before the worker stops
+    s.screen().getPreviewWorker().setRender (slow.render());
+
+    // Held past the right edge, the hand moving a little, so the sound changes on every tick
+    // while each render takes longer than one.
+    s.open.press (s.screen(), s.endHandle());
+    const auto edge = static_cast<float> (ScreenComponent::graphArea().getRight() + 4);
+    auto y = s.endHandle().y;
+    std::vector<float> sweeps;
+    for (size_t i = 0; i < 8; ++i)
+    {
+        y -= 1.0f;
+        s.open.mouse (s.screen(), { edge, y }, juce::ModifierKeys::leftButtonModifier);
+        sweeps.push_back (s.value ("tsweep"));
+        EXPECT_GE (sweeps.back(), sweeps.front()) << i;
+        pumpTicks (33, 2); // the screen asks for this position's preview
+
+        // The preview of the position before finishes while this one's waits; it shows, and
+        // the time axis grows with it.
+        if (i > 0)
+        {
+            const float expected = sweeps[i - 1] + s.value ("tend") + s.value ("tdecay") + 8.0f;
+            slow.releaseOne();
+            ASSERT_TRUE (pumpUntil ([&] { return equalsExactly (s.screen().getPreviewSpanMs(), expected); })) << i;
+        }
+    }
+    s.open.release (s.screen(), { edge, y });
+
+    // One render behind, the sweep grows at every other step: three times in eight.
+    const float growth = s.value ("tend") + s.value ("tdecay") + 8.0f;
+    EXPECT_NEAR (sweeps.back(), sweeps.front() + 3.0f * growth, 0.5f);
 }
 
 TEST (ScreenInteraction, DoubleClicksAddPointsInsideTheSweepAndRemoveThem)
