@@ -42,6 +42,12 @@ stage="$work/ostrada"
 rm -rf "$work"
 mkdir -p "$stage/DEBIAN"
 DESTDIR="$PWD/$stage" cmake --install build --prefix /usr --strip > /dev/null
+if [ "$(ls "$stage")" != "$(printf 'DEBIAN\nusr')" ] || [ ! -d "$stage/usr/lib/vst3/Ostrada.vst3" ] ||
+   [ ! -d "$stage/usr/lib/lv2/Ostrada.lv2" ]; then
+  echo "build installs the plug-ins into folders of its own; package with the default ones:" >&2
+  echo "  cmake -B build -DOSTRADA_VST3_INSTALL_DIR=lib/vst3 -DOSTRADA_LV2_INSTALL_DIR=lib/lv2" >&2
+  exit 1
+fi
 
 # What Debian's packaging helpers would do: compressed manual pages and changelog, the
 # copyright file, and permissions as policy wants them (shared objects not executable).
