@@ -31,8 +31,11 @@ function(ostrada_add_install_rules plugin)
                 PATTERN "*.so" EXCLUDE)
     endforeach()
     get_target_property(product ${plugin} JUCE_PRODUCT_NAME)
+    # The module's folder inside the VST3 bundle is named after the architecture (x86_64-linux).
+    get_target_property(module_folder ${plugin}_VST3 LIBRARY_OUTPUT_DIRECTORY)
+    get_filename_component(module_folder "${module_folder}" NAME)
     install(TARGETS ${plugin}_VST3 LIBRARY DESTINATION
-            "${OSTRADA_VST3_INSTALL_DIR}/${product}.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux")
+            "${OSTRADA_VST3_INSTALL_DIR}/${product}.vst3/Contents/${module_folder}")
     install(TARGETS ${plugin}_LV2 LIBRARY DESTINATION "${OSTRADA_LV2_INSTALL_DIR}/${product}.lv2")
 
     # Programs are lower-case on Linux; the build keeps the product's name.

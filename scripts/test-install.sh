@@ -61,8 +61,9 @@ done < "$scratch/paths"
 # is installed here, since all of it is under test.
 $SUDO dpkg --path-include='*' -i "$deb" > /dev/null
 
-# Only what the package installed, as a user's shell finds it.
-export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+# Only what the package installed, as a user's shell finds it (and never a copy that
+# cmake --install left under /usr/local).
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin MANPATH=/usr/share/man XDG_DATA_DIRS=/usr/share
 export HOME="$scratch/home"
 mkdir -p "$HOME"
 unset LV2_PATH DISPLAY WAYLAND_DISPLAY
