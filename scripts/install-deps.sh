@@ -14,6 +14,7 @@ packages=(
   xvfb xauth fonts-dejavu-core lame
   jackd2 sox sndfile-programs
   clang-14 libclang-rt-14-dev clang-format-14
+  dpkg-dev lintian desktop-file-utils appstream lilv-utils man-db groff-base mandoc bash-completion
 )
 
 missing=()

@@ -2,10 +2,11 @@
 # Builds everything and runs the whole test suite:
 #   1. the release build: every test on its own, each test binary whole in a shuffled order,
 #      and the code's format;
-#   2. the concurrency tests under ThreadSanitizer;
-#   3. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer with JUCE's
+#   2. the Debian package, installed on this machine, used from there and removed;
+#   3. the concurrency tests under ThreadSanitizer;
+#   4. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer with JUCE's
 #      assertions and leak detector on, then each fuzzer for a minute.
-# Stages 2 and 3 each build in a folder of their own.
+# Stages 3 and 4 each build in a folder of their own.
 #
 #   scripts/test.sh --quick   stage 1 only, for the edit-compile-test loop
 set -euo pipefail
@@ -26,6 +27,9 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 if $quick; then
   exit 0
 fi
+
+echo "== The Debian package: installed, used and removed"
+scripts/test-install.sh
 
 echo "== ThreadSanitizer: concurrency tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SANITIZE=thread \

@@ -105,10 +105,8 @@ TEST_P (HostedPlugin, ScanFindsOneDrumInstrument)
     // JUCE 8's VST3 host reads the bundle's module information (moduleinfo.json, which JUCE 8
     // writes) instead of loading the module; that format has no buses, so the scan learns no
     // channel counts. The instance's own description has them in any case (below).
-    const bool fromModuleInfo = isVst3() && juce::File (OSTRADA_VST3_MODULE_DIR)
-                                                .getSiblingFile ("Resources")
-                                                .getChildFile ("moduleinfo.json")
-                                                .existsAsFile();
+    const bool fromModuleInfo =
+        isVst3() && bundleUnderTest (Format::vst3).getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile();
     EXPECT_EQ (d.numInputChannels, 0);
     EXPECT_EQ (d.numOutputChannels, fromModuleInfo ? 0 : 2);
 
@@ -454,6 +452,10 @@ TEST (Lv2Bundle, DescribesTheInstrumentUnderItsUri)
     EXPECT_TRUE (dsp.contains ("a lv2:InstrumentPlugin ;"));
     EXPECT_TRUE (dsp.contains ("doap:name \"Ostrada\""));
     EXPECT_TRUE (dsp.contains ("foaf:name \"Corvane Audio\""));
+    // The maker's homepage is the URI's site; an empty link would stand for the file itself.
+    EXPECT_TRUE (dsp.contains ("foaf:homepage <https://corvane.audio> ;"));
+    for (const auto& description : { manifest, dsp, bundle.getChildFile ("ui.ttl").loadFileAsString() })
+        EXPECT_FALSE (description.contains ("<>"));
     EXPECT_TRUE (dsp.contains ("doap:revision \"1.0.0\""));
 
     // The factory presets, and nothing of the home folder of whoever built it.

@@ -34,19 +34,30 @@ struct LoadedFormat
     juce::OwnedArray<juce::PluginDescription> found;
 };
 
+// The bundle of this build, or an installed one named by OSTRADA_TEST_VST3_BUNDLE or
+// OSTRADA_TEST_LV2_BUNDLE (as the install test names the package's).
+inline juce::File bundleUnderTest (Format kind)
+{
+    const auto named = juce::SystemStats::getEnvironmentVariable (
+        kind == Format::vst3 ? "OSTRADA_TEST_VST3_BUNDLE" : "OSTRADA_TEST_LV2_BUNDLE", {});
+    if (named.isNotEmpty())
+        return juce::File (named);
+    // The VST3 module lies in Contents/x86_64-linux inside the bundle.
+    return kind == Format::vst3 ? juce::File (OSTRADA_VST3_MODULE_DIR).getParentDirectory().getParentDirectory()
+                                : juce::File (OSTRADA_LV2_BUNDLE_DIR);
+}
+
 inline LoadedFormat scan (Format kind)
 {
     LoadedFormat loaded;
+    const auto bundle = bundleUnderTest (kind);
     if (kind == Format::vst3)
     {
-        // The module lies in Contents/x86_64-linux inside the bundle.
-        const auto bundle = juce::File (OSTRADA_VST3_MODULE_DIR).getParentDirectory().getParentDirectory();
         loaded.format = std::make_unique<juce::VST3PluginFormat>();
         loaded.format->findAllTypesForFile (loaded.found, bundle.getFullPathName());
     }
     else
     {
-        const auto bundle = juce::File (OSTRADA_LV2_BUNDLE_DIR);
         loaded.format = std::make_unique<juce::LV2PluginFormat>();
         const auto uris = loaded.format->searchPathsForPlugins (
             juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
