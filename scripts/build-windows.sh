@@ -127,6 +127,13 @@ build_codecs() {
   # juce_graphics always compiles its JPEG loader. Without nasm, the plain C code.
   build_library libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF \
     -DWITH_TURBOJPEG=OFF
+  # JUCE's JPEG loader also reads the library's private header, which Debian's
+  # libjpeg62-turbo-dev installs beside the public ones. It includes jpeglib.h inside a
+  # namespace of its own and asks that namespace for "boolean", which the Windows
+  # configuration leaves out once <windows.h> has declared the same type globally; for C++
+  # it is declared in any case (the same unsigned char, so the library's ABI is kept).
+  cp "$third/src/libjpeg-turbo/unpacked/jpegint.h" "$prefix/include/"
+  sed -i 's|^#ifndef __RPCNDR_H__ .*|#if !defined(__RPCNDR_H__) \|\| defined(__cplusplus)|' "$prefix/include/jconfig.h"
   echo "Codec libraries ready in $prefix ($((SECONDS - start)) s)"
 }
 

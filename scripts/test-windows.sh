@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs the Windows build (scripts/build-windows.sh) under Wine and compares it with the Linux
+# build: the renderer's help, version and one kick, which must equal the Linux renderer's.
+# Every program and plug-in may import Windows' own DLLs only. Run by hand; not part of CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build-windows
+render_exe=$out/tools/ostrada-render/ostrada-render.exe
+linux_render=$root/build/tools/ostrada-render/ostrada-render
+preset="Heavy Riot"
+# Floating point may differ in the last bits between the two compilers' code.
+tolerance=2e-4
+
+[ -x "$linux_render" ] || scripts/build.sh ostrada-render
+scripts/build-windows.sh
+
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== Making the Wine prefix"
+  wineboot -i > /dev/null 2>&1
+  wineserver -w
+fi
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+echo "== Imported DLLs"
+# The DLLs that every Windows x86-64 installation has; MinGW's own runtime DLLs are not
+# among them and must have been linked statically.
+system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|imm32|shlwapi|version|winmm|wininet|ws2_32|wsock32|rpcrt4|msvcrt|dxgi|d2d1|dwrite|opengl32|setupapi|uuid|dwmapi|crypt32|winhttp|avrt|dsound|mfplat|mfreadwrite|usp10|bcrypt|api-ms-win-.*)\.dll$'
+for binary in "$render_exe" \
+  "$out/Ostrada_artefacts/Release/Standalone/Ostrada.exe" \
+  "$out/Ostrada_artefacts/Release/VST3/Ostrada.vst3/Contents/x86_64-win/Ostrada.vst3"; do
+  if [ ! -f "$binary" ]; then
+    fail "$binary was not built"
+    continue
+  fi
+  mapfile -t dlls < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  others=$(printf '%s\n' "${dlls[@]}" | grep -Ev "$system_dlls" || true)
+  echo "${binary#"$out/"}: ${dlls[*]}"
+  [ -z "$others" ] || fail "${binary#"$out/"} imports $others"
+done
+
+echo "== The renderer under Wine"
+wine "$render_exe" --help > "$out/render-help.txt" || fail "--help exited with $?"
+"$linux_render" --help | diff -q - <(tr -d '\r' < "$out/render-help.txt") > /dev/null ||
+  fail "--help differs from the Linux renderer's"
+version=$(wine "$render_exe" --version | tr -d '\r') || fail "--version exited with $?"
+[ "$version" = "$("$linux_render" --version)" ] || fail "--version says '$version'"
+echo "$version"
+
+kicks=$out/wine-kicks
+rm -rf "$kicks" && mkdir -p "$kicks"
+"$linux_render" --preset "$preset" --bits 32f -o "$kicks/linux.wav" > /dev/null
+wine "$render_exe" --preset "$preset" --bits 32f -o "$(winepath -w "$kicks/windows.wav")" > /dev/null ||
+  fail "rendering '$preset' exited with $?"
+if [ -f "$kicks/windows.wav" ]; then
+  echo -n "'$preset', Windows against Linux: "
+  python3 tests/windows/compare_wavs.py "$kicks/linux.wav" "$kicks/windows.wav" "$tolerance" ||
+    fail "the Windows render of '$preset' differs from the Linux one"
+else
+  fail "the Windows renderer wrote no file"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "All Windows checks passed."
