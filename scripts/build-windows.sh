@@ -132,8 +132,11 @@ build_codecs() {
   # namespace of its own and asks that namespace for "boolean", which the Windows
   # configuration leaves out once <windows.h> has declared the same type globally; for C++
   # it is declared in any case (the same unsigned char, so the library's ABI is kept).
-  cp "$third/src/libjpeg-turbo/unpacked/jpegint.h" "$prefix/include/"
-  sed -i 's|^#ifndef __RPCNDR_H__ .*|#if !defined(__RPCNDR_H__) \|\| defined(__cplusplus)|' "$prefix/include/jconfig.h"
+  # Done once: touching the headers again would make JUCE's graphics compile again.
+  if [ ! -f "$prefix/include/jpegint.h" ]; then
+    sed -i 's|^#ifndef __RPCNDR_H__ .*|#if !defined(__RPCNDR_H__) \|\| defined(__cplusplus)|' "$prefix/include/jconfig.h"
+    cp "$third/src/libjpeg-turbo/unpacked/jpegint.h" "$prefix/include/"
+  fi
   echo "Codec libraries ready in $prefix ($((SECONDS - start)) s)"
 }
 

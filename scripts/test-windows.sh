@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build (scripts/build-windows.sh) under Wine and compares it with the Linux
-# build: the renderer's help, version and one kick, which must equal the Linux renderer's.
-# Every program and plug-in may import Windows' own DLLs only. Run by hand; not part of CI.
+# build: the renderer's help, version and one kick, which must equal the Linux renderer's,
+# and the standalone program's start and close. Every program and plug-in may import
+# Windows' own DLLs only. Run by hand; not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -64,6 +65,30 @@ if [ -f "$kicks/windows.wav" ]; then
     fail "the Windows render of '$preset' differs from the Linux one"
 else
   fail "the Windows renderer wrote no file"
+fi
+
+echo "== The standalone program under Wine, on a virtual display"
+# No sound device exists here: the program must start anyway, say so, keep running, and
+# quit cleanly when its window is asked to close (taskkill without /f sends WM_CLOSE).
+standalone_log=$out/wine-standalone.log
+# A Wine server still running from the renderer has no display, and a program that joins it
+# would find no screen: wait until it has gone.
+wineserver -w
+if tests/run-with-xvfb.sh bash -c '
+  wine "$1" > "$2" 2>&1 &
+  program=$!
+  sleep 15
+  kill -0 "$program" 2> /dev/null || { wait "$program"; echo "it stopped by itself (exit $?)"; exit 1; }
+  wine taskkill /im Ostrada.exe > /dev/null
+  for _ in $(seq 40); do kill -0 "$program" 2> /dev/null || break; sleep 0.5; done
+  if kill -0 "$program" 2> /dev/null; then echo "it did not quit when closed"; wineserver -k; exit 1; fi
+  wait "$program" || { echo "it quit with exit $?"; exit 1; }
+  wineserver -w' _ \
+  "$out/Ostrada_artefacts/Release/Standalone/Ostrada.exe" "$standalone_log"; then
+  grep -q "No audio device is open" "$standalone_log" || fail "the standalone did not show the no-device notice"
+  echo "started, showed the no-device notice and quit when closed"
+else
+  fail "the standalone program (see $standalone_log)"
 fi
 
 if [ "$failures" -gt 0 ]; then
