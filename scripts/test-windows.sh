@@ -67,6 +67,13 @@ else
   fail "the Windows renderer wrote no file"
 fi
 
+echo "== Every factory preset, Windows against Linux"
+"$linux_render" --all "$kicks/linux-all" --bits 32f > /dev/null
+wine "$render_exe" --all "$(winepath -w "$kicks/windows-all")" --bits 32f > /dev/null ||
+  fail "rendering every preset exited with $?"
+python3 tests/windows/compare_wavs.py "$kicks/linux-all" "$kicks/windows-all" "$tolerance" ||
+  fail "the Windows renders of the factory presets differ from the Linux ones"
+
 echo "== The standalone program under Wine, on a virtual display"
 # No sound device exists here: the program must start anyway, say so, keep running, and
 # quit cleanly when its window is asked to close (taskkill without /f sends WM_CLOSE).
