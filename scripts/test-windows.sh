@@ -54,6 +54,21 @@ version=$(wine "$render_exe" --version | tr -d '\r') || fail "--version exited w
 [ "$version" = "$("$linux_render" --version)" ] || fail "--version says '$version'"
 echo "$version"
 
+# Bad input: the same one-line error as on Linux, and exit 1. No case names a path, which
+# Windows spells differently.
+bad_inputs=("" "--frobnicate" "--preset NoSuchPreset -o k.wav" "--bits 12 -o k.wav"
+  "--set drive -o k.wav" "--all" "--name x" "--preset 0 --all folder")
+for arguments in "${bad_inputs[@]}"; do
+  read -ra words <<< "$arguments"
+  expected=$("$linux_render" "${words[@]}" 2>&1 > /dev/null || true)
+  status=0
+  wine "$render_exe" "${words[@]}" > /dev/null 2> "$out/render-error.txt" || status=$?
+  got=$(tr -d '\r' < "$out/render-error.txt")
+  [ "$status" -eq 1 ] || fail "'$arguments' exited with $status"
+  [ "$got" = "$expected" ] || fail "'$arguments' said '$got', not '$expected'"
+done
+echo "${#bad_inputs[@]} bad inputs: the Linux renderer's errors, and exit 1"
+
 kicks=$out/wine-kicks
 rm -rf "$kicks" && mkdir -p "$kicks"
 "$linux_render" --preset "$preset" --bits 32f -o "$kicks/linux.wav" > /dev/null
