@@ -13,8 +13,10 @@ preset="Heavy Riot"
 # Floating point may differ in the last bits between the two compilers' code.
 tolerance=2e-4
 
-[ -x "$linux_render" ] || scripts/build.sh ostrada-render
-scripts/build-windows.sh
+vst3_module=Ostrada_artefacts/Release/VST3/Ostrada.vst3
+probe=tests/windows/ostrada_vst3_probe
+scripts/build.sh ostrada-render Ostrada_VST3 ostrada_vst3_probe
+scripts/build-windows.sh ostrada-render Ostrada_Standalone Ostrada_VST3 ostrada_vst3_probe
 
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -88,6 +90,22 @@ wine "$render_exe" --all "$(winepath -w "$kicks/windows-all")" --bits 32f > /dev
   fail "rendering every preset exited with $?"
 python3 tests/windows/compare_wavs.py "$kicks/linux-all" "$kicks/windows-all" "$tolerance" ||
   fail "the Windows renders of the factory presets differ from the Linux ones"
+
+echo "== The VST3 plug-in in a host under Wine, against the Linux one"
+# JUCE 7's VST3 host opens a bundle's module itself only on Linux; on Windows it is given
+# the module inside the bundle.
+# Headless: without a display name JUCE on Linux would try ":0", which may be anybody's.
+DISPLAY=:-1 "$root/build/$probe" "$root/build/$vst3_module" "$kicks/linux-vst3.wav" > "$kicks/linux-vst3.txt"
+if (cd "$kicks" && wine "$out/$probe.exe" "$(winepath -w "$out/$vst3_module/Contents/x86_64-win/Ostrada.vst3")" \
+  windows-vst3.wav | tr -d '\r' > windows-vst3.txt); then
+  diff "$kicks/linux-vst3.txt" "$kicks/windows-vst3.txt" || fail "the hosted plug-ins differ"
+  head -n 2 "$kicks/windows-vst3.txt" | tr '\n' ' ' && tail -n +5 "$kicks/windows-vst3.txt" | tr '\n' ' ' && echo
+  echo -n "its kick, Windows against Linux: "
+  python3 tests/windows/compare_wavs.py "$kicks/linux-vst3.wav" "$kicks/windows-vst3.wav" "$tolerance" ||
+    fail "the Windows plug-in's kick differs from the Linux one's"
+else
+  fail "the Windows plug-in could not be hosted"
+fi
 
 echo "== The standalone program under Wine, on a virtual display"
 # No sound device exists here: the program must start anyway, say so, keep running, and
