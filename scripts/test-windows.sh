@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build (scripts/build-windows.sh) under Wine and compares it with the Linux
-# build: the renderer's help, version and one kick, which must equal the Linux renderer's,
-# and the standalone program's start and close. Every program and plug-in may import
-# Windows' own DLLs only. Run by hand; not part of CI.
+# build: the renderer's help, version, errors, the kick of every factory preset and a
+# match; the VST3 plug-in in a host of our own; the standalone program's start and close.
+# Every program and plug-in may import Windows' own DLLs only. Run by hand; not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,12 +18,29 @@ probe=tests/windows/ostrada_vst3_probe
 scripts/build.sh ostrada-render Ostrada_VST3 ostrada_vst3_probe
 scripts/build-windows.sh ostrada-render Ostrada_Standalone Ostrada_VST3 ostrada_vst3_probe
 
+# Every program runs in an empty home, so that no preset of the user's plays a part, and
+# headless on Linux: without a display name JUCE there would try ":0", which may be anybody's.
+empty_home=$out/empty-home
+rm -rf "$empty_home" && mkdir -p "$empty_home"
+export HOME=$empty_home XDG_CONFIG_HOME=$empty_home/.config XDG_DOCUMENTS_DIR=$empty_home/Documents
+
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEARCH=win64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Making the Wine prefix"
   wineboot -i > /dev/null 2>&1
   wineserver -w
+  # Wine links the user's Documents, Desktop and the like to the (here empty) Unix home;
+  # they get folders of their own inside the prefix, which stays where it was made.
+  find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while read -r link; do
+    rm "$link" && mkdir "$link"
+  done
 fi
+documents=$WINEPREFIX/drive_c/users/$(id -un)/Documents
+if [ -L "$documents" ]; then
+  echo "$documents links to $(readlink "$documents"); remove $WINEPREFIX to make the prefix again" >&2
+  exit 1
+fi
+rm -rf "$documents/Ostrada"
 
 failures=0
 fail() {
@@ -91,10 +108,27 @@ wine "$render_exe" --all "$(winepath -w "$kicks/windows-all")" --bits 32f > /dev
 python3 tests/windows/compare_wavs.py "$kicks/linux-all" "$kicks/windows-all" "$tolerance" ||
   fail "the Windows renders of the factory presets differ from the Linux ones"
 
+echo "== A kick match, Windows against Linux"
+# A reference made from a preset with changed settings; both matches save a user preset in
+# the documents folder, and their distances must agree.
+"$linux_render" --preset "$preset" --set drive=0.3 -o "$kicks/reference.wav" > /dev/null
+linux_match=$("$linux_render" --match "$kicks/reference.wav" --name "Wine Check")
+windows_match=$(wine "$render_exe" --match "$(winepath -w "$kicks/reference.wav")" --name "Wine Check" | tr -d '\r') ||
+  fail "--match exited with $?"
+echo "Linux: $linux_match"
+echo "Windows: $windows_match"
+distance() { sed -n 's/.*, \([0-9.]*\) dB from the reference$/\1/p' <<< "$1"; }
+python3 -c 'import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(abs(a - b) > 0.5)' \
+  "$(distance "$linux_match")" "$(distance "$windows_match")" ||
+  fail "the Windows match is not within 0.5 dB of the Linux one"
+[ -f "$documents/Ostrada/User Presets/Wine Check.xml" ] ||
+  fail "the matched preset is not in Documents\\Ostrada\\User Presets"
+# The hosts below list the factory presets alone.
+rm -rf "$documents/Ostrada" "$XDG_DOCUMENTS_DIR/Ostrada"
+
 echo "== The VST3 plug-in in a host under Wine, against the Linux one"
 # JUCE 7's VST3 host opens a bundle's module itself only on Linux; on Windows it is given
 # the module inside the bundle.
-# Headless: without a display name JUCE on Linux would try ":0", which may be anybody's.
 DISPLAY=:-1 "$root/build/$probe" "$root/build/$vst3_module" "$kicks/linux-vst3.wav" > "$kicks/linux-vst3.txt"
 if (cd "$kicks" && wine "$out/$probe.exe" "$(winepath -w "$out/$vst3_module/Contents/x86_64-win/Ostrada.vst3")" \
   windows-vst3.wav | tr -d '\r' > windows-vst3.txt); then
@@ -119,8 +153,12 @@ if tests/run-with-xvfb.sh bash -c '
   program=$!
   sleep 15
   kill -0 "$program" 2> /dev/null || { wait "$program"; echo "it stopped by itself (exit $?)"; exit 1; }
-  wine taskkill /im Ostrada.exe > /dev/null
-  for _ in $(seq 40); do kill -0 "$program" 2> /dev/null || break; sleep 0.5; done
+  # Asked again every few seconds: on a busy machine the window may come up late.
+  for i in $(seq 60); do
+    kill -0 "$program" 2> /dev/null || break
+    [ $((i % 6)) -ne 1 ] || wine taskkill /im Ostrada.exe > /dev/null 2>&1 || true
+    sleep 0.5
+  done
   if kill -0 "$program" 2> /dev/null; then echo "it did not quit when closed"; wineserver -k; exit 1; fi
   wait "$program" || { echo "it quit with exit $?"; exit 1; }
   wineserver -w' _ \
