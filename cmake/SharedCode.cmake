@@ -6,6 +6,13 @@
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE decodes FLAC and Ogg Vorbis with the system libraries but does not say so.
 pkg_check_modules(OSTRADA_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+if(WIN32)
+    # The Windows build links static cross-builds of them (scripts/build-windows.sh), and of
+    # the image libraries that JUCE's Linux build finds by itself. FLAC's headers would
+    # otherwise declare its functions as imported from a DLL.
+    pkg_check_modules(OSTRADA_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg)
+    set_property(TARGET PkgConfig::OSTRADA_CODECS APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS FLAC__NO_DLL)
+endif()
 
 function(ostrada_configure_shared_code target)
     file(GLOB sources CONFIGURE_DEPENDS
@@ -39,6 +46,9 @@ function(ostrada_configure_shared_code target)
             juce::juce_audio_utils
             juce::juce_audio_processors
             juce::juce_recommended_config_flags)
+    if(WIN32)
+        target_link_libraries(${target} PRIVATE PkgConfig::OSTRADA_IMAGE_CODECS)
+    endif()
 endfunction()
 
 # Tests, benchmarks and tools above the lower layers link the already-compiled shared code

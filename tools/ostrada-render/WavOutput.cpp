@@ -6,16 +6,45 @@
 #include <filesystem>
 #include <unistd.h>
 
+#if JUCE_WINDOWS
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 namespace fs = std::filesystem;
+
+// Files are written through descriptors that no child process inherits and, on Windows,
+// with no newline translation; on Linux a terminal never becomes the controlling one.
+// Windows' narrow calls would read a path in the ANSI code page, so its wide ones are used.
+#if JUCE_WINDOWS
+constexpr int writeOnly = O_WRONLY | O_BINARY | O_NOINHERIT;
+
+int openPath (const fs::path& path, int flags)
+{
+    return ::_wopen (path.c_str(), flags, _S_IREAD | _S_IWRITE);
+}
+#else
+constexpr int writeOnly = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+
+int openPath (const fs::path& path, int flags)
+{
+    return ::open (path.c_str(), flags, 0644);
+}
+#endif
+
+fs::path pathOf (const juce::File& file)
+{
+    return fs::u8path (file.getFullPathName().toStdString());
+}
 
 // As many links as the kernel itself follows before it calls the chain a loop.
 constexpr int maxLinksFollowed = 40;
 
 juce::String nameOf (const fs::path& path)
 {
-    return juce::String::fromUTF8 (path.c_str());
+    return juce::String::fromUTF8 (path.u8string().c_str());
 }
 
 juce::Result cannotWrite (const fs::path& path, const juce::String& reason)
@@ -85,9 +114,7 @@ juce::Result writeAndClose (const fs::path& path, int descriptor, const juce::Me
 // The bytes into a new file, without waiting for the disk.
 juce::Result writeNewFile (const fs::path& path, const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    return writeAndClose (
-        path, ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644),
-        bytes);
+    return writeAndClose (path, openPath (pathOf (file), writeOnly | O_CREAT | O_TRUNC), bytes);
 }
 
 juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& wav, DiskSync sync)
@@ -118,13 +145,13 @@ juce::Result replaceRegularFile (const fs::path& path, const juce::MemoryBlock& 
 // waits for a reader, as a shell's redirection does.
 juce::Result writeIntoSpecialFile (const fs::path& path, const juce::MemoryBlock& wav)
 {
-    return writeAndClose (path, ::open (path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC), wav);
+    return writeAndClose (path, openPath (path, writeOnly), wav);
 }
 } // namespace
 
 juce::Result writeOutputFile (const juce::File& target, const juce::MemoryBlock& wav, DiskSync sync)
 {
-    const fs::path given (target.getFullPathName().toStdString());
+    const auto given = pathOf (target);
     auto path = given;
     if (! followLinks (path))
         return cannotWrite (given, "too many symbolic links");
@@ -156,6 +183,10 @@ juce::Result writeOutputFile (const juce::File& target, const juce::MemoryBlock&
 
 juce::Result writeWavToStandardOutput (const juce::MemoryBlock& wav)
 {
+#if JUCE_WINDOWS
+    // Standard output starts in text mode there, which would turn every 0x0a into two bytes.
+    ::_setmode (STDOUT_FILENO, _O_BINARY);
+#endif
     if (! writeAll (STDOUT_FILENO, wav))
         return juce::Result::fail ("cannot write to standard output: " + lastSystemError());
     return juce::Result::ok();
@@ -163,6 +194,26 @@ juce::Result writeWavToStandardOutput (const juce::MemoryBlock& wav)
 
 juce::Result syncFileSystemOf (const juce::File& folder)
 {
+#if JUCE_WINDOWS
+    // Only an administrator may flush a whole volume on Windows, so each file in the folder
+    // is committed on its own.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator (pathOf (folder), error))
+    {
+        if (! entry.is_regular_file (error))
+            continue;
+        const int descriptor = openPath (entry.path(), O_RDWR | O_BINARY | O_NOINHERIT);
+        const bool committed = descriptor >= 0 && ::_commit (descriptor) == 0;
+        const auto reason = lastSystemError();
+        if (descriptor >= 0)
+            ::close (descriptor);
+        if (! committed)
+            return juce::Result::fail ("cannot write into " + folder.getFullPathName() + ": " + reason);
+    }
+    if (error)
+        return juce::Result::fail ("cannot write into " + folder.getFullPathName() + ": " + error.message());
+    return juce::Result::ok();
+#else
     const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0 || ::syncfs (descriptor) != 0)
     {
@@ -173,4 +224,5 @@ juce::Result syncFileSystemOf (const juce::File& folder)
     }
     ::close (descriptor);
     return juce::Result::ok();
+#endif
 }
