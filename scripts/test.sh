@@ -38,7 +38,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SA
       -DOSTRADA_BUILD_BENCHMARKS=OFF
 # ostrada_thread_tests builds every binary of a tests/<layer>/threads folder.
 cmake --build build-tsan --target ostrada_thread_tests --parallel "$jobs"
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L threads --output-on-failure
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L threads --no-tests=error --output-on-failure
 
 echo "== AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's assertions: whole suite, then the fuzzers"
 scripts/test-sanitizers.sh
