@@ -6,7 +6,7 @@
 #include "editor/ScreenComponent.h"
 #include "engine/EqualsExactly.h"
 #include "plugin/KickProcessor.h"
-#include "x11_host.h"
+#include "X11Host.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -19,13 +19,13 @@ void runExport (benchmark::State& state, KickProcessor& processor)
     const juce::TemporaryFile file (".wav");
 
     // The frames the export renders, as its own render reports them.
-    kickexport::Source source;
+    kickrender::Source source;
     source.params = processor.readEngineParams();
     source.topSample = processor.getTopSample();
     source.kickSample = processor.getKickSample();
     source.ampEnvelope = processor.getAmpEnvelope();
     source.pitchEnvelope = processor.getPitchEnvelope();
-    const auto renderedSeconds = kickexport::render (source).renderedFrames / kickexport::sampleRate;
+    const auto renderedSeconds = kickrender::render (source).renderedFrames / kickrender::sampleRate;
 
     for (auto _ : state)
         if (! processor.exportKick (file.getFile()))

@@ -1,5 +1,10 @@
 # Refuses an include that goes up a layer, or a JUCE module that a layer must not use.
 # Run by the build (cmake/Layers.cmake) as: cmake -DSOURCE_DIR=<source> -P CheckLayers.cmake
+#
+# A quoted include is resolved the way the compiler finds it (the including file's folder
+# first, then the include root), and the layer is taken from the file it reaches, so that
+# "../plugin/KickProcessor.h" counts as the plug-in layer wherever it is written. An include
+# that reaches no file here (a JUCE or system header) is judged by its text.
 set(layers engine matching files presets plugin editor standalone)
 # The JUCE modules each layer may include, besides those of the layers below it; the
 # plug-in and everything above it may use any module.
@@ -7,6 +12,20 @@ set(modules_engine juce_core juce_audio_basics)
 set(modules_matching "")
 set(modules_files juce_audio_formats)
 set(modules_presets "")
+
+get_filename_component(source_root "${SOURCE_DIR}" ABSOLUTE)
+
+# The layer folder that `path` lies in, or "" when it lies outside the layers.
+function(layer_of path out)
+    file(RELATIVE_PATH relative "${source_root}" "${path}")
+    set(${out} "" PARENT_SCOPE)
+    if(relative MATCHES "^([a-z]+)/")
+        list(FIND layers "${CMAKE_MATCH_1}" found)
+        if(found GREATER_EQUAL 0)
+            set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        endif()
+    endif()
+endfunction()
 
 set(errors "")
 set(allowed_modules "")
@@ -18,14 +37,39 @@ foreach(layer IN LISTS layers)
         set(check_modules TRUE)
     endif()
 
-    file(GLOB files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    file(GLOB files "${source_root}/${layer}/*.h" "${source_root}/${layer}/*.cpp")
     foreach(file IN LISTS files)
+        get_filename_component(folder "${file}" DIRECTORY)
         file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
         foreach(line IN LISTS includes)
-            if(line MATCHES "[<\"]([a-z]+)/[^>\"]+[>\"]")
-                list(FIND layers "${CMAKE_MATCH_1}" included_rank)
+            set(included_layer "")
+            set(resolved "")
+            if(line MATCHES "\"([^\"]+)\"")
+                set(written "${CMAKE_MATCH_1}")
+                foreach(root IN ITEMS "${folder}" "${source_root}")
+                    get_filename_component(candidate "${written}" ABSOLUTE BASE_DIR "${root}")
+                    if(NOT resolved AND EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+                        set(resolved "${candidate}")
+                    endif()
+                endforeach()
+            endif()
+            if(resolved)
+                layer_of("${resolved}" included_layer)
+                file(RELATIVE_PATH shown "${source_root}" "${resolved}")
+                if(shown MATCHES "^\\.\\./")
+                    string(APPEND errors "  ${file}: ${line} (reaches ${resolved}, outside the layers)\n")
+                endif()
+            elseif(line MATCHES "[<\"]([a-z]+)/[^>\"]+[>\"]")
+                list(FIND layers "${CMAKE_MATCH_1}" found)
+                if(found GREATER_EQUAL 0)
+                    set(included_layer "${CMAKE_MATCH_1}")
+                    set(shown "${CMAKE_MATCH_1}/...")
+                endif()
+            endif()
+            if(included_layer)
+                list(FIND layers "${included_layer}" included_rank)
                 if(included_rank GREATER rank)
-                    string(APPEND errors "  ${file}: ${line}\n")
+                    string(APPEND errors "  ${file}: ${line} (reaches ${shown}, in the ${included_layer} layer)\n")
                 endif()
             endif()
             if(check_modules AND line MATCHES "[<\"](juce_[a-z_0-9]+)/")
@@ -39,5 +83,6 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 if(errors)
-    message(FATAL_ERROR "Includes that go up a layer (${layers}, lowest first):\n${errors}")
+    string(REPLACE ";" ", " layer_order "${layers}")
+    message(FATAL_ERROR "Includes that go up a layer or out of the layers (${layer_order}, lowest first):\n${errors}")
 endif()

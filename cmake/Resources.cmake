@@ -8,17 +8,17 @@ set(OSTRADA_BANK_TOOL_DIR "${PROJECT_SOURCE_DIR}/tools/make-top-bank")
 # Plain C++ with no JUCE. Contracting multiply-adds would change the generated samples
 # from one compiler or machine to the next.
 add_library(ostrada_bank_generator STATIC
-    "${OSTRADA_BANK_TOOL_DIR}/top_bank.cpp"
-    "${OSTRADA_BANK_TOOL_DIR}/top_recipes.cpp"
-    "${OSTRADA_BANK_TOOL_DIR}/wav_writer.cpp"
-    "${OSTRADA_BANK_TOOL_DIR}/png_writer.cpp"
-    "${OSTRADA_BANK_TOOL_DIR}/icon.cpp")
+    "${OSTRADA_BANK_TOOL_DIR}/TopBankWriter.cpp"
+    "${OSTRADA_BANK_TOOL_DIR}/TopRecipes.cpp"
+    "${OSTRADA_BANK_TOOL_DIR}/WavWriter.cpp"
+    "${OSTRADA_BANK_TOOL_DIR}/PngWriter.cpp"
+    "${OSTRADA_BANK_TOOL_DIR}/Icon.cpp")
 target_include_directories(ostrada_bank_generator PUBLIC "${OSTRADA_BANK_TOOL_DIR}")
 target_compile_options(ostrada_bank_generator PUBLIC $<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-ffp-contract=off>)
 target_link_libraries(ostrada_bank_generator PUBLIC ZLIB::ZLIB PRIVATE juce::juce_recommended_warning_flags)
 
-add_executable(make_top_bank "${OSTRADA_BANK_TOOL_DIR}/make_top_bank.cpp")
-target_link_libraries(make_top_bank PRIVATE ostrada_bank_generator juce::juce_recommended_warning_flags)
+add_executable(make-top-bank "${OSTRADA_BANK_TOOL_DIR}/MakeTopBank.cpp")
+target_link_libraries(make-top-bank PRIVATE ostrada_bank_generator juce::juce_recommended_warning_flags)
 
 # Byte-wise ascending file names: the order the bank lists its entries in.
 file(GLOB OSTRADA_RESOURCE_FILES "${PROJECT_SOURCE_DIR}/resources/Top *.wav" "${PROJECT_SOURCE_DIR}/resources/icon.png")

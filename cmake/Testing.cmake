@@ -15,13 +15,29 @@ endif()
 # in a shuffled order (fixed seed), which shows tests that depend on each other. Suites whose
 # name ends in "Slow" (whole kick matches, seconds each) carry the label "slow", which the
 # sanitizer stage leaves out; the shuffled run leaves them out too, as they run on their own.
+# LABEL gives the binary's other tests a label (the shuffled run keeps "whole-binary").
 function(ostrada_add_gtests target)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_FILTER "-*Slow.*" ${ARGN}
-                         PROPERTIES ${OSTRADA_TEST_PROPERTIES})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_FILTER "*Slow.*" ${ARGN}
+    cmake_parse_arguments(arg "" "LABEL" "" ${ARGN})
+    set(properties ${OSTRADA_TEST_PROPERTIES})
+    if(arg_LABEL)
+        list(APPEND properties LABELS ${arg_LABEL})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_FILTER "-*Slow.*" ${arg_UNPARSED_ARGUMENTS}
+                         PROPERTIES ${properties})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_FILTER "*Slow.*" ${arg_UNPARSED_ARGUMENTS}
                          PROPERTIES ${OSTRADA_TEST_PROPERTIES} LABELS slow)
     add_test(NAME ${target}.AllInOneProcessShuffled
              COMMAND ${target} --gtest_shuffle --gtest_random_seed=1213 --gtest_brief=1 "--gtest_filter=-*Slow.*")
     set_tests_properties(${target}.AllInOneProcessShuffled PROPERTIES
         ${OSTRADA_TEST_PROPERTIES} TIMEOUT 1200 LABELS whole-binary)
+endfunction()
+
+# The tests that run threads against each other live in a `threads` folder of their layer's
+# tests, each folder a binary of its own. They carry the label "threads", which is how the
+# ThreadSanitizer stage (scripts/test.sh) finds them, and the target ostrada_thread_tests
+# builds them all.
+add_custom_target(ostrada_thread_tests)
+function(ostrada_add_thread_gtests target)
+    ostrada_add_gtests(${target} LABEL threads)
+    add_dependencies(ostrada_thread_tests ${target})
 endfunction()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite:
-#   1. the release build: every test on its own, each test binary whole in a shuffled order,
-#      and the code's format;
+#   0. the code's format, first, so that a slip fails in seconds rather than after the build;
+#   1. the release build: every test on its own, and each test binary whole in a shuffled order;
 #   2. the Debian package, installed on this machine, used from there and removed;
-#   3. the concurrency tests under ThreadSanitizer;
+#   3. the tests labelled `threads` (those in a tests/<layer>/threads folder) under
+#      ThreadSanitizer;
 #   4. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer with JUCE's
 #      assertions and leak detector on, then each fuzzer for a minute.
 # Stages 3 and 4 each build in a folder of their own.
@@ -20,8 +21,9 @@ case "${1:-}" in
   *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
-scripts/build.sh
+scripts/install-deps.sh
 scripts/check-format.sh
+scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 if $quick; then
@@ -31,12 +33,12 @@ fi
 echo "== The Debian package: installed, used and removed"
 scripts/test-install.sh
 
-echo "== ThreadSanitizer: concurrency tests"
+echo "== ThreadSanitizer: the tests that run threads against each other"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SANITIZE=thread \
       -DOSTRADA_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan --target ostrada_tests ostrada_editor_tests --parallel "$jobs"
-# The tests that run threads against each other, and the screen's preview worker.
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -R '^Concurrency\.|OnAnotherThread|^PreviewWorker\.' --output-on-failure
+# ostrada_thread_tests builds every binary of a tests/<layer>/threads folder.
+cmake --build build-tsan --target ostrada_thread_tests --parallel "$jobs"
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L threads --no-tests=error --output-on-failure
 
 echo "== AddressSanitizer, UndefinedBehaviorSanitizer and JUCE's assertions: whole suite, then the fuzzers"
 scripts/test-sanitizers.sh

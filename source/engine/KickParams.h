@@ -17,6 +17,8 @@ struct KickParams
     float fstart = defaultOf (ParamIndex::fstart);
     float fend = defaultOf (ParamIndex::fend);
     float tsweep = defaultOf (ParamIndex::tsweep);
+    // The curve of the pitch sweep, and also of the sub's and a kick sample's decay after
+    // the hold (DecayCurve takes the same exponent, curveExponent in KickVoice.cpp).
     float vsweep = defaultOf (ParamIndex::vsweep);
     float tend = defaultOf (ParamIndex::tend);
     float tdecay = defaultOf (ParamIndex::tdecay);
@@ -24,6 +26,7 @@ struct KickParams
     float tone = defaultOf (ParamIndex::tone);
     float drive = defaultOf (ParamIndex::drive);
     int32_t distmode = static_cast<int32_t> (defaultOf (ParamIndex::distmode));
+    // The body's level (the host shows it as "Synth/Kick"), not the sub's: that is subosc.
     float subamt = defaultOf (ParamIndex::subamt);
     float toplevel = defaultOf (ParamIndex::toplevel);
     float subosc = defaultOf (ParamIndex::subosc);

@@ -1,6 +1,6 @@
 #include "KickRender.h"
 
-namespace kickexport
+namespace kickrender
 {
 RenderedKick render (const Source& source, double rate)
 {
@@ -52,4 +52,4 @@ float rootFrequency (const Source& source) noexcept
     return source.kickSample != nullptr ? source.kickSample->pitchHz : source.params.fend;
 }
 
-} // namespace kickexport
+} // namespace kickrender

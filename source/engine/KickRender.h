@@ -11,8 +11,8 @@
 
 // Renders one kick offline, as note 36 plays it: what the editor drags out of its window
 // (always at 44100 Hz) and the command-line renderer writes (at 44100 Hz unless asked for
-// another rate). The file itself is written by files/KickExport.h.
-namespace kickexport
+// another rate). The file itself is written by files/KickExport.h (namespace kickexport).
+namespace kickrender
 {
 inline constexpr double sampleRate = 44100.0;
 inline constexpr int chunkFrames = 512;
@@ -46,7 +46,7 @@ struct RenderedKick
 {
     juce::AudioBuffer<float> audio; // the rendered frames, `renderedFrames` of them
     int renderedFrames = 0;
-    double sampleRate = kickexport::sampleRate;
+    double sampleRate = kickrender::sampleRate;
 };
 
 // Renders on a private engine, chunk by chunk, until no voice is busy or 12 seconds are full.
@@ -62,4 +62,4 @@ int trimmedLength (const RenderedKick& kick);
 // one plays (0 when it has none), otherwise the end of the pitch sweep.
 float rootFrequency (const Source& source) noexcept;
 
-} // namespace kickexport
+} // namespace kickrender

@@ -106,7 +106,9 @@ inline float processChainAfterDrive (OutputChainState& s, const OutputChainSetti
 }
 
 // One sample through drive, DC blocker, tone, solo/mix and both bands: everything before the
-// output gain. The editor's waveform preview stops here.
+// output gain and limiter, which processChainSample adds. (The editor's waveform preview also
+// leaves out the gain and limiter, but drives a whole span and then calls
+// processChainAfterDrive, with no top layer.)
 inline float processChainBeforeGain (OutputChainState& s, const OutputChainSettings& c, float kickSum,
                                      float topSum) noexcept
 {

@@ -130,22 +130,22 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, in
     return false;
 }
 
-bool exportToFile (const Source& source, const juce::File& file)
+bool exportToFile (const kickrender::Source& source, const juce::File& file)
 {
-    const auto kick = render (source);
-    return writeWav (file, kick.audio, trimmedLength (kick), rootFrequency (source));
+    const auto kick = kickrender::render (source);
+    return writeWav (file, kick.audio, kickrender::trimmedLength (kick), kickrender::rootFrequency (source));
 }
 
-bool exportToMemory (const Source& source, juce::MemoryBlock& bytes, const FileFormat& format)
+bool exportToMemory (const kickrender::Source& source, juce::MemoryBlock& bytes, const FileFormat& format)
 {
-    const auto kick = render (source, format.sampleRate);
-    const int frames = trimmedLength (kick);
+    const auto kick = kickrender::render (source, format.sampleRate);
+    const int frames = kickrender::trimmedLength (kick);
 
     // Room for the whole file up front: growing the block as the writer goes copied it over
     // and over. The stream trims it to the bytes written.
     constexpr size_t headerRoom = 1024;
     bytes.setSize (static_cast<size_t> (frames) * 2 * 4 + headerRoom);
     juce::MemoryOutputStream stream (bytes, false);
-    return writeKick (stream, kick.audio, frames, format, rootFrequency (source));
+    return writeKick (stream, kick.audio, frames, format, kickrender::rootFrequency (source));
 }
 } // namespace kickexport

@@ -32,7 +32,7 @@ struct FileFormat
 {
     FileType type = FileType::wav;
     SampleFormat samples = SampleFormat::int24;
-    double sampleRate = kickexport::sampleRate;
+    double sampleRate = kickrender::sampleRate;
 };
 
 // JUCE's reader and writer for a file type.
@@ -50,8 +50,8 @@ bool writeKick (juce::OutputStream& stream, const juce::AudioBuffer<float>& audi
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, int frames, float rootHz);
 
 // Render, trim and write the drag-out's WAV file.
-bool exportToFile (const Source& source, const juce::File& file);
+bool exportToFile (const kickrender::Source& source, const juce::File& file);
 
 // Render at the format's rate, trim, and keep the finished file's bytes.
-bool exportToMemory (const Source& source, juce::MemoryBlock& bytes, const FileFormat& format = {});
+bool exportToMemory (const kickrender::Source& source, juce::MemoryBlock& bytes, const FileFormat& format = {});
 } // namespace kickexport

@@ -31,7 +31,7 @@ const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params)
     int done = 0;
     while (done < frames)
     {
-        const int count = std::min (kickexport::chunkFrames, frames - done);
+        const int count = std::min (kickrender::chunkFrames, frames - done);
         engine.render (buffer, done, count);
         done += count;
         if (engine.countBusyVoices() == 0)

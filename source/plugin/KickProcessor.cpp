@@ -446,9 +446,9 @@ void KickProcessor::reloadBankTop()
     swapTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
 }
 
-kickexport::Source KickProcessor::exportSource() const
+kickrender::Source KickProcessor::exportSource() const
 {
-    kickexport::Source source;
+    kickrender::Source source;
     source.params = readEngineParams();
     source.kickSample = engine.getKickSample();
     source.topSample = engine.getTopSample();

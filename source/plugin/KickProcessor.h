@@ -15,7 +15,7 @@
 #include "engine/ParameterTable.h"
 #include "presets/PresetManager.h"
 
-namespace kickexport
+namespace kickrender
 {
 struct Source;
 }
@@ -137,7 +137,7 @@ public:
 
     // What that export renders: the parameters, the shared samples and the envelopes as
     // they are now. Renderers that write other files, or many at once, start from it.
-    kickexport::Source exportSource() const;
+    kickrender::Source exportSource() const;
 
     // The engine's settings as the next block will see them.
     KickParams readEngineParams() const noexcept;

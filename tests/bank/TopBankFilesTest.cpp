@@ -3,10 +3,10 @@
 // By default the bank is generated into a temporary folder. Set
 // OSTRADA_TOP_BANK_DIR to check an existing folder instead (the committed
 // resources); it must then also match what the generator produces now.
-#include "icon.h"
-#include "top_bank.h"
-#include "top_recipes.h"
-#include "wav_writer.h"
+#include "Icon.h"
+#include "TopBankWriter.h"
+#include "TopRecipes.h"
+#include "WavWriter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -29,8 +29,8 @@ namespace
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kTops = 67;
-constexpr double kRate = 44100.0;
+constexpr int bankSize = 67;
+constexpr double bankRate = 44100.0;
 
 // The shipped lengths, stated here independently of the generator.
 std::size_t expectedFrames (int index)
@@ -142,7 +142,7 @@ std::vector<double> monoOf (const Audio& a)
 
 std::size_t framesIn (double seconds)
 {
-    return static_cast<std::size_t> (seconds * kRate);
+    return static_cast<std::size_t> (seconds * bankRate);
 }
 
 class TopBankFiles : public ::testing::Test
@@ -161,7 +161,7 @@ protected:
             topbank::writeTopBank (folder.string());
             generatedHere = true;
         }
-        for (int i = 0; i < kTops; ++i)
+        for (int i = 0; i < bankSize; ++i)
             files[wavName (i)] = readFile (folder / wavName (i));
         files["icon.png"] = readFile (folder / "icon.png");
     }
@@ -192,7 +192,7 @@ protected:
 TEST_F (TopBankFiles, EveryWavHasTheShippedLayout)
 {
     const std::vector<std::string> order = { "fmt ", "data", "smpl", "acid", "LIST" };
-    for (int i = 0; i < kTops; ++i)
+    for (int i = 0; i < bankSize; ++i)
     {
         SCOPED_TRACE (wavName (i));
         const Bytes& b = wav (i);
@@ -241,7 +241,7 @@ TEST_F (TopBankFiles, EveryWavHasTheShippedLayout)
 // its first frame over the kick and never trims or normalises a bank entry.
 TEST_F (TopBankFiles, EveryTopIsAShortCleanTransient)
 {
-    for (int i = 0; i < kTops; ++i)
+    for (int i = 0; i < bankSize; ++i)
     {
         SCOPED_TRACE (wavName (i));
         const Audio a = audio (i);
@@ -310,7 +310,7 @@ TEST_F (TopBankFiles, NoTwoTopsAreTheSameOrNearlySo)
 {
     std::vector<std::vector<double>> monos;
     std::vector<double> norms;
-    for (int i = 0; i < kTops; ++i)
+    for (int i = 0; i < bankSize; ++i)
     {
         monos.push_back (monoOf (audio (i)));
         double e = 0.0;
@@ -318,9 +318,9 @@ TEST_F (TopBankFiles, NoTwoTopsAreTheSameOrNearlySo)
             e += v * v;
         norms.push_back (std::sqrt (e));
     }
-    for (int i = 0; i < kTops; ++i)
+    for (int i = 0; i < bankSize; ++i)
     {
-        for (int j = i + 1; j < kTops; ++j)
+        for (int j = i + 1; j < bankSize; ++j)
         {
             const auto ui = static_cast<std::size_t> (i), uj = static_cast<std::size_t> (j);
             EXPECT_NE (wav (i), wav (j)) << wavName (i) << " and " << wavName (j) << " are identical";
@@ -339,7 +339,7 @@ TEST_F (TopBankFiles, NoTwoTopsAreTheSameOrNearlySo)
 // against any run-to-run difference (uninitialised data, hidden state).
 TEST_F (TopBankFiles, FilesMatchAFreshRender)
 {
-    for (int i = 0; i < kTops; ++i)
+    for (int i = 0; i < bankSize; ++i)
     {
         SCOPED_TRACE (wavName (i));
         const topbank::TopSound s = topbank::renderTop (i);

@@ -271,11 +271,11 @@ TEST_F (RenderTool, DefaultKickIsTheEarlierFileWithTheRootNoteAdded)
     // The same render written as before the root note went in: no metadata.
     KickProcessor processor;
     processor.reloadBankTop();
-    const auto kick = kickexport::render (processor.exportSource());
+    const auto kick = kickrender::render (processor.exportSource());
     juce::MemoryBlock plain;
     {
         juce::MemoryOutputStream stream (plain, false);
-        ASSERT_TRUE (kickexport::writeKick (stream, kick.audio, kickexport::trimmedLength (kick), {}, 0.0f));
+        ASSERT_TRUE (kickexport::writeKick (stream, kick.audio, kickrender::trimmedLength (kick), {}, 0.0f));
     }
     EXPECT_EQ (earlierForm, plain);
 

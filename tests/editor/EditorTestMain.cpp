@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "x11_host.h"
+#include "X11Host.h"
 
 // Windows, timers and fonts need JUCE's message manager and a display (see run-with-xvfb.sh).
 int main (int argc, char** argv)

@@ -247,8 +247,10 @@ TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
 
     OpenEditor open;
     ASSERT_TRUE (open.processor.loadKickSample (file));
-    if (engineOf (open.processor).getKickSample()->pitchHz > 0.0f)
-        GTEST_SKIP() << "the noise got a pitch estimate";
+    // Seeded noise has no pitch: should the estimator ever find one, this test would no
+    // longer check anything, so that fails here.
+    ASSERT_FALSE (engineOf (open.processor).getKickSample()->pitchHz > 0.0f)
+        << "the noise got a pitch estimate of " << engineOf (open.processor).getKickSample()->pitchHz << " Hz";
     pumpTicks (33, 2); // a tick of the screen's timer (every 33 ms) takes in the sample
     EXPECT_TRUE (paints (paintedRuns (screenOf (open)), "root --"));
 }

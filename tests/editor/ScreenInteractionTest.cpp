@@ -1,7 +1,7 @@
 #include "EditorTestHelpers.h"
 #include "GatedRender.h"
 #include "SampleFiles.h"
-#include "x11_pointer.h"
+#include "X11Pointer.h"
 
 #include "editor/NoteMenu.h"
 #include "editor/ScreenComponent.h"

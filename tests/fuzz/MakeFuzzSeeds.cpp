@@ -1,6 +1,6 @@
 // Writes the fuzzers' seed corpora: small valid inputs made by our own code.
 //   make_fuzz_seeds <corpus-root>
-#include "../SampleFiles.h"
+#include "SampleFiles.h"
 #include "plugin/KickProcessor.h"
 #include "presets/EnvelopeText.h"
 #include "presets/FactoryPresets.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
-#include "../ProcessorAccess.h"
+#include "ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 
 #include <atomic>

@@ -20,7 +20,7 @@ class KickWriterPool
 public:
     struct Job
     {
-        kickexport::Source source;
+        kickrender::Source source;
         juce::File file;
         juce::Image picture; // none when null
         juce::File pictureFile;

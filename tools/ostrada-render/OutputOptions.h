@@ -12,7 +12,7 @@ struct OutputOptions
 {
     std::optional<kickexport::FileType> type; // --format; otherwise the output's extension decides
     kickexport::SampleFormat samples = kickexport::SampleFormat::int24;
-    double sampleRate = kickexport::sampleRate;
+    double sampleRate = kickrender::sampleRate;
     int jobs = 0;            // --jobs; 0 runs one writer per core
     bool plot = false;       // --plot
     juce::File plotFile;     // --plot FILE.png; beside the kick when not given

@@ -17,7 +17,7 @@
 #include "editor/ParameterAccess.h"
 #include "plugin/KickProcessor.h"
 #include "presets/EnvelopeText.h"
-#include "x11_host.h"
+#include "X11Host.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

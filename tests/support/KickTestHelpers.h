@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KickMeasures.h"
+#include "KickMeasures.h"
 #include "ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 

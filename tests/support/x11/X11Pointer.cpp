@@ -1,4 +1,4 @@
-#include "x11_pointer.h"
+#include "X11Pointer.h"
 
 #include <X11/Xlib.h>
 

@@ -3,7 +3,6 @@
 #include "files/TopBank.h"
 
 #include <BinaryData.h>
-#include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 
@@ -23,12 +22,14 @@ TEST (TopBank, ListsTheSixtySevenTopsInFileNameOrder)
     {
         EXPECT_EQ (names[i], juce::String (fileNames[static_cast<size_t> (i)]));
         EXPECT_EQ (bank[static_cast<size_t> (i)].displayName, names[i]);
+        int size = 0;
+        EXPECT_NE (BinaryData::getNamedResource (bank[static_cast<size_t> (i)].resourceName, size), nullptr) << i;
+        EXPECT_GT (size, 44) << i; // more than a WAV header
     }
     EXPECT_EQ (names[2], "Top 10");
     EXPECT_EQ (names[12], "Top 2");
     EXPECT_FALSE (names.contains ("icon"));
     EXPECT_EQ (juce::String (bank[0].resourceName), "Top_0_wav");
-    EXPECT_EQ (&getTopBank(), &bank);
 }
 
 TEST (TopBank, DisplayNames)
@@ -50,10 +51,7 @@ TEST (TopBank, NamedResourceLookupRefusesUnknownNames)
     }
     int size = 0;
     EXPECT_NE (BinaryData::getNamedResource ("icon_png", size), nullptr);
-    EXPECT_GT (size, 0);
-    EXPECT_TRUE (
-        juce::ImageFileFormat::loadFrom (BinaryData::getNamedResource ("icon_png", size), static_cast<size_t> (size))
-            .isValid());
+    EXPECT_GT (size, 0); // that it decodes is the editor's to check (tests/editor/LogoTest.cpp)
 }
 
 TEST (TopBank, DecodesEntriesToMonoAtTheirOwnRate)

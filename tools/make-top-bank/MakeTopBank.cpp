@@ -1,11 +1,11 @@
 // Generates the instrument's embedded top samples and logo.
 //
-//   make_top_bank <output-folder>
+//   make-top-bank <output-folder>
 //
 // Output is bit-identical on every run. Build without -ffast-math and with
 // -ffp-contract=off: a fused multiply-add rounds once instead of twice, so a
 // compiler allowed to fuse (e.g. with -march=native) would change the bits.
-#include "top_bank.h"
+#include "TopBankWriter.h"
 
 #include <exception>
 #include <iostream>
@@ -14,7 +14,7 @@ int main (int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: make_top_bank <output-folder>\n";
+        std::cerr << "usage: make-top-bank <output-folder>\n";
         return 2;
     }
     try
@@ -23,7 +23,7 @@ int main (int argc, char** argv)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "make_top_bank: " << e.what() << '\n';
+        std::cerr << "make-top-bank: " << e.what() << '\n';
         return 1;
     }
     return 0;

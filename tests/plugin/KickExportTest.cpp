@@ -97,7 +97,7 @@ TEST_F (KickExport, WritesWhatNote36PlaysAs24BitStereoAt44100)
         EXPECT_EQ (wav.sampleRate, 44100.0);
         EXPECT_EQ (wav.bits, 24u);
         ASSERT_EQ (wav.channels, 2);
-        ASSERT_GT (wav.frames(), kickexport::tailFrames);
+        ASSERT_GT (wav.frames(), kickrender::tailFrames);
         EXPECT_EQ (wav.channel (0), wav.channel (1));
 
         const auto played = live.run (wav.frames(), 0);
@@ -110,7 +110,7 @@ TEST_F (KickExport, EndsFiftyMillisecondsAfterTheLastAudibleFrameOrWithTheVoices
     const auto lastAudibleFrame = [] (const Signal& s)
     {
         int last = static_cast<int> (s.size()) - 1;
-        while (last > 0 && std::abs (s[static_cast<size_t> (last)]) < kickexport::audibleLevel - wavTolerance)
+        while (last > 0 && std::abs (s[static_cast<size_t> (last)]) < kickrender::audibleLevel - wavTolerance)
             --last;
         return last;
     };
@@ -127,15 +127,15 @@ TEST_F (KickExport, EndsFiftyMillisecondsAfterTheLastAudibleFrameOrWithTheVoices
     engineOf (quietEnd.processor).setTopSample (top);
     const auto trimmed = exportFrom (quietEnd.processor, "trimmed.wav");
     EXPECT_GT (lastAudibleFrame (trimmed.channel (0)), 4000);
-    EXPECT_EQ (trimmed.frames(), lastAudibleFrame (trimmed.channel (0)) + kickexport::tailFrames);
+    EXPECT_EQ (trimmed.frames(), lastAudibleFrame (trimmed.channel (0)) + kickrender::tailFrames);
 
     // The default kick's voices end less than 50 ms after its last audible frame: the file
     // ends with the last rendered chunk.
     ProcessorHarness plain;
     const auto wav = exportFrom (plain.processor);
-    EXPECT_EQ (wav.frames() % kickexport::chunkFrames, 0);
-    EXPECT_LT (wav.frames(), lastAudibleFrame (wav.channel (0)) + kickexport::tailFrames);
-    EXPECT_LT (peak (plain.run (wav.frames() + 44100, 0), wav.frames()), kickexport::audibleLevel);
+    EXPECT_EQ (wav.frames() % kickrender::chunkFrames, 0);
+    EXPECT_LT (wav.frames(), lastAudibleFrame (wav.channel (0)) + kickrender::tailFrames);
+    EXPECT_LT (peak (plain.run (wav.frames() + 44100, 0), wav.frames()), kickrender::audibleLevel);
 }
 
 TEST_F (KickExport, SilentKickGivesTheTailAlone)
@@ -145,7 +145,7 @@ TEST_F (KickExport, SilentKickGivesTheTailAlone)
     h.set ("subosc", 0.0f);
     h.set ("toplevel", 0.0f);
     const auto wav = exportFrom (h.processor);
-    EXPECT_EQ (wav.frames(), kickexport::tailFrames);
+    EXPECT_EQ (wav.frames(), kickrender::tailFrames);
     EXPECT_EQ (peak (wav.channel (0)), 0.0f);
 }
 
@@ -217,8 +217,8 @@ TEST_F (KickExport, StopsAtTwelveSeconds)
     ProcessorHarness h;
     engineOf (h.processor).setTopSample (top);
     const auto wav = exportFrom (h.processor);
-    EXPECT_EQ (wav.frames(), kickexport::maxFrames);
-    EXPECT_GT (peak (wav.channel (0), kickexport::maxFrames - 100), 0.1f);
+    EXPECT_EQ (wav.frames(), kickrender::maxFrames);
+    EXPECT_GT (peak (wav.channel (0), kickrender::maxFrames - 100), 0.1f);
 }
 
 TEST_F (KickExport, ReplacesAnExistingFile)
@@ -370,8 +370,8 @@ TEST_F (KickExport, WritesEveryFileTypeAndSampleFormatOfTheRenderer)
     h.set ("fend", 45.0f);
     h.set ("subosc", 0.6f); // a long, quiet tail for the dither to work on
     const auto source = h.processor.exportSource();
-    const auto kick = kickexport::render (source);
-    const int frames = kickexport::trimmedLength (kick);
+    const auto kick = kickrender::render (source);
+    const int frames = kickrender::trimmedLength (kick);
 
     using kickexport::FileType;
     using kickexport::SampleFormat;
@@ -398,7 +398,7 @@ TEST_F (KickExport, WritesEveryFileTypeAndSampleFormatOfTheRenderer)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.extension) + " " + juce::String (c.bits));
-        const kickexport::FileFormat format { c.type, c.samples, kickexport::sampleRate };
+        const kickexport::FileFormat format { c.type, c.samples, kickrender::sampleRate };
         juce::MemoryBlock bytes, again;
         ASSERT_TRUE (kickexport::exportToMemory (source, bytes, format));
         ASSERT_TRUE (kickexport::exportToMemory (source, again, format));
@@ -460,8 +460,8 @@ TEST_F (KickExport, RendersTheSameKickAtOtherRates)
 {
     ProcessorHarness h;
     const auto source = h.processor.exportSource();
-    const auto reference = kickexport::render (source);
-    const double referenceSeconds = kickexport::trimmedLength (reference) / kickexport::sampleRate;
+    const auto reference = kickrender::render (source);
+    const double referenceSeconds = kickrender::trimmedLength (reference) / kickrender::sampleRate;
 
     for (const double rate : { 22050.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -480,7 +480,7 @@ TEST_F (KickExport, RendersTheSameKickAtOtherRates)
         // The same kick: as long as at 44100 Hz, give or take a render chunk, and as loud.
         const double seconds = static_cast<double> (data->body.getSize()) / 6.0 / rate;
         EXPECT_NEAR (seconds, referenceSeconds, 512.0 / 22050.0);
-        const auto kick = kickexport::render (source, rate);
+        const auto kick = kickrender::render (source, rate);
         EXPECT_NEAR (kick.audio.getMagnitude (0, 0, kick.renderedFrames),
                      reference.audio.getMagnitude (0, 0, reference.renderedFrames), 0.05f);
     }

@@ -1,6 +1,6 @@
-#include "top_recipes.h"
+#include "TopRecipes.h"
 
-#include "dsp.h"
+#include "Dsp.h"
 
 #include <algorithm>
 #include <array>
@@ -29,9 +29,9 @@ enum class Family
     Room,       // a hit with early reflections and a diffuse tail
 };
 
-constexpr std::size_t kShortFrames = 20354;
-constexpr std::size_t kMediumFrames = 40708;
-constexpr std::size_t kLongFrames = 110250;
+constexpr std::size_t shortFrames = 20354;
+constexpr std::size_t mediumFrames = 40708;
+constexpr std::size_t longFrames = 110250;
 
 bool isShort (int index)
 {
@@ -44,11 +44,11 @@ bool isLong (int index)
 
 // The middle-length files cycle through these families so that stepping
 // through the bank changes the character at every step.
-constexpr std::array<Family, 8> kMediumCycle = {
+constexpr std::array<Family, 8> mediumCycle = {
     Family::Snap,  Family::Blip,   Family::Wood,       Family::NoiseBurst,
     Family::Metal, Family::Beater, Family::TonalClick, Family::Clap,
 };
-constexpr std::array<Family, 4> kShortCycle = {
+constexpr std::array<Family, 4> shortCycle = {
     Family::Click,
     Family::Tick,
     Family::MicroBlip,
@@ -64,15 +64,15 @@ struct Assignment
 Assignment assignmentFor (int index)
 {
     if (isShort (index))
-        return { kShortCycle[static_cast<std::size_t> (index - 2) % kShortCycle.size()], (index - 2) / 4 };
+        return { shortCycle[static_cast<std::size_t> (index - 2) % shortCycle.size()], (index - 2) / 4 };
     if (isLong (index))
         return { Family::Room, index == 14 ? 0 : 1 };
     int rank = 0; // position among the middle-length indices
     for (int i = 0; i < index; ++i)
         if (! isShort (i) && ! isLong (i))
             ++rank;
-    const auto cycle = static_cast<int> (kMediumCycle.size());
-    return { kMediumCycle[static_cast<std::size_t> (rank % cycle)], rank / cycle };
+    const auto cycle = static_cast<int> (mediumCycle.size());
+    return { mediumCycle[static_cast<std::size_t> (rank % cycle)], rank / cycle };
 }
 
 std::size_t frames (double seconds)
@@ -94,7 +94,7 @@ double jitter (Rng& rng, double amount)
 // Time of frame i.
 double at (std::size_t i)
 {
-    return static_cast<double> (i) / kSampleRate;
+    return static_cast<double> (i) / synthesisRate;
 }
 
 //------------------------------------------------------------------------------
@@ -168,7 +168,7 @@ struct Chirp
     {
         const double f = f1 + (f0 - f1) * detExp (-t / sweepTau);
         const double s = sin2pi (phase);
-        phase += f / kSampleRate;
+        phase += f / synthesisRate;
         phase -= std::floor (phase);
         return s;
     }
@@ -214,7 +214,7 @@ void renderModes (const std::vector<Mode>& modes, double baseHz, double baseTau,
     {
         const Mode& mode = modes[m];
         const double hz = baseHz * mode.ratio;
-        if (hz > 0.42 * kSampleRate)
+        if (hz > 0.42 * synthesisRate)
             continue;
         const double tau = baseTau * mode.tauScale;
         Resonator l (hz - detuneHz, tau);
@@ -435,13 +435,13 @@ void renderBeater (int v, Rng& rng, StereoBuffer& out, std::size_t n)
     {
         const double t = at (i);
         const double idx = index0 * detExp (-t / indexTau);
-        const double mod = idx * sin2pi (pm) / kTwoPi; // phase modulation in cycles
+        const double mod = idx * sin2pi (pm) / twoPi; // phase modulation in cycles
         const double e = attackDecay (t, 0.0002, ampTau);
         out.left[i] = e * sin2pi (pcL + mod);
         out.right[i] = e * sin2pi (pcR + mod * 0.9);
-        pcL += fc / kSampleRate;
-        pcR += fc * 1.0015 / kSampleRate;
-        pm += fm / kSampleRate;
+        pcL += fc / synthesisRate;
+        pcR += fc * 1.0015 / synthesisRate;
+        pm += fm / synthesisRate;
         pcL -= std::floor (pcL);
         pcR -= std::floor (pcR);
         pm -= std::floor (pm);
@@ -475,9 +475,9 @@ void renderTonalClick (int v, Rng& rng, StereoBuffer& out, std::size_t n)
         const double x = (i == 1) ? 3.0 : 0.0;
         out.left[i] = e * sin2pi (pL) + 0.25 * e2 * sin2pi (q) + cL.process (x);
         out.right[i] = e * sin2pi (pR) + 0.25 * e2 * sin2pi (q + 0.1) + cR.process (x);
-        pL += hz * bend / kSampleRate;
-        pR += hz * 1.0015 * bend / kSampleRate;
-        q += hz * partial * bend / kSampleRate;
+        pL += hz * bend / synthesisRate;
+        pR += hz * 1.0015 * bend / synthesisRate;
+        q += hz * partial * bend / synthesisRate;
         pL -= std::floor (pL);
         pR -= std::floor (pR);
         q -= std::floor (q);
@@ -739,13 +739,13 @@ const char* familyName (Family family)
 
 std::size_t topFrameCount (int index)
 {
-    if (index < 0 || index >= kTopCount)
+    if (index < 0 || index >= topCount)
         throw std::out_of_range ("top index");
     if (isShort (index))
-        return kShortFrames;
+        return shortFrames;
     if (isLong (index))
-        return kLongFrames;
-    return kMediumFrames;
+        return longFrames;
+    return mediumFrames;
 }
 
 std::string topRecipeName (int index)

@@ -1,4 +1,4 @@
-#include "wav_writer.h"
+#include "WavWriter.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -47,20 +47,20 @@ private:
     std::vector<std::uint8_t>& out;
 };
 
-constexpr std::uint32_t kFmtSize = 16;
-constexpr std::uint32_t kSmplSize = 60;
-constexpr std::uint32_t kAcidSize = 24;
-constexpr std::uint32_t kListSize = 26;
-constexpr std::uint16_t kFormatIeeeFloat = 3;
-constexpr std::uint32_t kChannels = 2;
-constexpr std::uint32_t kBytesPerFrame = kChannels * 4;
+constexpr std::uint32_t fmtSize = 16;
+constexpr std::uint32_t smplSize = 60;
+constexpr std::uint32_t acidSize = 24;
+constexpr std::uint32_t listSize = 26;
+constexpr std::uint16_t formatIeeeFloat = 3;
+constexpr std::uint32_t channelCount = 2;
+constexpr std::uint32_t bytesPerFrame = channelCount * 4;
 
 // Software name in the INFO list: 12 characters plus two NULs keeps the
 // subchunk even-sized, so the list needs no pad byte.
-constexpr char kSoftware[] = "Ostrada bank\0";
-constexpr std::uint32_t kSoftwareSize = 14;
-static_assert (sizeof kSoftware == kSoftwareSize, "INFO text must be 14 bytes with its NULs");
-static_assert (4 + 8 + kSoftwareSize == kListSize, "LIST payload size");
+constexpr char software[] = "Ostrada bank\0";
+constexpr std::uint32_t softwareSize = 14;
+static_assert (sizeof software == softwareSize, "INFO text must be 14 bytes with its NULs");
+static_assert (4 + 8 + softwareSize == listSize, "LIST payload size");
 
 } // namespace
 
@@ -71,9 +71,9 @@ std::vector<std::uint8_t> encodeStereoFloatWav (const std::vector<float>& left, 
         throw std::invalid_argument ("channel lengths differ");
 
     const auto frames = static_cast<std::uint32_t> (left.size());
-    const std::uint32_t dataSize = frames * kBytesPerFrame;
+    const std::uint32_t dataSize = frames * bytesPerFrame;
     const std::uint32_t riffSize =
-        4 + (8 + kFmtSize) + (8 + dataSize) + (8 + kSmplSize) + (8 + kAcidSize) + (8 + kListSize);
+        4 + (8 + fmtSize) + (8 + dataSize) + (8 + smplSize) + (8 + acidSize) + (8 + listSize);
 
     std::vector<std::uint8_t> out;
     out.reserve (riffSize + 8);
@@ -84,12 +84,12 @@ std::vector<std::uint8_t> encodeStereoFloatWav (const std::vector<float>& left, 
     w.tag ("WAVE");
 
     w.tag ("fmt ");
-    w.u32 (kFmtSize);
-    w.u16 (kFormatIeeeFloat);
-    w.u16 (kChannels);
+    w.u32 (fmtSize);
+    w.u16 (formatIeeeFloat);
+    w.u16 (channelCount);
     w.u32 (sampleRate);
-    w.u32 (sampleRate * kBytesPerFrame);
-    w.u16 (kBytesPerFrame);
+    w.u32 (sampleRate * bytesPerFrame);
+    w.u16 (bytesPerFrame);
     w.u16 (32);
 
     w.tag ("data");
@@ -103,7 +103,7 @@ std::vector<std::uint8_t> encodeStereoFloatWav (const std::vector<float>& left, 
     // Sampler chunk: unity note C4, no loops (a top is always a one-shot).
     // The last 24 bytes are declared as sampler-specific data and left zero.
     w.tag ("smpl");
-    w.u32 (kSmplSize);
+    w.u32 (smplSize);
     w.u32 (0);                                           // manufacturer
     w.u32 (0);                                           // product
     w.u32 ((1000000000u + sampleRate / 2) / sampleRate); // sample period in ns
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> encodeStereoFloatWav (const std::vector<float>& left, 
 
     // ACID chunk: one-shot, root note C4, 4/4 at 120 BPM.
     w.tag ("acid");
-    w.u32 (kAcidSize);
+    w.u32 (acidSize);
     w.u32 (0x01); // flags: one-shot
     w.u16 (60);   // root note
     w.u16 (0);
@@ -129,11 +129,11 @@ std::vector<std::uint8_t> encodeStereoFloatWav (const std::vector<float>& left, 
     w.f32 (120.0f); // tempo
 
     w.tag ("LIST");
-    w.u32 (kListSize);
+    w.u32 (listSize);
     w.tag ("INFO");
     w.tag ("ISFT");
-    w.u32 (kSoftwareSize);
-    w.bytes (kSoftware, kSoftwareSize);
+    w.u32 (softwareSize);
+    w.bytes (software, softwareSize);
 
     return out;
 }

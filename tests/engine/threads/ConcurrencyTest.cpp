@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "KickTestHelpers.h"
+#include "engine/KickEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -19,7 +22,10 @@ std::shared_ptr<KickEngine::SampleData> makeTone (int frames, float level)
 } // namespace
 
 // One thread renders as the audio thread does while another swaps samples and envelopes
-// the way the editor and a state restore do. Run under ThreadSanitizer too.
+// the way the editor and a state restore do. Each round of swaps waits for a block to be
+// rendered after it, so every swap meets a render in flight; an audio thread that stalls
+// (on a lock the swaps hold, say) fails the test instead of hanging it. Run under
+// ThreadSanitizer too.
 TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
 {
     KickEngine engine;
@@ -36,7 +42,7 @@ TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
         {
             const juce::ScopedNoDenormals noDenormals;
             juce::AudioBuffer<float> buffer (2, 256);
-            for (int block = 0; ! done.load() || block < 200; ++block)
+            for (int block = 0; ! done.load(); ++block)
             {
                 if (block % 7 == 0)
                     engine.trigger (36 + block % 12);
@@ -49,8 +55,11 @@ TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
         });
 
     std::vector<EnvelopePoint> points { { 0.0f, 1.0f }, { 0.5f, 0.4f }, { 1.0f, 0.8f } };
-    for (int round = 0; round < 300; ++round)
+    constexpr int rounds = 300;
+    int roundsFollowedByABlock = 0;
+    for (int round = 0; round < rounds; ++round)
     {
+        const int blocksBefore = blocks.load();
         engine.setKickSample (round % 3 == 0 ? nullptr : makeTone (2000 + round, 0.8f));
         engine.setTopSample (round % 4 == 0 ? nullptr : makeTone (500 + round, 0.5f));
         points[1].y = static_cast<float> (round % 10) / 10.0f;
@@ -61,10 +70,15 @@ TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
         {
             EXPECT_GT (held->buffer.getNumSamples(), 0);
         }
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (blocks.load() == blocksBefore && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        roundsFollowedByABlock += blocks.load() != blocksBefore ? 1 : 0;
     }
     done = true;
     audio.join();
 
     EXPECT_TRUE (allFinite);
-    EXPECT_GE (blocks.load(), 200);
+    EXPECT_EQ (roundsFollowedByABlock, rounds);
 }

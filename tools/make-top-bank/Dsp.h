@@ -1,7 +1,7 @@
 // Small double-precision building blocks for the top recipes.
 #pragma once
 
-#include "det_math.h"
+#include "DetMath.h"
 
 #include <cstddef>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace topbank
 {
 
-constexpr double kSampleRate = 44100.0;
+constexpr double synthesisRate = 44100.0;
 
 struct StereoBuffer
 {
@@ -21,13 +21,13 @@ struct StereoBuffer
 
 inline double secondsToFrames (double seconds)
 {
-    return seconds * kSampleRate;
+    return seconds * synthesisRate;
 }
 
 // Keeps filter and oscillator frequencies safely below Nyquist.
 inline double clampFrequency (double hz)
 {
-    return hz < 10.0 ? 10.0 : (hz > 0.45 * kSampleRate ? 0.45 * kSampleRate : hz);
+    return hz < 10.0 ? 10.0 : (hz > 0.45 * synthesisRate ? 0.45 * synthesisRate : hz);
 }
 
 // Raised-cosine rise from 0 to 1 over `attack` seconds, then exponential decay
@@ -63,7 +63,7 @@ public:
 
     Biquad (Type type, double hz, double q)
     {
-        const double w = clampFrequency (hz) / kSampleRate;
+        const double w = clampFrequency (hz) / synthesisRate;
         const double cs = cos2pi (w);
         const double alpha = sin2pi (w) / (2.0 * q);
         double b0 = 0.0, b1 = 0.0, b2 = 0.0;
@@ -117,7 +117,7 @@ private:
 class OnePoleLowPass
 {
 public:
-    explicit OnePoleLowPass (double hz) : a (1.0 - detExp (-kTwoPi * clampFrequency (hz) / kSampleRate)) {}
+    explicit OnePoleLowPass (double hz) : a (1.0 - detExp (-twoPi * clampFrequency (hz) / synthesisRate)) {}
     double process (double x)
     {
         y += a * (x - y);
@@ -136,8 +136,8 @@ class Resonator
 public:
     Resonator (double hz, double tau)
     {
-        const double w = clampFrequency (hz) / kSampleRate;
-        const double r = detExp (-1.0 / (tau * kSampleRate));
+        const double w = clampFrequency (hz) / synthesisRate;
+        const double r = detExp (-1.0 / (tau * synthesisRate));
         c1 = 2.0 * r * cos2pi (w);
         c2 = r * r;
         gain = sin2pi (w);

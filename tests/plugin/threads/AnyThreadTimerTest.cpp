@@ -11,7 +11,7 @@ using messagepump::pumpMessages;
 
 // A host deletes an instance on a thread of its own while the message thread (this one) is
 // inside the instance's timer: stopping must wait for the callback, and none may follow.
-TEST (Concurrency, TimerStoppedOffTheMessageThreadWaitsForItsCallback)
+TEST (AnyThreadTimer, StoppedOffTheMessageThreadWaitsForItsCallback)
 {
     std::atomic<bool> inCallback { false }, release { false }, stopReturned { false };
     std::atomic<int> calls { 0 };

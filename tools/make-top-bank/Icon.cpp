@@ -1,7 +1,7 @@
-#include "icon.h"
+#include "Icon.h"
 
-#include "det_math.h"
-#include "png_writer.h"
+#include "DetMath.h"
+#include "PngWriter.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,8 +16,8 @@ struct Colour
     double r, g, b;
 };
 
-constexpr Colour kAmber = { 255.0, 158.0, 27.0 };
-constexpr Colour kEmber = { 255.0, 104.0, 24.0 };
+constexpr Colour amber = { 255.0, 158.0, 27.0 };
+constexpr Colour ember = { 255.0, 104.0, 24.0 };
 
 // A shape is an inside test on canvas coordinates plus a bounding box that
 // limits where it is sampled.
@@ -218,7 +218,7 @@ void addWaveform (std::vector<Shape>& shapes, double x0, double x1, double cy, d
                             }
                             return false;
                         },
-                        kEmber });
+                        ember });
 }
 
 std::vector<Shape> buildLogo()
@@ -232,17 +232,17 @@ std::vector<Shape> buildLogo()
 
     // Measure the word on a scratch list, then draw it centred.
     std::vector<Shape> scratch;
-    Letters probe { H, S, top, scratch, kAmber };
+    Letters probe { H, S, top, scratch, amber };
     double wordWidth = -gap;
     for (const LetterFn letter : word)
         wordWidth += (probe.*letter) (0.0) + gap;
-    const double left = std::floor ((static_cast<double> (kIconWidth) - wordWidth) / 2.0);
+    const double left = std::floor ((static_cast<double> (iconWidth) - wordWidth) / 2.0);
 
     std::vector<Shape> shapes;
     // The waveform spans the word below it; the round line ends sit on its edges.
     const double stroke = 18.0;
     addWaveform (shapes, left + stroke / 2.0, left + wordWidth - stroke / 2.0, 165.0, 118.0, stroke);
-    Letters letters { H, S, top, shapes, kAmber };
+    Letters letters { H, S, top, shapes, amber };
     double x = left;
     for (const LetterFn letter : word)
         x += (letters.*letter) (x) + gap;
@@ -256,8 +256,8 @@ std::vector<std::uint8_t> renderIconPixels()
     const std::vector<Shape> shapes = buildLogo();
     // 4 x 4 samples per pixel, coverage rounded to quarters: smooth edges at
     // any display size, and few distinct alpha values keep the file small.
-    constexpr int kSub = 4;
-    const std::size_t w = kIconWidth, h = kIconHeight;
+    constexpr int subSamples = 4;
+    const std::size_t w = iconWidth, h = iconHeight;
     std::vector<std::uint8_t> rgba (w * h * 4);
 
     for (std::size_t y = 0; y < h; ++y)
@@ -272,11 +272,11 @@ std::vector<std::uint8_t> renderIconPixels()
                 if (fx + 1.0 < s.x0 || fx > s.x1 || fy + 1.0 < s.y0 || fy > s.y1)
                     continue;
                 int hits = 0;
-                for (int sy = 0; sy < kSub; ++sy)
-                    for (int sx = 0; sx < kSub; ++sx)
-                        if (s.inside (fx + (sx + 0.5) / kSub, fy + (sy + 0.5) / kSub))
+                for (int sy = 0; sy < subSamples; ++sy)
+                    for (int sx = 0; sx < subSamples; ++sx)
+                        if (s.inside (fx + (sx + 0.5) / subSamples, fy + (sy + 0.5) / subSamples))
                             ++hits;
-                const double c = std::floor (hits / static_cast<double> (kSub * kSub) * 4.0 + 0.5) / 4.0;
+                const double c = std::floor (hits / static_cast<double> (subSamples * subSamples) * 4.0 + 0.5) / 4.0;
                 r = s.colour.r * c + r * (1.0 - c);
                 g = s.colour.g * c + g * (1.0 - c);
                 b = s.colour.b * c + b * (1.0 - c);
@@ -287,9 +287,9 @@ std::vector<std::uint8_t> renderIconPixels()
             {
                 // Transparent pixels carry the accent colour so that a scaler
                 // that ignores alpha does not pull dark fringes into the edges.
-                p[0] = static_cast<std::uint8_t> (kAmber.r);
-                p[1] = static_cast<std::uint8_t> (kAmber.g);
-                p[2] = static_cast<std::uint8_t> (kAmber.b);
+                p[0] = static_cast<std::uint8_t> (amber.r);
+                p[1] = static_cast<std::uint8_t> (amber.g);
+                p[2] = static_cast<std::uint8_t> (amber.b);
                 p[3] = 0;
                 continue;
             }
@@ -304,7 +304,7 @@ std::vector<std::uint8_t> renderIconPixels()
 
 std::vector<std::uint8_t> renderIconPng()
 {
-    return encodeRgbaPng (renderIconPixels(), kIconWidth, kIconHeight, kIconFileSize);
+    return encodeRgbaPng (renderIconPixels(), iconWidth, iconHeight, iconFileSize);
 }
 
 } // namespace topbank

@@ -8,15 +8,15 @@
 namespace topbank
 {
 
-constexpr std::uint32_t kIconWidth = 1080;
-constexpr std::uint32_t kIconHeight = 540;
+constexpr std::uint32_t iconWidth = 1080;
+constexpr std::uint32_t iconHeight = 540;
 // The editor loads the embedded logo with this exact byte count.
-constexpr std::size_t kIconFileSize = 13362;
+constexpr std::size_t iconFileSize = 13362;
 
-// Straight (non-premultiplied) RGBA, row-major, kIconWidth x kIconHeight.
+// Straight (non-premultiplied) RGBA, row-major, iconWidth x iconHeight.
 std::vector<std::uint8_t> renderIconPixels();
 
-// The finished PNG file, exactly kIconFileSize bytes.
+// The finished PNG file, exactly iconFileSize bytes.
 std::vector<std::uint8_t> renderIconPng();
 
 } // namespace topbank

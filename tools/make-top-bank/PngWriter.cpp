@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "PngWriter.h"
 
 #include <zlib.h>
 

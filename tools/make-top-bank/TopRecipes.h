@@ -8,8 +8,8 @@
 namespace topbank
 {
 
-constexpr int kTopCount = 67;
-constexpr unsigned kTopSampleRate = 44100;
+constexpr int topCount = 67;
+constexpr unsigned topSampleRate = 44100;
 
 // Frames of "Top <index>.wav": the shortest clicks live in 2..13, two roomy
 // hits in 14 and 33, everything else has the middle length.

@@ -90,7 +90,7 @@ TEST (Parameters, KindsAndChoiceLists)
     ASSERT_NE (dist, nullptr);
     EXPECT_EQ (dist->choices,
                juce::StringArray ({ "Soft Clip", "Hard Clip", "Tube", "Foldback", "Bitcrush", "Rectify" }));
-    EXPECT_EQ (&getDistModeNames(), &getDistModeNames());
+    EXPECT_EQ (getDistModeNames(), dist->choices); // what the distortion box lists
 
     auto* low = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("eqltype"));
     auto* high = dynamic_cast<juce::AudioParameterChoice*> (params.getParameter ("eqrtype"));

@@ -57,9 +57,9 @@ inline std::vector<KickParams> ownSettings (int count, juce::int64 seed = 202406
 // The instrument's own kick, whole, as its export renders it (channel 0).
 inline Signal renderOwn (const KickParams& params)
 {
-    kickexport::Source source;
+    kickrender::Source source;
     source.params = params;
-    const auto kick = kickexport::render (source);
+    const auto kick = kickrender::render (source);
     const float* data = kick.audio.getReadPointer (0);
     return Signal (data, data + kick.renderedFrames);
 }

@@ -1,8 +1,8 @@
-#include "top_bank.h"
+#include "TopBankWriter.h"
 
-#include "icon.h"
-#include "top_recipes.h"
-#include "wav_writer.h"
+#include "Icon.h"
+#include "TopRecipes.h"
+#include "WavWriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,10 +32,10 @@ void writeTopBank (const std::string& folder)
 {
     const std::filesystem::path dir (folder);
     std::filesystem::create_directories (dir);
-    for (int i = 0; i < kTopCount; ++i)
+    for (int i = 0; i < topCount; ++i)
     {
         const TopSound sound = renderTop (i);
-        writeFile (dir / topFileName (i), encodeStereoFloatWav (sound.left, sound.right, kTopSampleRate));
+        writeFile (dir / topFileName (i), encodeStereoFloatWav (sound.left, sound.right, topSampleRate));
     }
     writeFile (dir / "icon.png", renderIconPng());
 }

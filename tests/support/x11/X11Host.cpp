@@ -1,4 +1,4 @@
-#include "x11_host.h"
+#include "X11Host.h"
 
 #include <X11/Xlib.h>
 

@@ -20,8 +20,8 @@
 namespace topbank
 {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 6.28318530717958647692;
+constexpr double pi = 3.14159265358979323846;
+constexpr double twoPi = 6.28318530717958647692;
 
 // sin(2 * pi * p). Taking the argument in cycles keeps the range reduction
 // exact: oscillators accumulate their phase in cycles anyway.
@@ -32,7 +32,7 @@ inline double sin2pi (double p)
         x = 0.5 - x;
     else if (x < -0.25)
         x = -0.5 - x;
-    const double t = kTwoPi * x; // [-pi/2, pi/2]
+    const double t = twoPi * x; // [-pi/2, pi/2]
     const double t2 = t * t;
     // Taylor series to t^23; the truncation error is below 1e-20 here.
     double s = 1.0 / 25852016738884976640000.0; // 1/23!

@@ -1,0 +1,4 @@
+#pragma once
+
+// Goes down a layer through a relative path: allowed.
+#include "../engine/Filter.h"
