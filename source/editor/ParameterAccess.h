@@ -11,7 +11,7 @@ class KickProcessor;
 // The current plain value of one parameter, read from the tree's atomic raw value.
 float rawParameterValue (KickProcessor& processor, int parameterIndex);
 
-// The 23 sound parameters as the host holds them right now.
+// The sound parameters (numSoundParameters of them) as the host holds them right now.
 SoundValues readSoundParameters (KickProcessor& processor);
 
 // Sets a plain value as one host gesture, snapped and clamped to the parameter's range.

@@ -40,9 +40,10 @@ bool isSweepParameter (int parameter)
     return parameter == ParamIndex::fstart || parameter == ParamIndex::fend || parameter == ParamIndex::tsweep;
 }
 
+// A pitch shows its nearest note beside it and opens a note menu.
 bool isFrequencyParameter (int parameter)
 {
-    return parameter == ParamIndex::fstart || parameter == ParamIndex::fend;
+    return parameterInfo (parameter).display.noteName;
 }
 
 void paintCell (juce::Graphics& g, const Cell& cell, const juce::String& value, const juce::String& note, bool dimmed)
