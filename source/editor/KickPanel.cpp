@@ -85,9 +85,10 @@ KickPanel::KickPanel (KickProcessor& p)
         toggle->setClickingTogglesState (true);
         addAndMakeVisible (*toggle);
     }
-    polyAttachment = std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("poly"), polyButton);
-    midiStopAttachment =
-        std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("midistop"), midiStopButton);
+    polyAttachment = std::make_unique<juce::ButtonParameterAttachment> (
+        *tree.getParameter (parameterId (ParamIndex::poly)), polyButton);
+    midiStopAttachment = std::make_unique<juce::ButtonParameterAttachment> (
+        *tree.getParameter (parameterId (ParamIndex::midistop)), midiStopButton);
 
     // The meter and the drum move on every frame; the screen and the EQ graph look for
     // changes every 33 ms.
