@@ -29,7 +29,7 @@ void DistortionBox::clicked (juce::Point<int>, const juce::ModifierKeys&)
                         [safe = SafePointer<DistortionBox> (this)] (int result)
                         {
                             if (safe != nullptr && result > 0)
-                                setParameterPlain (safe->processor.getParameterTree(), "distmode",
-                                                   static_cast<float> (result - 1));
+                                setParameterPlain (safe->processor.getParameterTree(),
+                                                   parameterId (ParamIndex::distmode), static_cast<float> (result - 1));
                         });
 }

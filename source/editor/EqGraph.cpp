@@ -15,7 +15,6 @@ constexpr float margin = 8.0f;
 constexpr float rangeDb = 18.0f;
 constexpr float lowestHz = 20.0f;
 constexpr float highestHz = 20000.0f;
-constexpr float defaultQ = 0.71f;
 
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area, juce::Justification justification)
 {
@@ -24,18 +23,8 @@ void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> area
 } // namespace
 
 const std::array<EqGraph::Band, 2> EqGraph::eqBands { {
-    { ParamIndex::eqltype,
-      ParamIndex::eqlfreq,
-      ParamIndex::eqlgain,
-      ParamIndex::eqlq,
-      { "Low Shelf", "Low Cut", "Peak" },
-      "L" },
-    { ParamIndex::eqrtype,
-      ParamIndex::eqrfreq,
-      ParamIndex::eqrgain,
-      ParamIndex::eqrq,
-      { "High Shelf", "High Cut", "Peak" },
-      "H" },
+    { ParamIndex::eqltype, ParamIndex::eqlfreq, ParamIndex::eqlgain, ParamIndex::eqlq, "L" },
+    { ParamIndex::eqrtype, ParamIndex::eqrfreq, ParamIndex::eqrgain, ParamIndex::eqrq, "H" },
 } };
 
 EqGraph::EqGraph (KickProcessor& p) : processor (p) {}
@@ -132,19 +121,21 @@ int EqGraph::hitTestBand (juce::Point<float> position) const
 
 void EqGraph::cycleType (int band)
 {
-    setValue (eqBands[static_cast<size_t> (band)].type, static_cast<float> ((bandType (band) + 1) % 3));
+    setValue (eqBands[static_cast<size_t> (band)].type, static_cast<float> ((bandType (band) + 1) % numBandTypes));
 }
 
 void EqGraph::resetBands()
 {
+    const auto toDefault = [this] (int parameterIndex)
+    { setValue (parameterIndex, parameterInfo (parameterIndex).defaultValue); };
     for (const auto& b : eqBands)
     {
-        setValue (b.type, 0.0f);
-        setValue (b.gain, 0.0f);
-        setValue (b.q, defaultQ);
+        toDefault (b.type);
+        toDefault (b.gain);
+        toDefault (b.q);
     }
-    setValue (ParamIndex::eqlfreq, 100.0f);
-    setValue (ParamIndex::eqrfreq, 8000.0f);
+    for (const auto& b : eqBands)
+        toDefault (b.frequency);
 }
 
 void EqGraph::tick()
@@ -313,7 +304,7 @@ void EqGraph::paintInfoLine (juce::Graphics& g, float pw) const
 
     const auto& b = eqBands[static_cast<size_t> (band)];
     const int type = bandType (band);
-    auto line = juce::String (b.typeNames[static_cast<size_t> (juce::jlimit (0, 2, type))]) + "  " +
+    auto line = juce::String (parameterInfo (b.type).choiceName (juce::jlimit (0, numBandTypes - 1, type))) + "  " +
                 numberText (value (b.frequency), 0) + " Hz";
     if (type != cutType)
         line << "  " << numberText (value (b.gain), 1) << " dB";

@@ -48,17 +48,17 @@ public:
     int getDragBand() const noexcept { return dragBand; }
     int getHoverBand() const noexcept { return hoverBand; }
 
-    // Which parameters each band edits, and how its types and handle are named.
+    // Which parameters each band edits (its type's names are the type parameter's), and how
+    // its handle is named.
     struct Band
     {
         int type, frequency, gain, q; // parameter indices
-        std::array<const char*, 3> typeNames;
         const char* label;
     };
     static const std::array<Band, 2> eqBands;
 
     // The type that ignores the gain.
-    static constexpr int cutType = 1;
+    static constexpr int cutType = static_cast<int> (BandType::cut);
     // Every response and handle is worked out at this rate, whatever the host's.
     static constexpr double displayRate = 44100.0;
 

@@ -249,14 +249,14 @@ void KickGraph::mouseDrag (const juce::MouseEvent& e)
 
     if (dragHandle == 0)
     {
-        setParameterPlain (tree, "fstart", yToFreq (m.y));
+        setParameterPlain (tree, parameterId (ParamIndex::fstart), yToFreq (m.y));
     }
     else if (dragHandle == 1)
     {
         // The time is limited to the span shown, which grows with the sweep, so pushing at
         // the right edge keeps lengthening it.
-        setParameterPlain (tree, "fend", yToFreq (m.y));
-        setParameterPlain (tree, "tsweep", xToTime (m.x));
+        setParameterPlain (tree, parameterId (ParamIndex::fend), yToFreq (m.y));
+        setParameterPlain (tree, parameterId (ParamIndex::tsweep), xToTime (m.x));
     }
     else if (dragHandle >= 2)
     {

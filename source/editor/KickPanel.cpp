@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "LevelMeter.h"
 #include "Palette.h"
+#include "ParameterAccess.h"
 #include "ValueEntry.h"
 #include "plugin/KickProcessor.h"
 #include "engine/EqualsExactly.h"
@@ -12,47 +13,6 @@
 namespace
 {
 using Rect = juce::Rectangle<int>;
-
-// A knob or fader: its parameter, its place and its caption.
-struct Control
-{
-    const char* paramId;
-    Rect bounds;
-    const char* caption;
-    Rect captionArea;
-    juce::Justification justification;
-    float captionHeight;
-};
-
-// In the order the captions are drawn.
-const Control controls[] {
-    { "drive", { 616, 32, 84, 84 }, "drive", { 618, 104, 80, 14 }, juce::Justification::centred, 12.0f },
-    { "volume", { 623, 112, 70, 70 }, "volume", { 618, 172, 80, 14 }, juce::Justification::centred, 12.0f },
-    { "tone", { 628, 196, 64, 124 }, "tone", { 694, 250, 60, 16 }, juce::Justification::centredLeft, 13.0f },
-    { "click", { 53, 216, 64, 116 }, "click", { 12, 258, 64, 16 }, juce::Justification::centredRight, 13.0f },
-    { "subamt", { 36, 78, 66, 66 }, "synth/kick", { 19, 134, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "toplevel", { 90, 78, 66, 66 }, "top", { 73, 134, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "subosc", { 90, 136, 66, 66 }, "sub osc+", { 73, 192, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "fstart", { 55, 338, 84, 84 }, "start", { 47, 412, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "fend", { 62, 414, 70, 70 }, "end", { 47, 474, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "tsweep", { 62, 480, 70, 70 }, "sweep", { 47, 540, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "tend", { 616, 338, 84, 84 }, "body", { 608, 412, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "tdecay", { 623, 414, 70, 70 }, "decay", { 608, 474, 100, 14 }, juce::Justification::centred, 12.0f },
-    { "vsweep", { 623, 480, 70, 70 }, "curve", { 608, 540, 100, 14 }, juce::Justification::centred, 12.0f },
-};
-
-const Control& controlFor (const juce::String& paramId)
-{
-    for (const auto& control : controls)
-        if (paramId == control.paramId)
-            return control;
-    jassertfalse;
-    return controls[0];
-}
-
-// The parameter of each slider, in the order of KickPanel's slider array.
-const char* const sliderParamId[] { "fstart", "fend",   "tsweep",   "tend",   "tdecay", "vsweep", "drive",
-                                    "volume", "subamt", "toplevel", "subosc", "click",  "tone" };
 
 const Rect screenBounds { 180, 54, 400, 436 };
 const Rect drumBounds { 544, 488, 74, 80 };
@@ -87,16 +47,8 @@ KickPanel::KickPanel (KickProcessor& p)
 {
     setWantsKeyboardFocus (true);
 
-    for (auto index : { driveSlider, volumeSlider, subamtSlider, toplevelSlider, suboscSlider, fstartSlider, fendSlider,
-                        tsweepSlider, tendSlider, tdecaySlider, vsweepSlider })
-    {
-        auto& knob = sliders[static_cast<size_t> (index)];
-        knob.setColour (juce::Slider::rotarySliderFillColourId, knobBody);
-        knob.setColour (juce::Slider::thumbColourId, knobPointer);
-        addControl (knob, sliderParamId[index], juce::Slider::RotaryHorizontalVerticalDrag);
-    }
-    for (auto index : { clickSlider, toneSlider })
-        addControl (sliders[static_cast<size_t> (index)], sliderParamId[index], juce::Slider::LinearVertical);
+    for (size_t i = 0; i < numPanelControls; ++i)
+        addControl (sliders[i], panelControls[i]);
 
     screen.setComponentID ("screen");
     envelopePane.setComponentID ("envelopePane");
@@ -133,9 +85,10 @@ KickPanel::KickPanel (KickProcessor& p)
         toggle->setClickingTogglesState (true);
         addAndMakeVisible (*toggle);
     }
-    polyAttachment = std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("poly"), polyButton);
-    midiStopAttachment =
-        std::make_unique<juce::ButtonParameterAttachment> (*tree.getParameter ("midistop"), midiStopButton);
+    polyAttachment = std::make_unique<juce::ButtonParameterAttachment> (
+        *tree.getParameter (parameterId (ParamIndex::poly)), polyButton);
+    midiStopAttachment = std::make_unique<juce::ButtonParameterAttachment> (
+        *tree.getParameter (parameterId (ParamIndex::midistop)), midiStopButton);
 
     // The meter and the drum move on every frame; the screen and the EQ graph look for
     // changes every 33 ms.
@@ -158,9 +111,19 @@ KickPanel::KickPanel (KickProcessor& p)
 
 KickPanel::~KickPanel() = default;
 
-void KickPanel::addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style)
+void KickPanel::addControl (juce::Slider& slider, const PanelControl& control)
 {
-    slider.setSliderStyle (style);
+    const char* paramId = parameterId (control.parameter);
+    if (control.style == PanelControl::Style::knob)
+    {
+        slider.setColour (juce::Slider::rotarySliderFillColourId, knobBody);
+        slider.setColour (juce::Slider::thumbColourId, knobPointer);
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    }
+    else
+    {
+        slider.setSliderStyle (juce::Slider::LinearVertical);
+    }
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setWantsKeyboardFocus (false);
     slider.setComponentID (paramId);
@@ -168,7 +131,6 @@ void KickPanel::addControl (juce::Slider& slider, const char* paramId, juce::Sli
 
     sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
         *processor.getParameterTree().getParameter (paramId), slider));
-    sliderParamIds[&slider] = paramId;
 
     // A double-click types a value instead of snapping back to the default.
     slider.setDoubleClickReturnValue (false, 0.0);
@@ -191,8 +153,8 @@ void KickPanel::takeFocus()
 
 void KickPanel::resized()
 {
-    for (size_t i = 0; i < sliders.size(); ++i)
-        sliders[i].setBounds (controlFor (sliderParamId[i]).bounds);
+    for (size_t i = 0; i < numPanelControls; ++i)
+        sliders[i].setBounds (panelControls[i].bounds);
 
     screen.setBounds (screenBounds);
     envelopePane.setBounds (screenBounds);
@@ -211,8 +173,9 @@ void KickPanel::tick()
     if (sampleMode != lastSampleMode)
     {
         lastSampleMode = sampleMode;
-        for (auto index : { fstartSlider, fendSlider, tsweepSlider })
-            sliders[static_cast<size_t> (index)].setEnabled (! sampleMode);
+        for (size_t i = 0; i < numPanelControls; ++i)
+            if (isSweepParameter (panelControls[i].parameter))
+                sliders[i].setEnabled (! sampleMode);
         repaint();
     }
 
@@ -245,12 +208,15 @@ void KickPanel::mouseDown (const juce::MouseEvent& e)
 
 void KickPanel::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    const auto found = sliderParamIds.find (e.eventComponent);
-    if (found == sliderParamIds.end())
+    for (size_t i = 0; i < numPanelControls; ++i)
+    {
+        if (e.eventComponent != &sliders[i])
+            continue;
+        const auto b = sliders[i].getBounds();
+        openValueEditor (parameterId (panelControls[i].parameter),
+                         { b.getX() + b.getWidth() / 2 - 33, b.getBottom() - 30, 66, 20 });
         return;
-
-    const auto b = found->first->getBounds();
-    openValueEditor (found->second, { b.getX() + b.getWidth() / 2 - 33, b.getBottom() - 30, 66, 20 });
+    }
 }
 
 void KickPanel::openValueEditor (const juce::String& paramId, juce::Rectangle<int> area)
@@ -362,10 +328,10 @@ void KickPanel::paintBackground (juce::Graphics& g)
     g.setColour (palette::caption);
     g.setFont (uiFont (11.0f, juce::Font::bold));
     g.drawText ("db", Rect (596, 175, 32, 12).toFloat(), juce::Justification::centred, true);
-    for (const auto& control : controls)
+    for (const auto& control : panelControls)
     {
         g.setFont (uiFont (control.captionHeight, juce::Font::plain));
-        g.drawText (control.caption, control.captionArea.toFloat(), control.justification, true);
+        g.drawText (control.caption, control.captionArea.toFloat(), control.captionJustification, true);
     }
 
     if (logo().isValid())

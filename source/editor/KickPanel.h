@@ -9,11 +9,11 @@
 #include "EqGraph.h"
 #include "FrameTicker.h"
 #include "InlineField.h"
+#include "PanelControls.h"
 #include "ScreenComponent.h"
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,30 +55,12 @@ public:
     std::function<void()> onSizeClicked;
 
 private:
-    enum SliderIndex
-    {
-        fstartSlider,
-        fendSlider,
-        tsweepSlider,
-        tendSlider,
-        tdecaySlider,
-        vsweepSlider,
-        driveSlider,
-        volumeSlider,
-        subamtSlider,
-        toplevelSlider,
-        suboscSlider,
-        clickSlider,
-        toneSlider,
-        numSliders
-    };
-
     // The panel's own frame: the knobs a kick sample rests and the meter.
     void tick();
     // Everything the panel draws itself except the meter: the plate, the captions, the logo
     // and the hints.
     void paintBackground (juce::Graphics& g);
-    void addControl (juce::Slider& slider, const char* paramId, juce::Slider::SliderStyle style);
+    void addControl (juce::Slider& slider, const PanelControl& control);
     void takeFocus();
 
     KickProcessor& processor;
@@ -88,7 +70,7 @@ private:
     EqGraph eqGraph;
     juce::TextButton mainButton { "main" }, envButton { "env" }, polyButton { "poly" }, midiStopButton { "m.stop" };
     std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment;
-    std::array<juce::Slider, numSliders> sliders;
+    std::array<juce::Slider, numPanelControls> sliders; // one for each of panelControls, in its order
     bool lastSampleMode = false;
     // The meter repaints only when the segments the output lights differ from those the
     // timer last asked for or the last paint drew (-1: a paint drew only part of it), so a
@@ -96,7 +78,6 @@ private:
     int meterSegmentsAsked = 0;
     int meterSegmentsDrawn = 0;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
-    std::map<juce::Component*, juce::String> sliderParamIds;
     InlineField valueField { *this, [this] { takeFocus(); } };
     juce::Rectangle<int> sizeArea { 18, 20, 14, 12 };
     // The background changes only with the scale it is drawn at, so it is kept as an image of

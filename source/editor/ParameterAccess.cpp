@@ -26,3 +26,9 @@ void setParameterPlain (juce::AudioProcessorValueTreeState& parameters, const ju
     parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
     parameter->endChangeGesture();
 }
+
+bool isSweepParameter (int parameterIndex) noexcept
+{
+    return parameterIndex == ParamIndex::fstart || parameterIndex == ParamIndex::fend ||
+           parameterIndex == ParamIndex::tsweep;
+}

@@ -11,8 +11,12 @@ class KickProcessor;
 // The current plain value of one parameter, read from the tree's atomic raw value.
 float rawParameterValue (KickProcessor& processor, int parameterIndex);
 
-// The 23 sound parameters as the host holds them right now.
+// The sound parameters (numSoundParameters of them) as the host holds them right now.
 SoundValues readSoundParameters (KickProcessor& processor);
+
+// The parameters of the synthesized pitch sweep, which a kick sample has no use for: their
+// controls rest while one is loaded.
+bool isSweepParameter (int parameterIndex) noexcept;
 
 // Sets a plain value as one host gesture, snapped and clamped to the parameter's range.
 // An unknown ID changes nothing.

@@ -41,16 +41,18 @@ ScreenReadouts::ScreenReadouts (KickProcessor& p, const ScreenPreview& shown) : 
 
 void ScreenReadouts::paint (juce::Graphics& g)
 {
-    // As the field that a click opens shows them: drive and click in percent.
+    // As the field that a click opens shows them, with the row's unit (or "%").
     const auto value = [this] (const EditableReadout& readout)
     {
-        const juce::String id (parameterId (readout.parameter));
-        return formatParameterValue (id, rawParameterValue (processor, readout.parameter), isPercentParameter (id));
+        const auto& info = parameterInfo (readout.parameter);
+        const bool percent = isPercentParameter (info.id);
+        return formatParameterValue (info.id, rawParameterValue (processor, readout.parameter), percent) + " " +
+               (percent ? "%" : info.unit);
     };
-    paintReadout (g, "Drive", value (driveReadout) + " %", driveReadout.area);
-    paintReadout (g, "Click", value (clickReadout) + " %", clickReadout.area);
+    paintReadout (g, "Drive", value (driveReadout), driveReadout.area);
+    paintReadout (g, "Click", value (clickReadout), clickReadout.area);
     paintReadout (g, "Length", numberText (preview.spanMs, 1) + " ms", lengthArea);
-    paintReadout (g, "Output", value (outputReadout) + " dB", outputReadout.area);
+    paintReadout (g, "Output", value (outputReadout), outputReadout.area);
 }
 
 void ScreenReadouts::clicked (juce::Point<int> p, const juce::ModifierKeys&)

@@ -6,7 +6,7 @@
 
 class KickProcessor;
 
-// What a display polled by a timer last drew from: the 23 sound parameters and, for a
+// What a display polled by a timer last drew from: the sound parameters and, for a
 // display of the whole sound, the processor's count of the other changes to the sound
 // (envelopes and samples).
 class SoundWatch

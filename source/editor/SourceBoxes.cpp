@@ -47,7 +47,8 @@ void SourceBoxes::paint (juce::Graphics& g)
     paintSourceBox (g, "TOP", processor.getTopName(), topBox);
 
     auto& tree = processor.getParameterTree();
-    const std::pair<Rect, const char*> switches[] { { soloKickArea, "solokick" }, { soloTopArea, "solotop" } };
+    const std::pair<Rect, const char*> switches[] { { soloKickArea, parameterId (ParamIndex::solokick) },
+                                                    { soloTopArea, parameterId (ParamIndex::solotop) } };
     for (const auto& [area, id] : switches)
     {
         g.setColour (tree.getRawParameterValue (id)->load() > 0.5f ? palette::accent : palette::screenLight);
@@ -63,9 +64,9 @@ void SourceBoxes::clicked (juce::Point<int> p, const juce::ModifierKeys&)
 {
     // The switches lie inside the boxes, so they are tested first.
     if (soloKickArea.contains (p))
-        toggleSwitch ("solokick");
+        toggleSwitch (parameterId (ParamIndex::solokick));
     else if (soloTopArea.contains (p))
-        toggleSwitch ("solotop");
+        toggleSwitch (parameterId (ParamIndex::solotop));
     else if (kickBox.contains (p))
         openKickMenu();
     else if (topBox.contains (p))

@@ -35,14 +35,10 @@ const Cell cells[] {
     { "Curve", { 194, 74, 186, 30 }, ParamIndex::vsweep, { 194, 82, 110, 24 } },
 };
 
-bool isSweepParameter (int parameter)
-{
-    return parameter == ParamIndex::fstart || parameter == ParamIndex::fend || parameter == ParamIndex::tsweep;
-}
-
+// A pitch shows its nearest note beside it and opens a note menu.
 bool isFrequencyParameter (int parameter)
 {
-    return parameter == ParamIndex::fstart || parameter == ParamIndex::fend;
+    return parameterInfo (parameter).display.noteName;
 }
 
 void paintCell (juce::Graphics& g, const Cell& cell, const juce::String& value, const juce::String& note, bool dimmed)

@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "ParameterAccess.h"
+#include "engine/ParameterTable.h"
 
 std::unique_ptr<juce::TextEditor> makeValueEditor (const juce::Font& font, juce::Colour background,
                                                    juce::Colour foreground, juce::Colour outline)
@@ -21,20 +22,26 @@ std::unique_ptr<juce::TextEditor> makeValueEditor (const juce::Font& font, juce:
     return editor;
 }
 
+namespace
+{
+// The row's display rule; an ID outside the table shows whole numbers.
+ValueDisplay displayFor (const juce::String& paramId)
+{
+    const int index = parameterIndex (paramId.toStdString());
+    return index >= 0 ? parameterInfo (index).display : ValueDisplay {};
+}
+} // namespace
+
 bool isPercentParameter (const juce::String& paramId)
 {
-    return paramId == "drive" || paramId == "click" || paramId == "subamt" || paramId == "toplevel";
+    return displayFor (paramId).percent;
 }
 
 juce::String formatParameterValue (const juce::String& paramId, float value, bool isPercent)
 {
     if (isPercent)
         return numberText (value * 100.0f, 0);
-    if (paramId == "vsweep")
-        return numberText (value, 2);
-    if (paramId == "fend" || paramId == "volume")
-        return numberText (value, 1);
-    return numberText (value, 0);
+    return numberText (value, displayFor (paramId).decimals);
 }
 
 void setParameterFromText (juce::AudioProcessorValueTreeState& parameters, const juce::String& paramId,

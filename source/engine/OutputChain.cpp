@@ -4,31 +4,32 @@
 
 Shaper::Shaper (float driveAmount, int distMode) noexcept
     : drive (driveAmount),
-      mode (distMode),
+      mode (static_cast<DistortionMode> (distMode)),
       bypassed (driveAmount <= 0.0005f)
 {
     const float d = drive;
     switch (mode)
     {
-        case 0:
+        case DistortionMode::softClip:
             gain = 9.0f * d + 1.0f;
             divisor = std::tanh (gain);
             break;
-        case 1:
+        case DistortionMode::hardClip:
             gain = 9.0f * d + 1.0f;
             break;
-        case 2:
+        case DistortionMode::tube:
             gain = 7.0f * d + 1.0f;
             offset = std::tanh (0.15f * gain);
             divisor = std::tanh (1.15f * gain) - offset;
             break;
-        case 3:
+        case DistortionMode::foldback:
             gain = 6.0f * d + 1.0f;
             break;
-        case 4:
+        case DistortionMode::bitcrush:
             gain = 2.0f * d + 1.0f;
             steps = std::pow (2.0f, 10.0f - 8.5f * d);
             break;
+        case DistortionMode::rectify:
         default:
             gain = 1.5f * d + 1.0f;
             break;
@@ -42,17 +43,18 @@ float Shaper::operator() (float x) const noexcept
 
     switch (mode)
     {
-        case 0:
+        case DistortionMode::softClip:
             return std::tanh (gain * x) / divisor;
-        case 1:
+        case DistortionMode::hardClip:
             return juce::jlimit (-1.0f, 1.0f, gain * x);
-        case 2:
+        case DistortionMode::tube:
             // Deliberately asymmetric: negative input runs down the steep side of the curve.
             return (std::tanh ((x + 0.15f) * gain) - offset) / divisor;
-        case 3:
+        case DistortionMode::foldback:
             return std::sin (gain * x * juce::MathConstants<float>::halfPi);
-        case 4:
+        case DistortionMode::bitcrush:
             return std::round (juce::jlimit (-1.0f, 1.0f, gain * x) * steps) / steps;
+        case DistortionMode::rectify:
         default:
             return juce::jlimit (-1.0f, 1.0f, (std::abs (x) * drive + (1.0f - drive) * x) * gain);
     }
@@ -75,7 +77,9 @@ BandCoefficients designBand (int band, int type, float frequency, float gainDb, 
 
     float b0, b1, b2, a0, a1, a2;
 
-    if (type == 2)
+    // Any value other than a cut or a peak is a shelf.
+    const auto bandType = static_cast<BandType> (type);
+    if (bandType == BandType::peak)
     {
         const float alpha = s / (2.0f * qq);
         b0 = 1.0f + alpha * A;
@@ -85,7 +89,7 @@ BandCoefficients designBand (int band, int type, float frequency, float gainDb, 
         a1 = -2.0f * c;
         a2 = 1.0f - alpha / A;
     }
-    else if (type == 1)
+    else if (bandType == BandType::cut)
     {
         const float alpha = s / (2.0f * qq);
         if (band == 0)

@@ -12,7 +12,7 @@ struct BandCoefficients
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 };
 
-// The drive stage's transfer function for the six distortion modes.
+// The drive stage's transfer function for each DistortionMode.
 float shape (float x, float drive, int mode) noexcept;
 
 // `shape` with the constants of one drive and mode worked out once, for per-sample use.
@@ -22,7 +22,7 @@ struct Shaper
     float operator() (float x) const noexcept;
 
     float drive;
-    int mode;
+    DistortionMode mode; // any value past the last mode acts as Rectify
     bool bypassed;
     float gain = 1.0f;
     float offset = 0.0f;  // Tube: tanh(0.15 g)
@@ -30,8 +30,8 @@ struct Shaper
     float steps = 1.0f;   // Bitcrush: q
 };
 
-// Audio EQ Cookbook biquads. Band 0 is the low band (low shelf, high-pass, peak), band 1
-// the high band (high shelf, low-pass, peak).
+// Audio EQ Cookbook biquads for a BandType. Band 0 is the low band (low shelf, high-pass,
+// peak), band 1 the high band (high shelf, low-pass, peak).
 BandCoefficients designBand (int band, int type, float frequency, float gainDb, float q, double sampleRate) noexcept;
 
 // Linear gain of the output stage for a volume in dB (0.9 leaves headroom for the limiter).

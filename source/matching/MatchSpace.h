@@ -61,7 +61,8 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "drive", 0.0, 1.0, false, 0.06 },
 } };
 
-inline constexpr int numDistortionModes = 6;
+// The search tries every mode the engine has.
+using ::numDistortionModes;
 
 // A point of the search: every dimension on its unit scale, and the distortion mode, or
 // none. Drive is either off or on: the smallest drive that switches the stage on already

@@ -32,7 +32,6 @@ HostParameterSync::HostParameterSync (juce::AudioProcessor& processorToSync,
       applyProgram (std::move (applyProgramOnThisThread)),
       programsWaitForMessageThread (processorToSync.wrapperType != juce::AudioProcessor::wrapperType_LV2)
 {
-    jassert (presetParameters.size() <= maxPresetParameters);
     // Nothing told yet: no value can be an older one handed back.
     for (auto& told : toldValues)
         told = std::numeric_limits<float>::quiet_NaN();

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/ParameterTable.h"
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -71,7 +73,9 @@ private:
     const bool programsWaitForMessageThread;
     int programsKnownToHost = 0;
 
+    // Slots for the values of a program; the processor hands over its sound parameters.
     static constexpr int maxPresetParameters = 32;
+    static_assert (numSoundParameters <= maxPresetParameters, "a slot for every sound parameter");
     using Values = std::array<std::atomic<float>, maxPresetParameters>;
 
     std::atomic<bool> valuesWaiting { false };

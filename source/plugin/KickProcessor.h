@@ -103,10 +103,10 @@ public:
     // pending name, and loads the bank top of the preset's topidx; choosing one also clears
     // the pitch envelope.
     void selectPreset (int index);
-    // Sets the 23 sound parameters to the preset's values, as host-notified gestures, and
+    // Sets the sound parameters to the preset's values, as host-notified gestures, and
     // makes it current; nothing else changes. An index outside the list does nothing.
     void applyPreset (int index);
-    // The current plain values of the 23 sound parameters.
+    // The current plain values of the sound parameters.
     PresetValues readPresetValues() const noexcept;
     int stepPreset (int delta, int category);
     // Saves under the name on the screen: the pending name, or the current preset's (also

@@ -9,35 +9,24 @@ float skewForCentre (float start, float end, float centre) noexcept
     return std::log (0.5f) / std::log ((centre - start) / (end - start));
 }
 
+const juce::StringArray& getChoiceNames (int index)
+{
+    static const auto lists = []
+    {
+        std::array<juce::StringArray, numParameters> built;
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& info = parameterInfo (i);
+            built[static_cast<size_t> (i)] = juce::StringArray (info.choiceNames, info.numChoices);
+        }
+        return built;
+    }();
+    return lists[static_cast<size_t> (index)];
+}
+
 const juce::StringArray& getDistModeNames()
 {
-    static const juce::StringArray names { "Soft Clip", "Hard Clip", "Tube", "Foldback", "Bitcrush", "Rectify" };
-    return names;
-}
-
-const juce::StringArray& getLowBandTypeNames()
-{
-    static const juce::StringArray names { "Low Shelf", "Low Cut", "Peak" };
-    return names;
-}
-
-const juce::StringArray& getHighBandTypeNames()
-{
-    static const juce::StringArray names { "High Shelf", "High Cut", "Peak" };
-    return names;
-}
-
-static const juce::StringArray& choicesFor (int index)
-{
-    switch (index)
-    {
-        case ParamIndex::eqltype:
-            return getLowBandTypeNames();
-        case ParamIndex::eqrtype:
-            return getHighBandTypeNames();
-        default:
-            return getDistModeNames();
-    }
+    return getChoiceNames (ParamIndex::distmode);
 }
 
 static std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
@@ -55,7 +44,7 @@ static std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
             return std::make_unique<juce::AudioParameterFloat> (id, info.name, range, info.defaultValue);
         }
         case ParameterKind::choice:
-            return std::make_unique<juce::AudioParameterChoice> (id, info.name, choicesFor (index),
+            return std::make_unique<juce::AudioParameterChoice> (id, info.name, getChoiceNames (index),
                                                                  static_cast<int> (info.defaultValue));
         case ParameterKind::integer:
             return std::make_unique<juce::AudioParameterInt> (id, info.name, static_cast<int> (info.start),

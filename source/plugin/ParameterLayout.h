@@ -7,9 +7,9 @@
 // Skew that puts `centre` at the middle of the normalised range.
 float skewForCentre (float start, float end, float centre) noexcept;
 
-// Choice lists, built once and shared by the parameters and the editor.
+// A choice parameter's names from its row (empty for any other kind), built once and shared
+// by the parameters and the editor.
+const juce::StringArray& getChoiceNames (int parameterIndex);
 const juce::StringArray& getDistModeNames();
-const juce::StringArray& getLowBandTypeNames();
-const juce::StringArray& getHighBandTypeNames();
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

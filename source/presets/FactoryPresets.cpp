@@ -214,15 +214,23 @@ constexpr int maxPlainNameAttempts = 60;
 //==========================================================================
 Preset makeAcidCellar()
 {
-    return { juce::String ("Acid Cellar"), 1, { 2141.0f, 59.7f, 25.0f, 0.17f, 37.0f,   153.0f, 0.49f, 20000.0f,
-                                                0.0f,    0.0f,  0.0f,  1.0f,  0.0f,    0.4f,   0.0f,  0.0f,
-                                                100.0f,  0.0f,  0.71f, 0.0f,  8000.0f, 0.0f,   0.71f } };
+    using namespace ParamIndex;
+    auto v = defaultSoundValues();
+    v[fstart] = 2141.0f;
+    v[fend] = 59.7f;
+    v[tsweep] = 25.0f;
+    v[vsweep] = 0.17f;
+    v[tend] = 37.0f;
+    v[tdecay] = 153.0f;
+    v[click] = 0.49f;
+    return { juce::String ("Acid Cellar"), 1, v };
 }
 
+// The archetype's sound; everything it leaves open starts at the parameter's default.
 PresetValues makeArchetypeValues (const Archetype& q)
 {
     using namespace ParamIndex;
-    PresetValues v {};
+    auto v = defaultSoundValues();
 
     v[fstart] = q.fstart;
     v[fend] = q.fend;
@@ -232,21 +240,7 @@ PresetValues makeArchetypeValues (const Archetype& q)
     v[tdecay] = q.tdecay;
     v[click] = q.click;
     v[tone] = q.tone;
-    v[drive] = 0.0f;
-    v[distmode] = 0.0f;
     v[volume] = q.volume;
-    v[subamt] = 1.0f;
-    v[topidx] = 0.0f;
-    v[toplevel] = 0.4f;
-    v[subosc] = 0.0f;
-    v[eqltype] = 0.0f;
-    v[eqlfreq] = 100.0f;
-    v[eqlgain] = 0.0f;
-    v[eqlq] = 0.71f;
-    v[eqrtype] = 0.0f;
-    v[eqrfreq] = 8000.0f;
-    v[eqrgain] = 0.0f;
-    v[eqrq] = 0.71f;
     return v;
 }
 
@@ -264,8 +258,8 @@ void chooseTopLayer (PresetValues& v, float probability, PresetRandom& random)
     }
     else
     {
-        v[topidx] = 0.0f;
-        v[toplevel] = 0.4f;
+        v[topidx] = parameterInfo (topidx).defaultValue;
+        v[toplevel] = parameterInfo (toplevel).defaultValue;
     }
 }
 
@@ -276,19 +270,19 @@ void chooseEqualiser (PresetValues& v, PresetRandom& random)
 
     if (u < 0.07f)
     {
-        v[eqrtype] = 1.0f; // high cut
+        v[eqrtype] = choiceValue (BandType::cut);
         v[eqrfreq] = random.nextFloat() * 6500.0f + 1500.0f;
     }
     else if (u < 0.13f)
     {
-        v[eqltype] = 2.0f; // peak, used as a cut
+        v[eqltype] = choiceValue (BandType::peak); // used as a cut
         v[eqlfreq] = random.nextFloat() * 700.0f + 250.0f;
         v[eqlgain] = -(random.nextFloat() * 7.0f + 5.0f);
         v[eqlq] = random.nextFloat() * 2.5f + 1.5f;
     }
     else if (u < 0.18f)
     {
-        v[eqltype] = 1.0f; // low cut
+        v[eqltype] = choiceValue (BandType::cut);
         v[eqlfreq] = random.nextFloat() * 14.0f + 22.0f;
     }
     else if (u < 0.24f)

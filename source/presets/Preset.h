@@ -7,7 +7,7 @@
 
 #include "engine/ParameterTable.h"
 
-// Plain values of the 23 sound parameters, in parameterTable order (fstart ... eqrq);
+// Plain values of the numSoundParameters sound parameters, in parameterTable order;
 // choice and integer parameters hold their index as a float. Index with ParamIndex.
 using PresetValues = std::array<float, numSoundParameters>;
 

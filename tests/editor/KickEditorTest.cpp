@@ -1,8 +1,11 @@
 #include "EditorTestHelpers.h"
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
+#include "editor/PanelControls.h"
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 using namespace editortest;
 
@@ -103,6 +106,30 @@ TEST (KickEditor, KnobsAndFadersFollowAndSetTheirParameters)
 
         slider.setValue (parameter->convertFrom0to1 (0.75f), juce::sendNotificationSync);
         EXPECT_NEAR (parameter->getValue(), 0.75f, 1.0e-4f) << id;
+    }
+}
+
+// Each row of the panel's control list is one knob or fader on a parameter of the table,
+// placed and drawn as its row says.
+TEST (KickEditor, EveryPanelRowIsAControlOnItsOwnTableParameter)
+{
+    OpenEditor open;
+    std::set<int> seen;
+    for (const auto& row : panelControls)
+    {
+        ASSERT_GE (row.parameter, 0);
+        ASSERT_LT (row.parameter, numParameters);
+        const auto* id = parameterId (row.parameter);
+        EXPECT_TRUE (seen.insert (row.parameter).second) << id << " has two controls";
+
+        auto& slider = open.find<juce::Slider> (id);
+        EXPECT_EQ (slider.getBounds(), row.bounds) << id;
+        EXPECT_EQ (slider.getSliderStyle(), row.style == PanelControl::Style::fader
+                                                ? juce::Slider::LinearVertical
+                                                : juce::Slider::RotaryHorizontalVerticalDrag)
+            << id;
+        EXPECT_EQ (slider.getRange().getStart(), static_cast<double> (parameterInfo (row.parameter).start)) << id;
+        EXPECT_EQ (slider.getRange().getEnd(), static_cast<double> (parameterInfo (row.parameter).end)) << id;
     }
 }
 

@@ -108,6 +108,56 @@ TEST (Parameters, KindsAndChoiceLists)
     EXPECT_EQ (params.state.getType().toString(), "PARAMS");
 }
 
+// The host layout is built from the table's rows: whatever a row says, the host sees, and a
+// choice shows its own row's names (never another choice's).
+TEST (Parameters, HostLayoutAgreesWithEveryRowOfTheTable)
+{
+    KickProcessor processor;
+    const auto& hostList = processor.getParameters();
+    ASSERT_EQ (hostList.size(), numParameters);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& row = parameterInfo (i);
+        SCOPED_TRACE (row.id);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (hostList[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getName (100), row.name);
+        EXPECT_EQ (p->getNormalisableRange().start, row.start);
+        EXPECT_EQ (p->getNormalisableRange().end, row.end);
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue,
+                     std::abs (row.defaultValue) * 1.0e-6f + 1.0e-6f);
+
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p);
+        EXPECT_EQ (choice != nullptr, row.kind == ParameterKind::choice);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterInt*> (p) != nullptr, row.kind == ParameterKind::integer);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr, row.kind == ParameterKind::toggle);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat*> (p) != nullptr, row.kind == ParameterKind::continuous);
+
+        juce::StringArray rowNames;
+        for (int k = 0; k < row.numChoices; ++k)
+            rowNames.add (row.choiceName (k));
+        EXPECT_EQ (getChoiceNames (i), rowNames);
+        if (choice != nullptr)
+        {
+            EXPECT_EQ (choice->choices, rowNames);
+            EXPECT_EQ (row.end, static_cast<float> (row.numChoices - 1));
+        }
+    }
+
+    // Each choice's names belong to its engine enum.
+    EXPECT_EQ (parameterInfo (ParamIndex::distmode).numChoices, numDistortionModes);
+    EXPECT_STREQ (parameterInfo (ParamIndex::distmode).choiceName (static_cast<int> (DistortionMode::rectify)),
+                  "Rectify");
+    for (const int band : { ParamIndex::eqltype, ParamIndex::eqrtype })
+    {
+        EXPECT_EQ (parameterInfo (band).numChoices, numBandTypes);
+        EXPECT_STREQ (parameterInfo (band).choiceName (static_cast<int> (BandType::peak)), "Peak");
+    }
+    EXPECT_STREQ (parameterInfo (ParamIndex::distmode).choiceName (numDistortionModes), "");
+}
+
 TEST (Parameters, EngineSnapshotTruncatesChoicesAndThresholdsToggles)
 {
     // Values between the steps, as a host's stored state may hold them.

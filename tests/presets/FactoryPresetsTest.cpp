@@ -326,6 +326,29 @@ TEST (FactoryPresets, EveryValueLiesInsideItsParameterRange)
     }
 }
 
+// Every value fits its row, and what the generator never sets is the row's default: the
+// presets start from the table, so a parameter they leave out is not silently 0.
+TEST (FactoryPresets, EveryValueFitsItsRowAndWhatNoneSetsIsTheDefault)
+{
+    for (const auto& preset : getFactoryPresets())
+    {
+        for (int i = 0; i < numSoundParameters; ++i)
+        {
+            const auto& row = parameterInfo (i);
+            const auto value = preset.values[static_cast<std::size_t> (i)];
+            EXPECT_GE (value, row.start) << preset.name << " " << row.id;
+            EXPECT_LE (value, row.end) << preset.name << " " << row.id;
+            if (row.kind == ParameterKind::choice || row.kind == ParameterKind::integer)
+            {
+                EXPECT_EQ (value, std::floor (value)) << preset.name << " " << row.id;
+            }
+        }
+        for (const int untouched : { ParamIndex::drive, ParamIndex::distmode, ParamIndex::subamt, ParamIndex::subosc })
+            EXPECT_EQ (preset.values[static_cast<std::size_t> (untouched)], parameterInfo (untouched).defaultValue)
+                << preset.name << " " << parameterId (untouched);
+    }
+}
+
 TEST (FactoryPresets, GenerationIsRepeatableAndSharedListIsBuiltOnce)
 {
     const auto fresh = generateFactoryPresets();

@@ -286,9 +286,8 @@ juce::Result showPreset (KickProcessor& processor, const juce::String& indexOrNa
     {
         const auto& info = parameterTable[static_cast<size_t> (i)];
         const auto value = values[static_cast<size_t> (i)];
-        const auto* choice =
-            dynamic_cast<const juce::AudioParameterChoice*> (processor.getParameterTree().getParameter (info.id));
-        const auto text = choice != nullptr ? choice->choices[static_cast<int> (value)] : exactText (value);
+        const auto text = info.kind == ParameterKind::choice ? juce::String (info.choiceName (static_cast<int> (value)))
+                                                             : exactText (value);
         std::cout << info.id << "\t" << text << "\t" << info.unit << "\n";
     }
     return juce::Result::ok();
