@@ -22,9 +22,8 @@
 // moment later, where every change reaches the host. A host hands every value it is told back
 // to the plug-in with its next block, so a value told before the host chose the program may
 // arrive after it: the first block after such a program puts the program's value back over an
-// earlier told one. (JUCE's LV2 wrapper hands every change,
-// from any thread, to the host with the next block, always the newest value; there a program
-// is applied and told at once.)
+// earlier told one. (JUCE's LV2 wrapper hands every change, from any thread, to the host with
+// the next block, always the newest value; there a program is applied and told at once.)
 class HostParameterSync
 {
 public:
