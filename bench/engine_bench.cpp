@@ -14,18 +14,18 @@ constexpr int voicesRendered = KickEngine::numVoices;
 // envelope, drive and both EQ bands working.
 void setUpHeavyPatch (KickEngine& engine, float holdMs)
 {
-    engine.params.poly = true;
-    engine.params.subosc = 0.6f;
-    engine.params.click = 0.5f;
-    engine.params.drive = 0.4f;
-    engine.params.distmode = 2;
-    engine.params.eqltype = 2;
-    engine.params.eqlgain = 4.0f;
-    engine.params.eqlfreq = 120.0f;
-    engine.params.eqrtype = 0;
-    engine.params.eqrgain = -3.0f;
-    engine.params.tdecay = 1500.0f;
-    engine.params.tend = holdMs;
+    engine.params.setOn (ParamIndex::poly, true);
+    engine.params[ParamIndex::subosc] = 0.6f;
+    engine.params[ParamIndex::click] = 0.5f;
+    engine.params[ParamIndex::drive] = 0.4f;
+    engine.params[ParamIndex::distmode] = 2.0f;
+    engine.params[ParamIndex::eqltype] = 2.0f;
+    engine.params[ParamIndex::eqlgain] = 4.0f;
+    engine.params[ParamIndex::eqlfreq] = 120.0f;
+    engine.params[ParamIndex::eqrtype] = 0.0f;
+    engine.params[ParamIndex::eqrgain] = -3.0f;
+    engine.params[ParamIndex::tdecay] = 1500.0f;
+    engine.params[ParamIndex::tend] = holdMs;
     engine.prepare (benchRate);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.2f, 0.8f }, { 0.4f, 1.0f },

@@ -71,7 +71,7 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     }
     outcome.distance = distanceOf (reference, result.params);
     if (truth != nullptr)
-        outcome.pitchError = std::abs (result.params.fend / truth->fend - 1.0);
+        outcome.pitchError = std::abs (result.params[ParamIndex::fend] / (*truth)[ParamIndex::fend] - 1.0);
 
     state.counters["dB"] = outcome.distance;
     state.counters["pitch_err_pct"] = 100.0 * outcome.pitchError;
@@ -80,12 +80,13 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     outcomes()[kind].push_back (outcome);
 
     const auto& p = result.params;
-    state.SetLabel ("fstart " + std::to_string (p.fstart) + " fend " + std::to_string (p.fend) + " tsweep " +
-                    std::to_string (p.tsweep) + " vsweep " + std::to_string (p.vsweep) + " tend " +
-                    std::to_string (p.tend) + " tdecay " + std::to_string (p.tdecay) + " click " +
-                    std::to_string (p.click) + " tone " + std::to_string (p.tone) + " sub " +
-                    std::to_string (p.subosc) + " drive " + std::to_string (p.drive) + " mode " +
-                    std::to_string (p.distmode));
+    state.SetLabel (
+        "fstart " + std::to_string (p[ParamIndex::fstart]) + " fend " + std::to_string (p[ParamIndex::fend]) +
+        " tsweep " + std::to_string (p[ParamIndex::tsweep]) + " vsweep " + std::to_string (p[ParamIndex::vsweep]) +
+        " tend " + std::to_string (p[ParamIndex::tend]) + " tdecay " + std::to_string (p[ParamIndex::tdecay]) +
+        " click " + std::to_string (p[ParamIndex::click]) + " tone " + std::to_string (p[ParamIndex::tone]) + " sub " +
+        std::to_string (p[ParamIndex::subosc]) + " drive " + std::to_string (p[ParamIndex::drive]) + " mode " +
+        std::to_string (p.choice (ParamIndex::distmode)));
 }
 
 void registerMatches()

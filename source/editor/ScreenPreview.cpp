@@ -29,7 +29,7 @@ void renderScreenPreview (const PreviewSource& source, ScreenPreview& preview)
     constexpr int columns = ScreenPreview::columns;
     const auto& block = source.block;
 
-    renderTopPreview (source.top.get(), block.toplevel, preview.topMin, preview.topMax, columns);
+    renderTopPreview (source.top.get(), block[ParamIndex::toplevel], preview.topMin, preview.topMax, columns);
 
     if (source.kick != nullptr)
         preview.spanMs = renderKickSamplePreview (*source.kick, block, preview.kickMin, preview.kickMax, columns);

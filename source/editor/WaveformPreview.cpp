@@ -81,7 +81,8 @@ KickParams previewParamsFrom (const SoundValues& values) noexcept
 float renderSynthPreview (const KickParams& block, std::vector<float>& minArray, std::vector<float>& maxArray,
                           int columns, const EnvelopePoint* pitchPoints, int pointCount)
 {
-    const float span = juce::jlimit (30.0f, 5100.0f, block.tsweep + block.tend + block.tdecay + 8.0f);
+    const float span = juce::jlimit (
+        30.0f, 5100.0f, block[ParamIndex::tsweep] + block[ParamIndex::tend] + block[ParamIndex::tdecay] + 8.0f);
     const auto samples = std::max (static_cast<juce::int64> (columns),
                                    static_cast<juce::int64> (static_cast<double> (span) * previewRate * 0.001));
     Columns out (minArray, maxArray, columns, samples);
@@ -97,11 +98,12 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
     const double dt = 1.0 / previewRate;
     const DecayCurve subDecay (block); // shapedDecay with its constants worked out once
-    const bool withSub = block.subosc > subAudibleAmount;
+    const bool withSub = block[ParamIndex::subosc] > subAudibleAmount;
 
     // With both solo switches off and no top sum, the chain's mix passes the kick as it is.
     KickParams chainParams = block;
-    chainParams.solokick = chainParams.solotop = false;
+    chainParams.setOn (ParamIndex::solokick, false);
+    chainParams.setOn (ParamIndex::solotop, false);
     const OutputChainSettings chain (chainParams, previewRate);
     OutputChainState state;
 
@@ -124,7 +126,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
             {
                 time += dt;
                 times[i] = time;
-                subPhase += block.fend * twoPi / previewRate;
+                subPhase += block[ParamIndex::fend] * twoPi / previewRate;
                 while (subPhase > twoPi)
                     subPhase -= twoPi;
                 centred[i] = static_cast<float> (subPhase - juce::MathConstants<double>::pi);
@@ -135,7 +137,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
                 for (int i = 0; i < n; ++i)
                     decay[i] = subDecay (times[i]);
             for (int i = 0; i < n; ++i)
-                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block.subosc * subGain;
+                sub[i] = fastmath::sinOfCentredPhase (centred[i]) * decay[i] * block[ParamIndex::subosc] * subGain;
             for (int i = 0; i < n; ++i)
                 body[i] += sub[i];
         }
@@ -154,7 +156,8 @@ float renderKickSamplePreview (const KickEngine::SampleData& sample, const KickP
 {
     const double rate = sample.sampleRate;
     const int frames = sample.buffer.getNumSamples();
-    const float span = std::min (block.tdecay + block.tend + 8.0f, static_cast<float> (frames / rate * 1000.0));
+    const float span = std::min (block[ParamIndex::tdecay] + block[ParamIndex::tend] + 8.0f,
+                                 static_cast<float> (frames / rate * 1000.0));
     const auto n = std::max (static_cast<juce::int64> (1), static_cast<juce::int64> (span * rate * 0.001));
     Columns out (minArray, maxArray, columns, n);
     if (columns < 1 || sample.buffer.getNumChannels() < 1)
@@ -162,7 +165,8 @@ float renderKickSamplePreview (const KickEngine::SampleData& sample, const KickP
 
     const float* data = sample.buffer.getReadPointer (0);
     for (juce::int64 i = 0; i < n && i < frames; ++i)
-        out.add (i, shape (shapedDecay (static_cast<double> (i) / rate, block) * data[i], block.drive, block.distmode));
+        out.add (i, shape (shapedDecay (static_cast<double> (i) / rate, block) * data[i], block[ParamIndex::drive],
+                           block.choice (ParamIndex::distmode)));
     return span;
 }
 

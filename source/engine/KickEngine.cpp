@@ -6,13 +6,13 @@
 
 KickEngine::KickEngine()
 {
-    chain.prepare (sampleRate, params.volume);
+    chain.prepare (sampleRate, params[ParamIndex::volume]);
 }
 
 void KickEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    chain.prepare (sampleRate, params.volume);
+    chain.prepare (sampleRate, params[ParamIndex::volume]);
     for (auto& voice : voices)
         voice.reset();
 }
@@ -21,7 +21,7 @@ void KickEngine::trigger (int note)
 {
     int chosen = 0;
 
-    if (params.poly && note != hitNote)
+    if (params.isOn (ParamIndex::poly) && note != hitNote)
     {
         chosen = -1;
         for (int i = 0; i < numVoices && chosen < 0; ++i)
@@ -91,7 +91,7 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
     const VoiceContext context (params, sampleRate, kick.get(), top.get(), activeAmp, activePitch);
     releaseCoef = context.releaseCoef;
 
-    chain.outputGain.setTargetValue (outputGainForVolume (params.volume));
+    chain.outputGain.setTargetValue (outputGainForVolume (params[ParamIndex::volume]));
     const OutputChainSettings settings (params, sampleRate);
 
     float* left = buffer.getWritePointer (0, start);

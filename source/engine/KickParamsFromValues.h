@@ -5,6 +5,8 @@
 #include "KickParams.h"
 #include "ParameterTable.h"
 
-// The engine's settings from plain parameter values in table order: floats as they are,
-// choices and integers truncated, switches on above 0.5.
-KickParams kickParamsFromValues (const std::array<float, numParameters>& values) noexcept;
+// The engine's settings from plain parameter values in table order.
+inline KickParams kickParamsFromValues (const std::array<float, numParameters>& values) noexcept
+{
+    return KickParams { values };
+}

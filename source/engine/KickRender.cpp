@@ -9,9 +9,9 @@ RenderedKick render (const Source& source, double rate)
 
     KickEngine engine;
     engine.params = source.params;
-    engine.params.poly = false;
-    engine.params.solokick = false;
-    engine.params.solotop = false;
+    engine.params.setOn (ParamIndex::poly, false);
+    engine.params.setOn (ParamIndex::solokick, false);
+    engine.params.setOn (ParamIndex::solotop, false);
     engine.prepare (rate);
     engine.setKickSample (source.kickSample);
     engine.setTopSample (source.topSample);
@@ -49,7 +49,7 @@ int trimmedLength (const RenderedKick& kick)
 
 float rootFrequency (const Source& source) noexcept
 {
-    return source.kickSample != nullptr ? source.kickSample->pitchHz : source.params.fend;
+    return source.kickSample != nullptr ? source.kickSample->pitchHz : source.params[ParamIndex::fend];
 }
 
 } // namespace kickrender

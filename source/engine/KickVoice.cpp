@@ -22,12 +22,12 @@ const float lnPitchSpan = std::log (highestPitch / lowestPitch);
 inline float curveExponent (const KickParams& p) noexcept
 {
     constexpr auto& curve = parameterTable[ParamIndex::vsweep];
-    return 1.0f / juce::jlimit (curve.start, curve.end, p.vsweep);
+    return 1.0f / juce::jlimit (curve.start, curve.end, p[ParamIndex::vsweep]);
 }
 
 float invLogKickLength (const KickParams& p) noexcept
 {
-    return 1.0f / std::log (std::max (p.tend + p.tsweep + p.tdecay, 2.0f));
+    return 1.0f / std::log (std::max (p[ParamIndex::tend] + p[ParamIndex::tsweep] + p[ParamIndex::tdecay], 2.0f));
 }
 
 // Clock values at the start of each of n samples, and after the last one.
@@ -188,7 +188,8 @@ int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const do
 int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noexcept
 {
     const auto& p = c.params;
-    const float hz = (c.kickSample != nullptr && c.kickSample->subHz > 0.0f) ? c.kickSample->subHz : p.fend;
+    const float hz =
+        (c.kickSample != nullptr && c.kickSample->subHz > 0.0f) ? c.kickSample->subHz : p[ParamIndex::fend];
 
     double times[maxSpan + 1], phases[maxSpan];
     float freq[maxSpan], centred[maxSpan], decay[maxSpan];
@@ -200,7 +201,7 @@ int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noe
     for (int i = 0; i < n; ++i)
         out[i] *= decay[i];
 
-    const double end = (p.tdecay + p.tend) * 0.001;
+    const double end = (p[ParamIndex::tdecay] + p[ParamIndex::tend]) * 0.001;
     for (int i = 0; i < n; ++i)
     {
         if (times[i + 1] > end && decay[i] < 0.0001f)
@@ -299,8 +300,8 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
     {
         clockTimes (v.time, c.dt, live, times);
         bodySamples = c.kickSample != nullptr ? sampleBodySpan (v, c, live, times, body)
-                                              : synthBodySpan (v, c.body, p.click, c.dt, c.pitch.points.data(),
-                                                               c.pitch.count, live, times, body);
+                                              : synthBodySpan (v, c.body, p[ParamIndex::click], c.dt,
+                                                               c.pitch.points.data(), c.pitch.count, live, times, body);
     }
     else
     {
@@ -312,7 +313,7 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
     if (v.subActive && live > 0)
     {
         subBusy = 1;
-        if (p.subosc > subAudibleAmount)
+        if (p[ParamIndex::subosc] > subAudibleAmount)
             subSamples = subBusy = subSpan (v, c, live, sub);
         else
             v.subActive = false;
@@ -348,9 +349,9 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
     ampGains (c, times, std::max (processed, 0), amp);
 
     for (int i = 0; i < bodySamples; ++i)
-        kickSums[i] += body[i] * v.gain * p.subamt * amp[i] * fade[i];
+        kickSums[i] += body[i] * v.gain * p[ParamIndex::subamt] * amp[i] * fade[i];
     for (int i = 0; i < subSamples; ++i)
-        kickSums[i] += sub[i] * p.subosc * subGain * v.gain * amp[i] * fade[i];
+        kickSums[i] += sub[i] * p[ParamIndex::subosc] * subGain * v.gain * amp[i] * fade[i];
     for (int i = 0; i < topSamples; ++i)
         topSums[i] += top[i] * v.gain * fade[i];
 
@@ -365,22 +366,22 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
 } // namespace
 
 DecayCurve::DecayCurve (const KickParams& p) noexcept
-    : hold (p.tend * 0.001),
-      invDecay (1.0 / std::max (static_cast<double> (p.tdecay * 0.001f), 0.001)),
+    : hold (p[ParamIndex::tend] * 0.001),
+      invDecay (1.0 / std::max (static_cast<double> (p[ParamIndex::tdecay] * 0.001f), 0.001)),
       invCurve (curveExponent (p))
 {
 }
 
 BodyShape::BodyShape (const KickParams& p) noexcept
-    : sweep (p.tsweep * 0.001),
+    : sweep (p[ParamIndex::tsweep] * 0.001),
       invSweep (1.0 / sweep),
-      hold (p.tsweep * 0.001 + p.tend * 0.001),
-      invDecay (1.0 / std::max (static_cast<double> (p.tdecay * 0.001f), 0.001)),
+      hold (p[ParamIndex::tsweep] * 0.001 + p[ParamIndex::tend] * 0.001),
+      invDecay (1.0 / std::max (static_cast<double> (p[ParamIndex::tdecay] * 0.001f), 0.001)),
       invCurve (curveExponent (p)),
-      fstart (p.fstart),
-      fend (p.fend),
-      normStart (pitchToNorm (p.fstart)),
-      normEnd (pitchToNorm (p.fend))
+      fstart (p[ParamIndex::fstart]),
+      fend (p[ParamIndex::fend]),
+      normStart (pitchToNorm (p[ParamIndex::fstart])),
+      normEnd (pitchToNorm (p[ParamIndex::fend]))
 {
 }
 
@@ -439,7 +440,7 @@ int synthBodySamples (KickEngine::Voice& voice, const KickParams& params, double
         double times[maxSpan + 1];
         clockTimes (voice.time, dt, n, times);
         const int sounded =
-            synthBodySpan (voice, body, params.click, dt, pitchPoints, pointCount, n, times, out + done);
+            synthBodySpan (voice, body, params[ParamIndex::click], dt, pitchPoints, pointCount, n, times, out + done);
         for (int i = done; i < done + sounded; ++i)
             out[i] *= voice.gain;
         done += sounded;

@@ -149,13 +149,16 @@ void OutputChainState::prepare (double sampleRate, float volumeDb) noexcept
 
 OutputChainSettings::OutputChainSettings (const KickParams& p, double sampleRate) noexcept
     : dcCoef (1.0f - 125.6f / static_cast<float> (sampleRate)),
-      toneCoef (1.0f - std::exp (-juce::MathConstants<float>::twoPi * juce::jlimit (200.0f, 20000.0f, p.tone) /
-                                 static_cast<float> (sampleRate))),
-      low (designBand (0, p.eqltype, p.eqlfreq, p.eqlgain, p.eqlq, sampleRate)),
-      high (designBand (1, p.eqrtype, p.eqrfreq, p.eqrgain, p.eqrq, sampleRate)),
-      shaper (p.drive, p.distmode),
-      toplevel (p.toplevel),
-      kickAudible (p.solokick || ! p.solotop),
-      topAudible (p.solotop || ! p.solokick)
+      toneCoef (1.0f -
+                std::exp (-juce::MathConstants<float>::twoPi * juce::jlimit (200.0f, 20000.0f, p[ParamIndex::tone]) /
+                          static_cast<float> (sampleRate))),
+      low (designBand (0, p.choice (ParamIndex::eqltype), p[ParamIndex::eqlfreq], p[ParamIndex::eqlgain],
+                       p[ParamIndex::eqlq], sampleRate)),
+      high (designBand (1, p.choice (ParamIndex::eqrtype), p[ParamIndex::eqrfreq], p[ParamIndex::eqrgain],
+                        p[ParamIndex::eqrq], sampleRate)),
+      shaper (p[ParamIndex::drive], p.choice (ParamIndex::distmode)),
+      toplevel (p[ParamIndex::toplevel]),
+      kickAudible (p.isOn (ParamIndex::solokick) || ! p.isOn (ParamIndex::solotop)),
+      topAudible (p.isOn (ParamIndex::solotop) || ! p.isOn (ParamIndex::solokick))
 {
 }

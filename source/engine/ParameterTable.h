@@ -185,6 +185,15 @@ constexpr int parameterIndex (std::string_view id) noexcept
     return -1;
 }
 
+// Every row's default, in table order.
+constexpr std::array<float, numParameters> defaultParameterValues() noexcept
+{
+    std::array<float, numParameters> values {};
+    for (int i = 0; i < numParameters; ++i)
+        values[static_cast<std::size_t> (i)] = parameterInfo (i).defaultValue;
+    return values;
+}
+
 // The row's default for each sound parameter, in preset order: where every sound starts.
 constexpr std::array<float, numSoundParameters> defaultSoundValues() noexcept
 {

@@ -20,9 +20,9 @@ const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params)
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
     engine.params = params;
-    engine.params.poly = false;
-    engine.params.solokick = false;
-    engine.params.solotop = false;
+    engine.params.setOn (ParamIndex::poly, false);
+    engine.params.setOn (ParamIndex::solokick, false);
+    engine.params.setOn (ParamIndex::solotop, false);
     engine.prepare (candidateRate);
     engine.trigger (KickEngine::hitNote);
 

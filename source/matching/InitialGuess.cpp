@@ -37,7 +37,7 @@ std::vector<TrackPoint> audibleTrack (const KickSound& reference)
 void fitSweep (const std::vector<TrackPoint>& track, KickParams& params)
 {
     constexpr int pitchSteps = 32, timeSteps = 32, curveSteps = 12;
-    const double lowStart = std::max (params.fend * 1.05, 30.0);
+    const double lowStart = std::max (params[ParamIndex::fend] * 1.05, 30.0);
     const double highStart = 12000.0;
     const double lowTime = 3.0, highTime = 2000.0;
 
@@ -45,13 +45,15 @@ void fitSweep (const std::vector<TrackPoint>& track, KickParams& params)
     KickParams trial = params;
     for (int i = 0; i < pitchSteps; ++i)
     {
-        trial.fstart = static_cast<float> (lowStart * std::pow (highStart / lowStart, i / (pitchSteps - 1.0)));
+        trial[ParamIndex::fstart] =
+            static_cast<float> (lowStart * std::pow (highStart / lowStart, i / (pitchSteps - 1.0)));
         for (int j = 0; j < timeSteps; ++j)
         {
-            trial.tsweep = static_cast<float> (lowTime * std::pow (highTime / lowTime, j / (timeSteps - 1.0)));
+            trial[ParamIndex::tsweep] =
+                static_cast<float> (lowTime * std::pow (highTime / lowTime, j / (timeSteps - 1.0)));
             for (int k = 0; k < curveSteps; ++k)
             {
-                trial.vsweep = static_cast<float> (0.05 + 0.95 * k / (curveSteps - 1.0));
+                trial[ParamIndex::vsweep] = static_cast<float> (0.05 + 0.95 * k / (curveSteps - 1.0));
                 const BodyShape body (trial);
                 double error = 0.0;
                 for (const auto& point : track)
@@ -62,9 +64,9 @@ void fitSweep (const std::vector<TrackPoint>& track, KickParams& params)
                 if (error < bestError)
                 {
                     bestError = error;
-                    params.fstart = trial.fstart;
-                    params.tsweep = trial.tsweep;
-                    params.vsweep = trial.vsweep;
+                    params[ParamIndex::fstart] = trial[ParamIndex::fstart];
+                    params[ParamIndex::tsweep] = trial[ParamIndex::tsweep];
+                    params[ParamIndex::vsweep] = trial[ParamIndex::vsweep];
                 }
             }
         }
@@ -97,21 +99,22 @@ void fitDecay (const KickSound& reference, KickParams& params)
 
     const double decaySeconds = slope < -30.0 ? 60.0 / -slope : 2.0;
     const double holdEnd = hopCentre (fallStart) - 6.0 / std::max (-slope, 30.0);
-    params.tdecay = static_cast<float> (decaySeconds * 1000.0);
-    params.tend = static_cast<float> (std::max (holdEnd * 1000.0 - params.tsweep, 1.0));
+    params[ParamIndex::tdecay] = static_cast<float> (decaySeconds * 1000.0);
+    params[ParamIndex::tend] = static_cast<float> (std::max (holdEnd * 1000.0 - params[ParamIndex::tsweep], 1.0));
 }
 } // namespace
 
 FitPoint initialGuess (const KickSound& reference)
 {
     KickParams params;
-    params.fend = std::clamp (reference.settledPitch > 0.0f ? reference.settledPitch : 50.0f, 20.0f, 200.0f);
+    params[ParamIndex::fend] =
+        std::clamp (reference.settledPitch > 0.0f ? reference.settledPitch : 50.0f, 20.0f, 200.0f);
     fitSweep (audibleTrack (reference), params);
     fitDecay (reference, params);
-    params.click = 0.2f;
-    params.tone = 12000.0f;
-    params.subosc = 0.1f;
-    params.drive = 0.0f;
+    params[ParamIndex::click] = 0.2f;
+    params[ParamIndex::tone] = 12000.0f;
+    params[ParamIndex::subosc] = 0.1f;
+    params[ParamIndex::drive] = 0.0f;
     return pointFor (params);
 }
 } // namespace kickmatch

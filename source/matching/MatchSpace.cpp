@@ -46,29 +46,31 @@ double fromUnit (int dimension, double unit) noexcept
 
 double sweepCyclesOf (const KickParams& params) noexcept
 {
-    const double vsweep = std::clamp (static_cast<double> (params.vsweep), 0.05, 1.0);
-    return (static_cast<double> (params.fstart) - params.fend) * params.tsweep * 0.001 * curveArea (vsweep);
+    const double vsweep = std::clamp (static_cast<double> (params[ParamIndex::vsweep]), 0.05, 1.0);
+    return (static_cast<double> (params[ParamIndex::fstart]) - params[ParamIndex::fend]) * params[ParamIndex::tsweep] *
+           0.001 * curveArea (vsweep);
 }
 
 KickParams paramsFor (const FitPoint& point) noexcept
 {
     KickParams params;
-    params.fend = static_cast<float> (valueAt (point, Fit::fend));
-    params.tsweep = static_cast<float> (valueAt (point, Fit::tsweep));
-    params.vsweep = static_cast<float> (valueAt (point, Fit::vsweep));
+    params[ParamIndex::fend] = static_cast<float> (valueAt (point, Fit::fend));
+    params[ParamIndex::tsweep] = static_cast<float> (valueAt (point, Fit::tsweep));
+    params[ParamIndex::vsweep] = static_cast<float> (valueAt (point, Fit::vsweep));
     const double cycles = std::floor (valueAt (point, Fit::sweepCycles)) + valueAt (point, Fit::sweepPhase);
-    const double fstart = params.fend + cycles / (params.tsweep * 0.001 * curveArea (params.vsweep));
-    params.fstart = static_cast<float> (std::clamp (fstart, lowestStart, highestStart));
-    const double hold = valueAt (point, Fit::bodyEnd) - params.tsweep;
-    params.tend = static_cast<float> (std::clamp (hold, lowestHold, highestHold));
-    params.tdecay = static_cast<float> (valueAt (point, Fit::tdecay));
-    params.click = static_cast<float> (valueAt (point, Fit::click));
-    params.tone = static_cast<float> (valueAt (point, Fit::tone));
-    params.subosc = static_cast<float> (valueAt (point, Fit::subosc));
+    const double fstart = params[ParamIndex::fend] +
+                          cycles / (params[ParamIndex::tsweep] * 0.001 * curveArea (params[ParamIndex::vsweep]));
+    params[ParamIndex::fstart] = static_cast<float> (std::clamp (fstart, lowestStart, highestStart));
+    const double hold = valueAt (point, Fit::bodyEnd) - params[ParamIndex::tsweep];
+    params[ParamIndex::tend] = static_cast<float> (std::clamp (hold, lowestHold, highestHold));
+    params[ParamIndex::tdecay] = static_cast<float> (valueAt (point, Fit::tdecay));
+    params[ParamIndex::click] = static_cast<float> (valueAt (point, Fit::click));
+    params[ParamIndex::tone] = static_cast<float> (valueAt (point, Fit::tone));
+    params[ParamIndex::subosc] = static_cast<float> (valueAt (point, Fit::subosc));
     if (point.distortion != FitPoint::noDistortion)
     {
-        params.drive = static_cast<float> (std::max (valueAt (point, Fit::drive), driveOn));
-        params.distmode = point.distortion;
+        params[ParamIndex::drive] = static_cast<float> (std::max (valueAt (point, Fit::drive), driveOn));
+        params[ParamIndex::distmode] = static_cast<float> (point.distortion);
     }
     return params;
 }
@@ -82,19 +84,20 @@ FitPoint pointFor (const KickParams& params) noexcept
     std::array<double, numFitDimensions> values {};
     values[Fit::sweepCycles] = whole + 0.5;
     values[Fit::sweepPhase] = cycles - whole;
-    values[Fit::fend] = params.fend;
-    values[Fit::tsweep] = params.tsweep;
-    values[Fit::vsweep] = params.vsweep;
-    values[Fit::bodyEnd] = params.tsweep + params.tend;
-    values[Fit::tdecay] = params.tdecay;
-    values[Fit::click] = params.click;
-    values[Fit::tone] = params.tone;
-    values[Fit::subosc] = params.subosc;
-    values[Fit::drive] = params.drive;
+    values[Fit::fend] = params[ParamIndex::fend];
+    values[Fit::tsweep] = params[ParamIndex::tsweep];
+    values[Fit::vsweep] = params[ParamIndex::vsweep];
+    values[Fit::bodyEnd] = params[ParamIndex::tsweep] + params[ParamIndex::tend];
+    values[Fit::tdecay] = params[ParamIndex::tdecay];
+    values[Fit::click] = params[ParamIndex::click];
+    values[Fit::tone] = params[ParamIndex::tone];
+    values[Fit::subosc] = params[ParamIndex::subosc];
+    values[Fit::drive] = params[ParamIndex::drive];
     FitPoint point;
     for (int i = 0; i < numFitDimensions; ++i)
         point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);
-    point.distortion = params.drive >= driveOn ? params.distmode : FitPoint::noDistortion;
+    point.distortion =
+        params[ParamIndex::drive] >= driveOn ? params.choice (ParamIndex::distmode) : FitPoint::noDistortion;
     return point;
 }
 } // namespace kickmatch

@@ -81,10 +81,11 @@ SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
             for (const float vsweep : gridCurves)
             {
                 auto params = base;
-                params.fstart = std::max (fstart, 1.5f * base.fend);
-                params.tsweep = tsweep;
-                params.vsweep = vsweep;
-                params.tend = std::clamp (base.tsweep + base.tend - tsweep, 1.0f, 1000.0f);
+                params[ParamIndex::fstart] = std::max (fstart, 1.5f * base[ParamIndex::fend]);
+                params[ParamIndex::tsweep] = tsweep;
+                params[ParamIndex::vsweep] = vsweep;
+                params[ParamIndex::tend] =
+                    std::clamp (base[ParamIndex::tsweep] + base[ParamIndex::tend] - tsweep, 1.0f, 1000.0f);
                 auto point = pointFor (params);
                 point.unit[Fit::sweepPhase] = from.point.unit[Fit::sweepPhase];
                 point.distortion = from.point.distortion;

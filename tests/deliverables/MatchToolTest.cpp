@@ -193,7 +193,7 @@ TEST_F (MatchToolSlow, SavesAUserPresetThatPlaysTheMatchedKick)
 
     // Tuned like the reference; no top layer; everything that is not matched at its default.
     const auto& values = presets.getPreset (index).values;
-    EXPECT_NEAR (values[ParamIndex::fend], truth.fend, 0.02f * truth.fend);
+    EXPECT_NEAR (values[ParamIndex::fend], truth[ParamIndex::fend], 0.02f * truth[ParamIndex::fend]);
     for (const int untouched : { ParamIndex::volume, ParamIndex::subamt, ParamIndex::topidx, ParamIndex::toplevel,
                                  ParamIndex::eqltype, ParamIndex::eqlfreq, ParamIndex::eqlgain, ParamIndex::eqlq,
                                  ParamIndex::eqrtype, ParamIndex::eqrfreq, ParamIndex::eqrgain, ParamIndex::eqrq })

@@ -26,9 +26,9 @@ Preview synth (const KickParams& p, int columns = 720, const std::vector<Envelop
 KickParams timing (float sweep, float body, float decay)
 {
     KickParams p;
-    p.tsweep = sweep;
-    p.tend = body;
-    p.tdecay = decay;
+    p[ParamIndex::tsweep] = sweep;
+    p[ParamIndex::tend] = body;
+    p[ParamIndex::tdecay] = decay;
     return p;
 }
 
@@ -46,11 +46,11 @@ std::shared_ptr<KickEngine::SampleData> makeSample (int frames, double rate, flo
 TEST (WaveformPreview, EqualInputsGiveIdenticalArrays)
 {
     KickParams p;
-    p.drive = 0.4f;
-    p.distmode = 2;
-    p.subosc = 0.5f;
-    p.eqltype = 2;
-    p.eqlgain = 6.0f;
+    p[ParamIndex::drive] = 0.4f;
+    p[ParamIndex::distmode] = 2.0f;
+    p[ParamIndex::subosc] = 0.5f;
+    p[ParamIndex::eqltype] = 2.0f;
+    p[ParamIndex::eqlgain] = 6.0f;
     const std::vector<EnvelopePoint> points { { 0.3f, pitchToNorm (900.0f) }, { 0.7f, pitchToNorm (120.0f) } };
 
     const auto a = synth (p, 720, points);
@@ -93,21 +93,21 @@ TEST (WaveformPreview, TheSpanCoversSweepBodyAndDecayWithinItsLimits)
 TEST (WaveformPreview, IsTheEngineKickBeforeTheOutputLevel)
 {
     KickParams p;
-    p.subosc = 0.6f;
-    p.drive = 0.3f;
-    p.distmode = 0;
-    p.tone = 6000.0f;
-    p.eqltype = 2;
-    p.eqlfreq = 120.0f;
-    p.eqlgain = 4.0f;
-    p.eqrtype = 1;
-    p.eqrfreq = 9000.0f;
-    p.volume = -12.0f; // keeps the engine's limiter out of the way
+    p[ParamIndex::subosc] = 0.6f;
+    p[ParamIndex::drive] = 0.3f;
+    p[ParamIndex::distmode] = 0.0f;
+    p[ParamIndex::tone] = 6000.0f;
+    p[ParamIndex::eqltype] = 2.0f;
+    p[ParamIndex::eqlfreq] = 120.0f;
+    p[ParamIndex::eqlgain] = 4.0f;
+    p[ParamIndex::eqrtype] = 1.0f;
+    p[ParamIndex::eqrfreq] = 9000.0f;
+    p[ParamIndex::volume] = -12.0f; // keeps the engine's limiter out of the way
     const auto preview = synth (p, 720);
 
     const auto frames = static_cast<int> (preview.span * 44.1f);
     const auto engine = kicktest::render (p, 44100.0, 0, frames);
-    const float gain = outputGainForVolume (p.volume);
+    const float gain = outputGainForVolume (p[ParamIndex::volume]);
 
     std::vector<float> mins (720, 0.0f), maxs (720, 0.0f);
     for (int i = 0; i < frames; ++i)
@@ -126,11 +126,11 @@ TEST (WaveformPreview, IsTheEngineKickBeforeTheOutputLevel)
 TEST (WaveformPreview, TheSubOscillatorStaysOutAtOneThousandthOrLess)
 {
     KickParams p;
-    p.subosc = 0.0f;
+    p[ParamIndex::subosc] = 0.0f;
     const auto none = synth (p);
-    p.subosc = 0.001f;
+    p[ParamIndex::subosc] = 0.001f;
     const auto tiny = synth (p);
-    p.subosc = 0.5f;
+    p[ParamIndex::subosc] = 0.5f;
     const auto half = synth (p);
 
     EXPECT_EQ (tiny.maxs, none.maxs);
@@ -141,8 +141,8 @@ TEST (WaveformPreview, TheSubOscillatorStaysOutAtOneThousandthOrLess)
 TEST (WaveformPreview, AShortKickSampleSetsTheSpan)
 {
     KickParams p;
-    p.tend = 25.0f;
-    p.tdecay = 100.0f;
+    p[ParamIndex::tend] = 25.0f;
+    p[ParamIndex::tdecay] = 100.0f;
     std::vector<float> mins, maxs;
 
     // 441 frames at 44.1 kHz: 10 ms, shorter than the 133 ms the kick would last.
@@ -159,8 +159,8 @@ TEST (WaveformPreview, AShortKickSampleSetsTheSpan)
     for (const int i : { 0, 500, 3000, 6000 })
     {
         const auto column = static_cast<size_t> (static_cast<juce::int64> (i) * 720 / n);
-        const float value =
-            shape (shapedDecay (i / 48000.0, p) * longSample->buffer.getSample (0, i), p.drive, p.distmode);
+        const float value = shape (shapedDecay (i / 48000.0, p) * longSample->buffer.getSample (0, i),
+                                   p[ParamIndex::drive], p.choice (ParamIndex::distmode));
         EXPECT_LE (mins[column], value);
         EXPECT_GE (maxs[column], value);
     }
@@ -196,9 +196,9 @@ TEST (WaveformPreview, TheParameterBlockLeavesSoloAndPolyOff)
     values[ParamIndex::tdecay] = 321.0f;
 
     const auto p = previewParamsFrom (values);
-    EXPECT_EQ (p.distmode, 3);
-    EXPECT_FLOAT_EQ (p.tdecay, 321.0f);
-    EXPECT_FALSE (p.solokick);
-    EXPECT_FALSE (p.solotop);
-    EXPECT_FALSE (p.poly);
+    EXPECT_EQ (p.choice (ParamIndex::distmode), 3);
+    EXPECT_FLOAT_EQ (p[ParamIndex::tdecay], 321.0f);
+    EXPECT_FALSE (p.isOn (ParamIndex::solokick));
+    EXPECT_FALSE (p.isOn (ParamIndex::solotop));
+    EXPECT_FALSE (p.isOn (ParamIndex::poly));
 }

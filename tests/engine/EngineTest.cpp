@@ -39,10 +39,10 @@ TEST_F (EngineFixture, InitialSettingsAreTheParameterDefaults)
 {
     const KickEngine fresh;
     EXPECT_EQ (fresh.sampleRate, 44100.0);
-    EXPECT_EQ (fresh.params.fstart, 3000.0f);
-    EXPECT_EQ (fresh.params.tdecay, 100.0f);
-    EXPECT_EQ (fresh.params.eqrfreq, 8000.0f);
-    EXPECT_FALSE (fresh.params.poly);
+    EXPECT_EQ (fresh.params[ParamIndex::fstart], 3000.0f);
+    EXPECT_EQ (fresh.params[ParamIndex::tdecay], 100.0f);
+    EXPECT_EQ (fresh.params[ParamIndex::eqrfreq], 8000.0f);
+    EXPECT_FALSE (fresh.params.isOn (ParamIndex::poly));
     EXPECT_EQ (fresh.countBusyVoices(), 0);
     EXPECT_EQ (fresh.voices[3].noiseSeed, 625341585u);
     EXPECT_EQ (fresh.voices[3].topPos, -1.0);
@@ -69,7 +69,7 @@ TEST_F (EngineFixture, WithoutPolyThreeNotesLeaveTheNewestAndOneFading)
 
 TEST_F (EngineFixture, PolyStealsTheOldestVoiceWithoutAFade)
 {
-    engine.params.poly = true;
+    engine.params.setOn (ParamIndex::poly, true);
     for (int note = 40; note < 48; ++note)
     {
         engine.trigger (note);
@@ -90,7 +90,7 @@ TEST_F (EngineFixture, PolyStealsTheOldestVoiceWithoutAFade)
 
 TEST_F (EngineFixture, PolyUsesTheLowestFreeVoice)
 {
-    engine.params.poly = true;
+    engine.params.setOn (ParamIndex::poly, true);
     engine.trigger (40);
     engine.trigger (41);
     engine.trigger (42);
@@ -102,7 +102,7 @@ TEST_F (EngineFixture, PolyUsesTheLowestFreeVoice)
 
 TEST_F (EngineFixture, NoteThirtySixIsMonoEvenWithPoly)
 {
-    engine.params.poly = true;
+    engine.params.setOn (ParamIndex::poly, true);
     for (int note : { 40, 41, 42 })
     {
         engine.trigger (note);
@@ -117,7 +117,7 @@ TEST_F (EngineFixture, NoteThirtySixIsMonoEvenWithPoly)
 
 TEST_F (EngineFixture, FadingByNoteOnlyTouchesThatNote)
 {
-    engine.params.poly = true;
+    engine.params.setOn (ParamIndex::poly, true);
     engine.trigger (40);
     engine.trigger (41);
     engine.fadeVoices (41);
@@ -206,10 +206,10 @@ TEST_P (BlockSizes, RenderDoesNotDependOnSegmentation)
 {
     const auto [rate, blockSize] = GetParam();
     KickParams p;
-    p.subosc = 0.5f;
-    p.drive = 0.3f;
-    p.eqlgain = 6.0f;
-    p.eqltype = 2;
+    p[ParamIndex::subosc] = 0.5f;
+    p[ParamIndex::drive] = 0.3f;
+    p[ParamIndex::eqlgain] = 6.0f;
+    p[ParamIndex::eqltype] = 2.0f;
     const int frames = framesFor (0.3, rate);
     const int notePosition = 37;
 
@@ -233,11 +233,11 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
-    engine.params.subosc = 0.7f;
-    engine.params.click = 0.8f;
-    engine.params.tend = 5.0f;
-    engine.params.tdecay = 60.0f;
-    engine.params.vsweep = 0.5f;
+    engine.params[ParamIndex::subosc] = 0.7f;
+    engine.params[ParamIndex::click] = 0.8f;
+    engine.params[ParamIndex::tend] = 5.0f;
+    engine.params[ParamIndex::tdecay] = 60.0f;
+    engine.params[ParamIndex::vsweep] = 0.5f;
     engine.prepare (rate);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.3f, 0.4f }, { 0.6f, 0.9f }, { 1.0f, 0.2f } };
@@ -287,7 +287,7 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
             const auto& e = events[next++];
             engine.render (buffer, cursor, e.position - cursor);
             cursor = e.position;
-            engine.params.poly = e.poly;
+            engine.params.setOn (ParamIndex::poly, e.poly);
             if (e.note < 0)
                 engine.fadeVoices();
             else

@@ -151,7 +151,7 @@ struct Chain
 {
     explicit Chain (KickParams p, double rate = 44100.0) : params (p), settings (params, rate)
     {
-        state.prepare (rate, p.volume);
+        state.prepare (rate, p[ParamIndex::volume]);
     }
 
     float operator() (float kick, float top) { return processChainSample (state, settings, kick, top); }
@@ -176,8 +176,8 @@ TEST (Chain, SoloSwitchesChooseWhatIsHeard)
     for (const auto& c : cases)
     {
         KickParams p;
-        p.solokick = c.solokick;
-        p.solotop = c.solotop;
+        p.setOn (ParamIndex::solokick, c.solokick);
+        p.setOn (ParamIndex::solotop, c.solotop);
         Chain chain (p);
         EXPECT_NEAR (chain (0.5f, 0.25f), c.expected, 0.005f) << c.solokick << c.solotop;
     }
@@ -186,7 +186,7 @@ TEST (Chain, SoloSwitchesChooseWhatIsHeard)
 TEST (Chain, DcBlockerRemovesOffsetBeforeTheTone)
 {
     KickParams p;
-    p.tone = 200.0f;
+    p[ParamIndex::tone] = 200.0f;
     Chain chain (p);
     float out = 0.0f;
     for (int i = 0; i < 44100; ++i)
@@ -200,8 +200,8 @@ TEST (Chain, VolumeStepRampsLinearlyOverFifteenMs)
     KickParams p;
     Chain chain (p, rate);
     chain.settings.kickAudible = false;
-    chain.params.volume = -6.0f;
-    chain.state.outputGain.setTargetValue (outputGainForVolume (chain.params.volume));
+    chain.params[ParamIndex::volume] = -6.0f;
+    chain.state.outputGain.setTargetValue (outputGainForVolume (chain.params[ParamIndex::volume]));
 
     const int ramp = 720; // 15 ms at 48 kHz
     const float from = 0.9f, to = outputGainForVolume (-6.0f);

@@ -30,7 +30,7 @@ Signal bodyOf (const KickParams& p, double rate, double maxSeconds, const std::v
 KickParams noClick()
 {
     KickParams p;
-    p.click = 0.0f;
+    p[ParamIndex::click] = 0.0f;
     return p;
 }
 } // namespace
@@ -92,7 +92,7 @@ TEST (Voice, PitchMapsAreInverseOnTheLogScale)
 TEST (Voice, SweepCurveLinearAtOneAndFasterStartBelow)
 {
     KickParams linear = noClick();
-    linear.vsweep = 1.0f;
+    linear[ParamIndex::vsweep] = 1.0f;
     const BodyShape straight (linear);
     EXPECT_FLOAT_EQ (straight.pitchAt (0.040, nullptr, 0), (3000.0f + 45.0f) / 2.0f);
     EXPECT_FLOAT_EQ (straight.pitchAt (0.0, nullptr, 0), 3000.0f);
@@ -120,7 +120,7 @@ TEST (Voice, ClickIsTheSameNoiseInEveryKickAndOnlyInTheFirstThreeMs)
 {
     const double rate = 48000.0;
     KickParams p;
-    p.click = 1.0f;
+    p[ParamIndex::click] = 1.0f;
     const auto withClick = bodyOf (p, rate, 0.01);
     const auto again = bodyOf (p, rate, 0.01);
     const auto without = bodyOf (noClick(), rate, 0.01);
@@ -142,16 +142,16 @@ TEST (Voice, ClickIsTheSameNoiseInEveryKickAndOnlyInTheFirstThreeMs)
 TEST (Voice, ShapedDecayHoldsThenFallsSixtyDbPerDecayTime)
 {
     KickParams p;
-    p.tend = 50.0f;
-    p.tdecay = 200.0f;
-    p.vsweep = 1.0f;
+    p[ParamIndex::tend] = 50.0f;
+    p[ParamIndex::tdecay] = 200.0f;
+    p[ParamIndex::vsweep] = 1.0f;
     EXPECT_EQ (shapedDecay (0.0, p), 1.0f);
     EXPECT_EQ (shapedDecay (0.050, p), 1.0f);
     EXPECT_NEAR (toDb (shapedDecay (0.250, p)), -60.0f, 0.01f);
     EXPECT_NEAR (toDb (shapedDecay (0.150, p)), -30.0f, 0.01f);
     EXPECT_NEAR (shapedDecay (100.0, p), 1.0e-36f, 1.0e-38f); // the exponent stops at 12
 
-    p.vsweep = 0.5f; // slower at first, faster later; still -60 dB at one decay time
+    p[ParamIndex::vsweep] = 0.5f; // slower at first, faster later; still -60 dB at one decay time
     EXPECT_GT (shapedDecay (0.150, p), std::pow (10.0f, -1.5f));
     EXPECT_NEAR (toDb (shapedDecay (0.250, p)), -60.0f, 0.01f);
 }
@@ -208,7 +208,7 @@ struct VoiceRun
 TEST (Voice, KickSampleReplacesTheBodyAndIsReadAtItsOwnRate)
 {
     KickParams p;
-    p.tend = 1000.0f; // hold: the sample plays unchanged
+    p[ParamIndex::tend] = 1000.0f; // hold: the sample plays unchanged
     const auto sample = makeSample ({ 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.0f, -0.5f, 0.0f }, 22050.0);
     const EnvelopeArray none;
     const VoiceContext context (p, 44100.0, sample.get(), nullptr, none, none);
@@ -230,9 +230,9 @@ TEST (Voice, KickSampleReplacesTheBodyAndIsReadAtItsOwnRate)
 TEST (Voice, KickSampleDecaysWithTheShapedDecay)
 {
     KickParams p;
-    p.tend = 10.0f;
-    p.tdecay = 100.0f;
-    p.vsweep = 1.0f;
+    p[ParamIndex::tend] = 10.0f;
+    p[ParamIndex::tdecay] = 100.0f;
+    p[ParamIndex::vsweep] = 1.0f;
     const auto sample = makeSample (std::vector<float> (44100, 0.5f), 44100.0);
     const EnvelopeArray none;
     const VoiceContext context (p, 44100.0, sample.get(), nullptr, none, none);
@@ -247,9 +247,9 @@ TEST (Voice, KickSampleDecaysWithTheShapedDecay)
 TEST (Voice, SubOscillatorFollowsTheSampleEstimateOrEndFrequency)
 {
     KickParams p;
-    p.subamt = 0.0f;
-    p.subosc = 1.0f;
-    p.tend = 500.0f;
+    p[ParamIndex::subamt] = 0.0f;
+    p[ParamIndex::subosc] = 1.0f;
+    p[ParamIndex::tend] = 500.0f;
     const EnvelopeArray none;
     const double rate = 48000.0;
 
@@ -269,14 +269,14 @@ TEST (Voice, SubOscillatorFollowsTheSampleEstimateOrEndFrequency)
 TEST (Voice, SubOscillatorSwitchedOffAtTheStartStaysOff)
 {
     KickParams p;
-    p.subosc = 0.0f;
+    p[ParamIndex::subosc] = 0.0f;
     const EnvelopeArray none;
     VoiceRun r;
     r.run (VoiceContext (p, 44100.0, nullptr, nullptr, none, none), 10);
     EXPECT_FALSE (r.voice.subActive);
 
-    p.subosc = 1.0f;
-    p.subamt = 0.0f;
+    p[ParamIndex::subosc] = 1.0f;
+    p[ParamIndex::subamt] = 0.0f;
     r.run (VoiceContext (p, 44100.0, nullptr, nullptr, none, none), 1000);
     EXPECT_EQ (peak (Signal (r.kick.begin() + 10, r.kick.end())), 0.0f);
 }
@@ -297,9 +297,9 @@ TEST (Voice, TopLayerAndBodyEndIndependently)
 
     // A long top keeps playing after the body has ended.
     KickParams shortBody;
-    shortBody.tsweep = 3.0f;
-    shortBody.tend = 1.0f;
-    shortBody.tdecay = 10.0f;
+    shortBody[ParamIndex::tsweep] = 3.0f;
+    shortBody[ParamIndex::tend] = 1.0f;
+    shortBody[ParamIndex::tdecay] = 10.0f;
     const auto longTop = makeSample (std::vector<float> (44100, 0.1f), 44100.0);
     VoiceRun l;
     l.run (VoiceContext (shortBody, 44100.0, nullptr, longTop.get(), none, none), 4410);
@@ -311,7 +311,7 @@ TEST (Voice, TopLayerAndBodyEndIndependently)
 TEST (Voice, AmplitudeEnvelopeScalesBodyAndSubButNotTheTop)
 {
     KickParams p;
-    p.subosc = 1.0f;
+    p[ParamIndex::subosc] = 1.0f;
     EnvelopeArray half;
     const EnvelopePoint point { 0.5f, 0.5f };
     half.assign (&point, 1);

@@ -146,11 +146,11 @@ TEST (KickMatchMeasure, PitchTrackReadsPeriodsWhateverTheOffset)
 TEST (KickMatchMeasure, SettledPitchIsWhereASweepEnds)
 {
     KickParams params;
-    params.fstart = 800.0f;
-    params.fend = 47.0f;
-    params.tsweep = 60.0f;
-    params.tend = 150.0f;
-    params.tdecay = 400.0f;
+    params[ParamIndex::fstart] = 800.0f;
+    params[ParamIndex::fend] = 47.0f;
+    params[ParamIndex::tsweep] = 60.0f;
+    params[ParamIndex::tend] = 150.0f;
+    params[ParamIndex::tdecay] = 400.0f;
     const auto kick = matchreferences::renderOwn (params);
     KickAnalyser analyser (rate);
     const auto sound = analyser.analyse (kick.data(), static_cast<int> (kick.size()));

@@ -48,10 +48,12 @@ TEST (KickMatchSlow, OwnKicksMatchThemselves)
         distances.push_back (distance);
 
         const auto& found = match.params;
-        EXPECT_NEAR (found.fend, truth.fend, 0.02f * truth.fend);
-        EXPECT_NEAR (found.tsweep + found.tend, truth.tsweep + truth.tend, 0.25f * (truth.tsweep + truth.tend))
+        EXPECT_NEAR (found[ParamIndex::fend], truth[ParamIndex::fend], 0.02f * truth[ParamIndex::fend]);
+        EXPECT_NEAR (found[ParamIndex::tsweep] + found[ParamIndex::tend],
+                     truth[ParamIndex::tsweep] + truth[ParamIndex::tend],
+                     0.25f * (truth[ParamIndex::tsweep] + truth[ParamIndex::tend]))
             << "the body ends when the reference's does";
-        EXPECT_NEAR (found.tdecay, truth.tdecay, 0.25f * truth.tdecay);
+        EXPECT_NEAR (found[ParamIndex::tdecay], truth[ParamIndex::tdecay], 0.25f * truth[ParamIndex::tdecay]);
     }
     std::nth_element (distances.begin(), distances.begin() + 2, distances.end());
     EXPECT_LE (distances[2], 2.0f) << "median";

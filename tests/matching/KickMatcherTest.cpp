@@ -16,15 +16,15 @@ using Signal = matchreferences::Signal;
 KickParams someKick()
 {
     KickParams p;
-    p.fstart = 900.0f;
-    p.fend = 48.0f;
-    p.tsweep = 45.0f;
-    p.vsweep = 0.4f;
-    p.tend = 30.0f;
-    p.tdecay = 250.0f;
-    p.click = 0.3f;
-    p.tone = 6000.0f;
-    p.subosc = 0.5f;
+    p[ParamIndex::fstart] = 900.0f;
+    p[ParamIndex::fend] = 48.0f;
+    p[ParamIndex::tsweep] = 45.0f;
+    p[ParamIndex::vsweep] = 0.4f;
+    p[ParamIndex::tend] = 30.0f;
+    p[ParamIndex::tdecay] = 250.0f;
+    p[ParamIndex::click] = 0.3f;
+    p[ParamIndex::tone] = 6000.0f;
+    p[ParamIndex::subosc] = 0.5f;
     return p;
 }
 
@@ -47,45 +47,45 @@ double rms (const Signal& s, size_t from, size_t to)
 TEST (KickMatchSpace, PointsAndSettingsConvertBothWays)
 {
     auto driven = someKick();
-    driven.drive = 0.3f;
-    driven.distmode = 3;
+    driven[ParamIndex::drive] = 0.3f;
+    driven[ParamIndex::distmode] = 3.0f;
     auto slow = someKick();
-    slow.fstart = 60.0f;
-    slow.tsweep = 1500.0f;
-    slow.vsweep = 1.0f;
+    slow[ParamIndex::fstart] = 60.0f;
+    slow[ParamIndex::tsweep] = 1500.0f;
+    slow[ParamIndex::vsweep] = 1.0f;
 
     for (const auto& p : { someKick(), driven, slow })
     {
         const auto back = paramsFor (pointFor (p));
-        EXPECT_NEAR (back.fstart, p.fstart, p.fstart * 1.0e-4f);
-        EXPECT_NEAR (back.fend, p.fend, p.fend * 1.0e-4f);
-        EXPECT_NEAR (back.tsweep, p.tsweep, p.tsweep * 1.0e-4f);
-        EXPECT_NEAR (back.vsweep, p.vsweep, 1.0e-5f);
-        EXPECT_NEAR (back.tend, p.tend, p.tend * 1.0e-3f);
-        EXPECT_NEAR (back.tdecay, p.tdecay, p.tdecay * 1.0e-4f);
-        EXPECT_NEAR (back.click, p.click, 1.0e-5f);
-        EXPECT_NEAR (back.tone, p.tone, p.tone * 1.0e-4f);
-        EXPECT_NEAR (back.subosc, p.subosc, 1.0e-5f);
-        EXPECT_NEAR (back.drive, p.drive, 1.0e-5f);
-        EXPECT_EQ (back.distmode, p.distmode);
+        EXPECT_NEAR (back[ParamIndex::fstart], p[ParamIndex::fstart], p[ParamIndex::fstart] * 1.0e-4f);
+        EXPECT_NEAR (back[ParamIndex::fend], p[ParamIndex::fend], p[ParamIndex::fend] * 1.0e-4f);
+        EXPECT_NEAR (back[ParamIndex::tsweep], p[ParamIndex::tsweep], p[ParamIndex::tsweep] * 1.0e-4f);
+        EXPECT_NEAR (back[ParamIndex::vsweep], p[ParamIndex::vsweep], 1.0e-5f);
+        EXPECT_NEAR (back[ParamIndex::tend], p[ParamIndex::tend], p[ParamIndex::tend] * 1.0e-3f);
+        EXPECT_NEAR (back[ParamIndex::tdecay], p[ParamIndex::tdecay], p[ParamIndex::tdecay] * 1.0e-4f);
+        EXPECT_NEAR (back[ParamIndex::click], p[ParamIndex::click], 1.0e-5f);
+        EXPECT_NEAR (back[ParamIndex::tone], p[ParamIndex::tone], p[ParamIndex::tone] * 1.0e-4f);
+        EXPECT_NEAR (back[ParamIndex::subosc], p[ParamIndex::subosc], 1.0e-5f);
+        EXPECT_NEAR (back[ParamIndex::drive], p[ParamIndex::drive], 1.0e-5f);
+        EXPECT_EQ (back.choice (ParamIndex::distmode), p.choice (ParamIndex::distmode));
     }
 
     // Without distortion the drive is off, whatever the point's drive dimension says.
     auto point = pointFor (someKick());
     EXPECT_EQ (point.distortion, FitPoint::noDistortion);
     point.unit[Fit::drive] = 0.7;
-    EXPECT_EQ (paramsFor (point).drive, 0.0f);
+    EXPECT_EQ (paramsFor (point)[ParamIndex::drive], 0.0f);
     point.distortion = 4;
-    EXPECT_NEAR (paramsFor (point).drive, 0.7f, 1.0e-5f);
-    EXPECT_EQ (paramsFor (point).distmode, 4);
+    EXPECT_NEAR (paramsFor (point)[ParamIndex::drive], 0.7f, 1.0e-5f);
+    EXPECT_EQ (paramsFor (point).choice (ParamIndex::distmode), 4);
 
     // Every point is a kick the parameters can hold.
     point.unit.fill (1.0);
-    EXPECT_EQ (paramsFor (point).fstart, 12000.0f);
-    EXPECT_EQ (paramsFor (point).tend, 1000.0f);
+    EXPECT_EQ (paramsFor (point)[ParamIndex::fstart], 12000.0f);
+    EXPECT_EQ (paramsFor (point)[ParamIndex::tend], 1000.0f);
     point.unit.fill (0.0);
-    EXPECT_GE (paramsFor (point).fstart, 20.0f);
-    EXPECT_EQ (paramsFor (point).tend, 1.0f);
+    EXPECT_GE (paramsFor (point)[ParamIndex::fstart], 20.0f);
+    EXPECT_EQ (paramsFor (point)[ParamIndex::tend], 1.0f);
 }
 
 TEST (KickMatchSpace, WholeSweepCyclesKeepTheBodyInPhaseWithTheSub)
@@ -146,10 +146,6 @@ TEST (KickMatcher, TheSameReferenceGivesTheSameSettings)
     EXPECT_LE (first.evaluations, 700);
     const auto& a = first.params;
     const auto& b = second.params;
-    for (const auto field :
-         { &KickParams::fstart, &KickParams::fend, &KickParams::tsweep, &KickParams::vsweep, &KickParams::tend,
-           &KickParams::tdecay, &KickParams::click, &KickParams::tone, &KickParams::subosc, &KickParams::drive })
-        EXPECT_EQ (a.*field, b.*field);
-    EXPECT_EQ (a.distmode, b.distmode);
+    EXPECT_EQ (a.values, b.values);
     EXPECT_EQ (first.score.distance, second.score.distance);
 }

@@ -171,11 +171,11 @@ TEST (Parameters, EngineSnapshotTruncatesChoicesAndThresholdsToggles)
     values[ParamIndex::tdecay] = 321.5f;
 
     const auto p = kickParamsFromValues (values);
-    EXPECT_EQ (p.distmode, 2);
-    EXPECT_EQ (p.eqrtype, 1);
-    EXPECT_TRUE (p.poly);
-    EXPECT_FALSE (p.solotop);
-    EXPECT_FLOAT_EQ (p.tdecay, 321.5f);
+    EXPECT_EQ (p.choice (ParamIndex::distmode), 2);
+    EXPECT_EQ (p.choice (ParamIndex::eqrtype), 1);
+    EXPECT_TRUE (p.isOn (ParamIndex::poly));
+    EXPECT_FALSE (p.isOn (ParamIndex::solotop));
+    EXPECT_FLOAT_EQ (p[ParamIndex::tdecay], 321.5f);
 
     // The processor's snapshot reads the parameters as they hold their values now.
     KickProcessor processor;
@@ -190,8 +190,8 @@ TEST (Parameters, EngineSnapshotTruncatesChoicesAndThresholdsToggles)
     set ("poly", 1.0f);
     set ("tdecay", 321.5f);
     const auto q = processor.readEngineParams();
-    EXPECT_EQ (q.distmode, 2);
-    EXPECT_EQ (q.eqrtype, 1);
-    EXPECT_TRUE (q.poly);
-    EXPECT_NEAR (q.tdecay, 321.5f, 0.001f);
+    EXPECT_EQ (q.choice (ParamIndex::distmode), 2);
+    EXPECT_EQ (q.choice (ParamIndex::eqrtype), 1);
+    EXPECT_TRUE (q.isOn (ParamIndex::poly));
+    EXPECT_NEAR (q[ParamIndex::tdecay], 321.5f, 0.001f);
 }

@@ -30,18 +30,18 @@ inline float between (juce::Random& random, double low, double high)
 inline KickParams randomOwnSettings (juce::Random& random)
 {
     KickParams p;
-    p.fend = logBetween (random, 35.0, 90.0);
-    p.fstart = logBetween (random, std::max (150.0, 3.0 * p.fend), 5000.0);
-    p.tsweep = logBetween (random, 15.0, 250.0);
-    p.vsweep = between (random, 0.1, 0.8);
-    p.tend = logBetween (random, 2.0, 150.0);
-    p.tdecay = logBetween (random, 60.0, 700.0);
-    p.click = between (random, 0.0, 0.7);
-    p.tone = logBetween (random, 1500.0, 20000.0);
-    p.subosc = random.nextBool() ? between (random, 0.1, 0.7) : 0.0f;
+    p[ParamIndex::fend] = logBetween (random, 35.0, 90.0);
+    p[ParamIndex::fstart] = logBetween (random, std::max (150.0, 3.0 * p[ParamIndex::fend]), 5000.0);
+    p[ParamIndex::tsweep] = logBetween (random, 15.0, 250.0);
+    p[ParamIndex::vsweep] = between (random, 0.1, 0.8);
+    p[ParamIndex::tend] = logBetween (random, 2.0, 150.0);
+    p[ParamIndex::tdecay] = logBetween (random, 60.0, 700.0);
+    p[ParamIndex::click] = between (random, 0.0, 0.7);
+    p[ParamIndex::tone] = logBetween (random, 1500.0, 20000.0);
+    p[ParamIndex::subosc] = random.nextBool() ? between (random, 0.1, 0.7) : 0.0f;
     const bool driven = random.nextInt (5) >= 2;
-    p.drive = driven ? between (random, 0.05, 0.6) : 0.0f;
-    p.distmode = driven ? random.nextInt (kickmatch::numDistortionModes) : 0;
+    p[ParamIndex::drive] = driven ? between (random, 0.05, 0.6) : 0.0f;
+    p[ParamIndex::distmode] = driven ? static_cast<float> (random.nextInt (kickmatch::numDistortionModes)) : 0.0f;
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include "matching/KickMatcher.h"
 #include "presets/UserPresetFiles.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -35,25 +36,12 @@ juce::Result checkPresetName (const PresetManager& presets, const juce::String& 
     return juce::Result::ok();
 }
 
-// The matched kick as a preset: every sound parameter at its default, the matched ones set.
+// The matched kick as a preset: its sound parameters as the matcher left them (what it does
+// not search stays at the row's default).
 PresetValues presetValuesFor (const KickParams& kick)
 {
     PresetValues values;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = parameterTable[i].defaultValue;
-
-    const auto set = [&values] (int index, float value) { values[static_cast<size_t> (index)] = value; };
-    set (ParamIndex::fstart, kick.fstart);
-    set (ParamIndex::fend, kick.fend);
-    set (ParamIndex::tsweep, kick.tsweep);
-    set (ParamIndex::vsweep, kick.vsweep);
-    set (ParamIndex::tend, kick.tend);
-    set (ParamIndex::tdecay, kick.tdecay);
-    set (ParamIndex::click, kick.click);
-    set (ParamIndex::tone, kick.tone);
-    set (ParamIndex::drive, kick.drive);
-    set (ParamIndex::distmode, static_cast<float> (kick.distmode));
-    set (ParamIndex::subosc, kick.subosc);
+    std::copy_n (kick.values.begin(), values.size(), values.begin());
     return values;
 }
 

@@ -29,8 +29,8 @@ std::shared_ptr<KickEngine::SampleData> makeTone (int frames, float level)
 TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
 {
     KickEngine engine;
-    engine.params.poly = true;
-    engine.params.subosc = 0.5f;
+    engine.params.setOn (ParamIndex::poly, true);
+    engine.params[ParamIndex::subosc] = 0.5f;
     engine.prepare (48000.0);
 
     std::atomic<bool> done { false };
