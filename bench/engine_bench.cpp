@@ -14,18 +14,20 @@ constexpr int voicesRendered = KickEngine::numVoices;
 // envelope, drive and both EQ bands working.
 void setUpHeavyPatch (KickEngine& engine, float holdMs)
 {
-    engine.params.setOn (ParamIndex::poly, true);
-    engine.params[ParamIndex::subosc] = 0.6f;
-    engine.params[ParamIndex::click] = 0.5f;
-    engine.params[ParamIndex::drive] = 0.4f;
-    engine.params[ParamIndex::distmode] = 2.0f;
-    engine.params[ParamIndex::eqltype] = 2.0f;
-    engine.params[ParamIndex::eqlgain] = 4.0f;
-    engine.params[ParamIndex::eqlfreq] = 120.0f;
-    engine.params[ParamIndex::eqrtype] = 0.0f;
-    engine.params[ParamIndex::eqrgain] = -3.0f;
-    engine.params[ParamIndex::tdecay] = 1500.0f;
-    engine.params[ParamIndex::tend] = holdMs;
+    KickParams params;
+    params.setOn (ParamIndex::poly, true);
+    params[ParamIndex::subosc] = 0.6f;
+    params[ParamIndex::click] = 0.5f;
+    params[ParamIndex::drive] = 0.4f;
+    params[ParamIndex::distmode] = 2.0f;
+    params[ParamIndex::eqltype] = 2.0f;
+    params[ParamIndex::eqlgain] = 4.0f;
+    params[ParamIndex::eqlfreq] = 120.0f;
+    params[ParamIndex::eqrtype] = 0.0f;
+    params[ParamIndex::eqrgain] = -3.0f;
+    params[ParamIndex::tdecay] = 1500.0f;
+    params[ParamIndex::tend] = holdMs;
+    engine.setParams (params);
     engine.prepare (benchRate);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.2f, 0.8f }, { 0.4f, 1.0f },

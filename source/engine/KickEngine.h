@@ -13,9 +13,12 @@
 #include "OutputChain.h"
 
 // The sound engine: eight voices, the two sample layers, the envelopes and the output
-// chain. A plain structure with fixed storage, so rendering never allocates.
-struct KickEngine
+// chain, in fixed storage, so rendering never allocates. The thread that renders sets the
+// parameters; samples and envelopes may be set from any thread and cross over under a short
+// lock at the start of each render.
+class KickEngine
 {
+public:
     // A decoded mono sample. Complete before it reaches the engine, never changed after.
     struct SampleData
     {
@@ -51,24 +54,15 @@ struct KickEngine
     static constexpr int numVoices = 8;
     static constexpr int hitNote = 36;
 
-    KickParams params;
-    double sampleRate = 44100.0;
-    std::array<Voice, numVoices> voices {};
-    float releaseCoef = 0.0f;
-    std::atomic<float> outputPeak { 0.0f };
-    OutputChainState chain;
-    juce::CriticalSection lock;
-    std::shared_ptr<const SampleData> kickSample;
-    std::shared_ptr<const SampleData> topSample;
-    EnvelopeArray pendingAmp, activeAmp, pendingPitch, activePitch;
-    std::atomic<int32_t> triggerCount { 0 };
-
-    // Replaced samples wait here until no render holds them, so that the audio thread never
-    // drops the last reference and frees a sample. Never touched by the audio thread.
-    juce::CriticalSection retiredLock;
-    std::vector<std::shared_ptr<const SampleData>> retiredSamples;
-
     KickEngine();
+
+    // The parameters the next render plays with. Only the thread that renders sets them.
+    void setParams (const KickParams& newParams) noexcept { params = newParams; }
+    const KickParams& getParams() const noexcept { return params; }
+
+    // Published by render for the level meter and the drum flash; any thread may read them.
+    float getOutputPeak() const noexcept { return outputPeak.load(); }
+    int getTriggerCount() const noexcept { return triggerCount.load(); }
 
     void prepare (double newSampleRate);
     void trigger (int note);
@@ -95,5 +89,25 @@ struct KickEngine
     void setPitchEnvelope (const EnvelopePoint* points, int count);
 
 private:
+    // Tests look inside; nothing else may.
+    friend struct KickEngineTestAccess;
+
     void retire (std::shared_ptr<const SampleData> sample);
+
+    KickParams params;
+    double sampleRate = 44100.0;
+    std::array<Voice, numVoices> voices {};
+    float releaseCoef = 0.0f;
+    std::atomic<float> outputPeak { 0.0f };
+    OutputChainState chain;
+    juce::CriticalSection lock;
+    std::shared_ptr<const SampleData> kickSample;
+    std::shared_ptr<const SampleData> topSample;
+    EnvelopeArray pendingAmp, activeAmp, pendingPitch, activePitch;
+    std::atomic<int32_t> triggerCount { 0 };
+
+    // Replaced samples wait here until no render holds them, so that the audio thread never
+    // drops the last reference and frees a sample. Never touched by the audio thread.
+    juce::CriticalSection retiredLock;
+    std::vector<std::shared_ptr<const SampleData>> retiredSamples;
 };

@@ -32,4 +32,14 @@ struct KickParams
     }
 
     constexpr void setOn (int index, bool on) noexcept { (*this)[index] = on ? 1.0f : 0.0f; }
+
+    // The whole kick as an export renders it: one voice, neither layer soloed.
+    constexpr KickParams wholeKick() const noexcept
+    {
+        auto kick = *this;
+        kick.setOn (ParamIndex::poly, false);
+        kick.setOn (ParamIndex::solokick, false);
+        kick.setOn (ParamIndex::solotop, false);
+        return kick;
+    }
 };

@@ -8,10 +8,7 @@ RenderedKick render (const Source& source, double rate)
     const juce::ScopedNoDenormals noDenormals;
 
     KickEngine engine;
-    engine.params = source.params;
-    engine.params.setOn (ParamIndex::poly, false);
-    engine.params.setOn (ParamIndex::solokick, false);
-    engine.params.setOn (ParamIndex::solotop, false);
+    engine.setParams (source.params.wholeKick());
     engine.prepare (rate);
     engine.setKickSample (source.kickSample);
     engine.setTopSample (source.topSample);

@@ -19,10 +19,7 @@ const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
-    engine.params = params;
-    engine.params.setOn (ParamIndex::poly, false);
-    engine.params.setOn (ParamIndex::solokick, false);
-    engine.params.setOn (ParamIndex::solotop, false);
+    engine.setParams (params.wholeKick());
     engine.prepare (candidateRate);
     engine.trigger (KickEngine::hitNote);
 

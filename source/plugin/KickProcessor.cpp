@@ -114,7 +114,7 @@ void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (buffer.getNumChannels() < 2)
         return;
 
-    engine.params = readEngineParams();
+    engine.setParams (readEngineParams());
     const bool midiStop = rawValue (ParamIndex::midistop) > 0.5f;
 
     int cursor = 0;

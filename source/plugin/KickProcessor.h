@@ -128,8 +128,8 @@ public:
     const PresetManager& getPresetManager() const noexcept { return presetManager; }
 
     // Published by the audio thread for the level meter and the drum flash.
-    float getOutputPeak() const noexcept { return engine.outputPeak.load(); }
-    int getTriggerCount() const noexcept { return engine.triggerCount.load(); }
+    float getOutputPeak() const noexcept { return engine.getOutputPeak(); }
+    int getTriggerCount() const noexcept { return engine.getTriggerCount(); }
 
     // Renders the current kick as note 36 would play it into a 24-bit stereo WAV file at
     // 44100 Hz, with its root note for samplers. False when the file could not be written.

@@ -3,6 +3,7 @@
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 #include "editor/ValueEntry.h"
+#include "ParameterGoldens.h"
 #include "plugin/KickProcessor.h"
 
 TEST (ValueEntry, FormatsEachParameterAsItIsTyped)
@@ -21,7 +22,7 @@ TEST (ValueEntry, FormatsEachParameterAsItIsTyped)
     for (int i = 0; i < numParameters; ++i)
     {
         const juce::String id (parameterId (i));
-        EXPECT_EQ (isPercentParameter (id), id == "drive" || id == "click" || id == "subamt" || id == "toplevel") << id;
+        EXPECT_EQ (isPercentParameter (id), parametergoldens::percentIds.contains (id)) << id;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "EditorTestHelpers.h"
 #include "GatedRender.h"
+#include "KickEngineTestAccess.h"
 
 #include "editor/DrumIcon.h"
 #include "engine/EqualsExactly.h"
@@ -113,7 +114,7 @@ TEST (IdleEditor, AsksForNoRepaintWhileNothingChanges)
 TEST (IdleEditor, TheMeterRepaintsWhileItsLevelMovesAndRestsAtSilence)
 {
     RecordedEditor open;
-    auto& peak = engineOf (open.processor).outputPeak;
+    auto& peak = KickEngineTestAccess::outputPeak (engineOf (open.processor));
 
     // A kick's level as the audio thread publishes it: loud, falling, then silent. Each
     // step lights another number of segments.

@@ -1,4 +1,5 @@
 #include "EditorTestHelpers.h"
+#include "KickEngineTestAccess.h"
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
 #include "editor/PanelControls.h"
@@ -447,7 +448,7 @@ TEST (KickEditor, TheMeterLightsOneSegmentPerFourAndAHalfDecibels)
 
     for (const auto& c : cases)
     {
-        engineOf (open.processor).outputPeak = c.peak;
+        KickEngineTestAccess::outputPeak (engineOf (open.processor)) = c.peak;
         const auto image = snapshot (open.panel());
         int lit = 0;
         for (int i = 0; i < 11; ++i)

@@ -2,8 +2,10 @@
 
 #include "KickMeasures.h"
 #include "engine/KickVoice.h"
+#include "KickEngineTestAccess.h"
 
 using namespace kicktest;
+using Inside = KickEngineTestAccess;
 
 namespace
 {
@@ -25,7 +27,7 @@ struct EngineFixture : testing::Test
     {
         std::vector<int> busy;
         for (int i = 0; i < KickEngine::numVoices; ++i)
-            if (engine.voices[static_cast<size_t> (i)].isBusy())
+            if (Inside::voices (engine)[static_cast<size_t> (i)].isBusy())
                 busy.push_back (i);
         return busy;
     }
@@ -38,14 +40,14 @@ struct EngineFixture : testing::Test
 TEST_F (EngineFixture, InitialSettingsAreTheParameterDefaults)
 {
     const KickEngine fresh;
-    EXPECT_EQ (fresh.sampleRate, 44100.0);
-    EXPECT_EQ (fresh.params[ParamIndex::fstart], 3000.0f);
-    EXPECT_EQ (fresh.params[ParamIndex::tdecay], 100.0f);
-    EXPECT_EQ (fresh.params[ParamIndex::eqrfreq], 8000.0f);
-    EXPECT_FALSE (fresh.params.isOn (ParamIndex::poly));
+    EXPECT_EQ (Inside::sampleRate (fresh), 44100.0);
+    EXPECT_EQ (Inside::params (fresh)[ParamIndex::fstart], 3000.0f);
+    EXPECT_EQ (Inside::params (fresh)[ParamIndex::tdecay], 100.0f);
+    EXPECT_EQ (Inside::params (fresh)[ParamIndex::eqrfreq], 8000.0f);
+    EXPECT_FALSE (Inside::params (fresh).isOn (ParamIndex::poly));
     EXPECT_EQ (fresh.countBusyVoices(), 0);
-    EXPECT_EQ (fresh.voices[3].noiseSeed, 625341585u);
-    EXPECT_EQ (fresh.voices[3].topPos, -1.0);
+    EXPECT_EQ (Inside::voices (fresh)[3].noiseSeed, 625341585u);
+    EXPECT_EQ (Inside::voices (fresh)[3].topPos, -1.0);
 }
 
 TEST_F (EngineFixture, WithoutPolyThreeNotesLeaveTheNewestAndOneFading)
@@ -56,11 +58,11 @@ TEST_F (EngineFixture, WithoutPolyThreeNotesLeaveTheNewestAndOneFading)
         renderFrames (441);
     }
     EXPECT_EQ (busyVoices(), (std::vector<int> { 0, 1 }));
-    EXPECT_EQ (engine.voices[0].note, 42);
-    EXPECT_FALSE (engine.voices[0].fading);
-    EXPECT_EQ (engine.voices[1].note, 41);
-    EXPECT_TRUE (engine.voices[1].fading);
-    EXPECT_EQ (engine.triggerCount.load(), 3);
+    EXPECT_EQ (Inside::voices (engine)[0].note, 42);
+    EXPECT_FALSE (Inside::voices (engine)[0].fading);
+    EXPECT_EQ (Inside::voices (engine)[1].note, 41);
+    EXPECT_TRUE (Inside::voices (engine)[1].fading);
+    EXPECT_EQ (engine.getTriggerCount(), 3);
 
     // The fade ends within about 10 ms.
     renderFrames (600);
@@ -69,7 +71,7 @@ TEST_F (EngineFixture, WithoutPolyThreeNotesLeaveTheNewestAndOneFading)
 
 TEST_F (EngineFixture, PolyStealsTheOldestVoiceWithoutAFade)
 {
-    engine.params.setOn (ParamIndex::poly, true);
+    Inside::params (engine).setOn (ParamIndex::poly, true);
     for (int note = 40; note < 48; ++note)
     {
         engine.trigger (note);
@@ -78,31 +80,31 @@ TEST_F (EngineFixture, PolyStealsTheOldestVoiceWithoutAFade)
     EXPECT_EQ (busyVoices().size(), 8u);
 
     engine.trigger (60);
-    EXPECT_EQ (engine.voices[0].note, 60); // voice 0 was the oldest
-    EXPECT_EQ (engine.voices[0].time, 0.0);
-    for (const auto& voice : engine.voices)
+    EXPECT_EQ (Inside::voices (engine)[0].note, 60); // voice 0 was the oldest
+    EXPECT_EQ (Inside::voices (engine)[0].time, 0.0);
+    for (const auto& voice : Inside::voices (engine))
         EXPECT_FALSE (voice.fading);
 
     renderFrames (10);
     engine.trigger (61); // now voice 1 is the oldest
-    EXPECT_EQ (engine.voices[1].note, 61);
+    EXPECT_EQ (Inside::voices (engine)[1].note, 61);
 }
 
 TEST_F (EngineFixture, PolyUsesTheLowestFreeVoice)
 {
-    engine.params.setOn (ParamIndex::poly, true);
+    Inside::params (engine).setOn (ParamIndex::poly, true);
     engine.trigger (40);
     engine.trigger (41);
     engine.trigger (42);
     EXPECT_EQ (busyVoices(), (std::vector<int> { 0, 1, 2 }));
-    engine.voices[1].reset();
+    Inside::voices (engine)[1].reset();
     engine.trigger (43);
-    EXPECT_EQ (engine.voices[1].note, 43);
+    EXPECT_EQ (Inside::voices (engine)[1].note, 43);
 }
 
 TEST_F (EngineFixture, NoteThirtySixIsMonoEvenWithPoly)
 {
-    engine.params.setOn (ParamIndex::poly, true);
+    Inside::params (engine).setOn (ParamIndex::poly, true);
     for (int note : { 40, 41, 42 })
     {
         engine.trigger (note);
@@ -110,21 +112,21 @@ TEST_F (EngineFixture, NoteThirtySixIsMonoEvenWithPoly)
     }
     engine.trigger (KickEngine::hitNote);
     EXPECT_EQ (busyVoices(), (std::vector<int> { 0, 1 }));
-    EXPECT_EQ (engine.voices[0].note, KickEngine::hitNote);
-    EXPECT_EQ (engine.voices[1].note, 40);
-    EXPECT_TRUE (engine.voices[1].fading);
+    EXPECT_EQ (Inside::voices (engine)[0].note, KickEngine::hitNote);
+    EXPECT_EQ (Inside::voices (engine)[1].note, 40);
+    EXPECT_TRUE (Inside::voices (engine)[1].fading);
 }
 
 TEST_F (EngineFixture, FadingByNoteOnlyTouchesThatNote)
 {
-    engine.params.setOn (ParamIndex::poly, true);
+    Inside::params (engine).setOn (ParamIndex::poly, true);
     engine.trigger (40);
     engine.trigger (41);
     engine.fadeVoices (41);
-    EXPECT_FALSE (engine.voices[0].fading);
-    EXPECT_TRUE (engine.voices[1].fading);
+    EXPECT_FALSE (Inside::voices (engine)[0].fading);
+    EXPECT_TRUE (Inside::voices (engine)[1].fading);
     engine.fadeVoices();
-    EXPECT_TRUE (engine.voices[0].fading);
+    EXPECT_TRUE (Inside::voices (engine)[0].fading);
 }
 
 TEST_F (EngineFixture, EnvelopeChangesReachTheAudioThreadAtTheNextRender)
@@ -134,14 +136,14 @@ TEST_F (EngineFixture, EnvelopeChangesReachTheAudioThreadAtTheNextRender)
         many[i] = { static_cast<float> (i) / 40.0f, 1.0f };
 
     engine.setAmpEnvelope (many.data(), static_cast<int> (many.size()));
-    EXPECT_EQ (engine.activeAmp.count, 0);
+    EXPECT_EQ (Inside::activeAmp (engine).count, 0);
     renderFrames (1);
-    EXPECT_EQ (engine.activeAmp.count, 32);
-    EXPECT_EQ (engine.activeAmp.points[31], many[31]);
+    EXPECT_EQ (Inside::activeAmp (engine).count, 32);
+    EXPECT_EQ (Inside::activeAmp (engine).points[31], many[31]);
 
     engine.setPitchEnvelope (many.data(), 3);
     renderFrames (1);
-    EXPECT_EQ (engine.activePitch.count, 3);
+    EXPECT_EQ (Inside::activePitch (engine).count, 3);
 }
 
 TEST_F (EngineFixture, PrepareSilencesVoicesButKeepsSamplesAndEnvelopes)
@@ -157,8 +159,8 @@ TEST_F (EngineFixture, PrepareSilencesVoicesButKeepsSamplesAndEnvelopes)
     engine.prepare (48000.0);
     EXPECT_EQ (engine.countBusyVoices(), 0);
     EXPECT_EQ (engine.getKickSample(), sample);
-    EXPECT_EQ (engine.pendingAmp.count, 1);
-    EXPECT_EQ (engine.chain.dcOut, 0.0f);
+    EXPECT_EQ (Inside::pendingAmp (engine).count, 1);
+    EXPECT_EQ (Inside::chain (engine).dcOut, 0.0f);
 }
 
 // A replaced sample that something still holds (a render, the editor's paint) waits in the
@@ -233,11 +235,11 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
-    engine.params[ParamIndex::subosc] = 0.7f;
-    engine.params[ParamIndex::click] = 0.8f;
-    engine.params[ParamIndex::tend] = 5.0f;
-    engine.params[ParamIndex::tdecay] = 60.0f;
-    engine.params[ParamIndex::vsweep] = 0.5f;
+    Inside::params (engine)[ParamIndex::subosc] = 0.7f;
+    Inside::params (engine)[ParamIndex::click] = 0.8f;
+    Inside::params (engine)[ParamIndex::tend] = 5.0f;
+    Inside::params (engine)[ParamIndex::tdecay] = 60.0f;
+    Inside::params (engine)[ParamIndex::vsweep] = 0.5f;
     engine.prepare (rate);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.3f, 0.4f }, { 0.6f, 0.9f }, { 1.0f, 0.2f } };
@@ -287,7 +289,7 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
             const auto& e = events[next++];
             engine.render (buffer, cursor, e.position - cursor);
             cursor = e.position;
-            engine.params.setOn (ParamIndex::poly, e.poly);
+            Inside::params (engine).setOn (ParamIndex::poly, e.poly);
             if (e.note < 0)
                 engine.fadeVoices();
             else

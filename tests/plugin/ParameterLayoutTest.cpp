@@ -4,59 +4,18 @@
 #include "engine/EqualsExactly.h"
 #include "engine/KickParamsFromValues.h"
 #include "plugin/ParameterLayout.h"
+#include "ParameterGoldens.h"
 
-namespace
-{
-struct Expected
-{
-    const char* id;
-    const char* name;
-    float start, end, defaultValue;
-    float centre; // 0: linear
-    float skew;   // as printed in the parameter table (4 decimals)
-};
+using parametergoldens::expected;
 
-// Host-visible identity of every parameter, in host order.
-const Expected expected[] {
-    { "fstart", "Start Freq", 20, 12000, 3000, 1500, 0.3315f },
-    { "fend", "End Freq", 20, 200, 45, 60, 0.4608f },
-    { "tsweep", "Sweep Time", 3, 2000, 80, 80, 0.2129f },
-    { "vsweep", "Sweep Curve", 0.05f, 1, 0.21f, 0, 1 },
-    { "tend", "Body", 1, 1000, 25, 60, 0.2450f },
-    { "tdecay", "Decay", 10, 2000, 100, 200, 0.2951f },
-    { "click", "Click", 0, 1, 0.25f, 0, 1 },
-    { "tone", "Tone", 200, 20000, 20000, 4000, 0.4199f },
-    { "drive", "Drive", 0, 1, 0, 0, 1 },
-    { "distmode", "Dist Mode", 0, 5, 0, 0, 1 },
-    { "volume", "Volume", -36, 12, 0, 0, 1 },
-    { "subamt", "Synth/Kick", 0, 1, 1, 0, 1 },
-    { "topidx", "Top Kick", 0, 99, 0, 0, 1 },
-    { "toplevel", "Top Level", 0, 1, 0.4f, 0, 1 },
-    { "subosc", "Sub Osc+", 0, 1, 0, 0, 1 },
-    { "eqltype", "EQ Low Type", 0, 2, 0, 0, 1 },
-    { "eqlfreq", "EQ Low Freq", 20, 20000, 100, 400, 0.1749f },
-    { "eqlgain", "EQ Low Gain", -18, 18, 0, 0, 1 },
-    { "eqlq", "EQ Low Q", 0.2f, 10, 0.71f, 0.71f, 0.2345f },
-    { "eqrtype", "EQ High Type", 0, 2, 0, 0, 1 },
-    { "eqrfreq", "EQ High Freq", 20, 20000, 8000, 2000, 0.2999f },
-    { "eqrgain", "EQ High Gain", -18, 18, 0, 0, 1 },
-    { "eqrq", "EQ High Q", 0.2f, 10, 0.71f, 0.71f, 0.2345f },
-    { "poly", "Polyphony", 0, 1, 0, 0, 1 },
-    { "midistop", "MidiStop", 0, 1, 0, 0, 1 },
-    { "solokick", "Solo Kick", 0, 1, 0, 0, 1 },
-    { "solotop", "Solo Top", 0, 1, 0, 0, 1 },
-    { "bypass", "Bypass", 0, 1, 0, 0, 1 },
-};
-} // namespace
-
-TEST (Parameters, HostSeesTheTwentyEightInOrderWithTheirRangesAndDefaults)
+TEST (Parameters, HostSeesEveryParameterInOrderWithItsRangeAndDefault)
 {
     KickProcessor processor;
     const auto& params = processor.getParameterTree();
     const auto& hostList = processor.getParameters();
-    ASSERT_EQ (hostList.size(), 28);
+    ASSERT_EQ (hostList.size(), static_cast<int> (std::size (expected)));
 
-    for (int i = 0; i < 28; ++i)
+    for (int i = 0; i < hostList.size(); ++i)
     {
         const auto& e = expected[i];
         SCOPED_TRACE (e.id);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleFiles.h"
+#include "KickEngineTestAccess.h"
 #include "KickTestHelpers.h"
 #include "plugin/KickProcessor.h"
 #include "files/TopBank.h"
@@ -166,7 +167,7 @@ TEST_F (LoadedProcessor, SelectingAPresetDropsTheSamplesAndThePitchEnvelope)
 
     expectSamplesDropped();
     EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
-    EXPECT_EQ (engineOf (processor).pendingPitch.count, 0);
+    EXPECT_EQ (KickEngineTestAccess::pendingPitch (engineOf (processor)).count, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     expectParametersHold (processor, getFactoryPresets()[5]);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "KickEngineTestAccess.h"
+
 #include "KickTestHelpers.h"
 
 #include <thread>
@@ -96,7 +98,7 @@ TEST (Processor, NoteOffFadesOnlyWithMidiStopAndOnlyItsNote)
         h.process (off);
 
         // A fade lasts about 10 ms, so by the end of the block the faded kick is gone.
-        const auto& voices = engineOf (h.processor).voices;
+        const auto& voices = KickEngineTestAccess::voices (engineOf (h.processor));
         EXPECT_TRUE (voices[0].isBusy());
         EXPECT_FALSE (voices[0].fading);
         EXPECT_EQ (voices[1].isBusy(), ! midiStop);
@@ -131,7 +133,7 @@ TEST (Processor, BypassSilencesAndFadesWhatWasPlayingWhenLifted)
     const auto bypassed = h.run (2048, 100); // the note is ignored
     EXPECT_EQ (peak (bypassed), 0.0f);
     EXPECT_EQ (h.processor.getTriggerCount(), 1);
-    EXPECT_TRUE (engineOf (h.processor).voices[0].fading);
+    EXPECT_TRUE (KickEngineTestAccess::voices (engineOf (h.processor))[0].fading);
 
     h.set ("bypass", 0.0f);
     const auto after = h.run (1024);
@@ -198,8 +200,8 @@ TEST (Processor, EnvelopesKeepTheWholeListButTheEngineUsesThirtyTwo)
     onePoint.add ({ 0.5f, 0.3f });
     processor.setPitchEnvelope (onePoint);
     EXPECT_EQ (processor.getAmpEnvelope().size(), 40);
-    EXPECT_EQ (engineOf (processor).pendingAmp.count, 32);
-    EXPECT_EQ (engineOf (processor).pendingPitch.count, 1);
+    EXPECT_EQ (KickEngineTestAccess::pendingAmp (engineOf (processor)).count, 32);
+    EXPECT_EQ (KickEngineTestAccess::pendingPitch (engineOf (processor)).count, 1);
 }
 
 TEST (Processor, PrepareToPlaySilencesEverything)
@@ -208,7 +210,7 @@ TEST (Processor, PrepareToPlaySilencesEverything)
     h.run (256, 0);
     h.processor.prepareToPlay (96000.0, 64);
     EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
-    EXPECT_EQ (engineOf (h.processor).sampleRate, 96000.0);
+    EXPECT_EQ (KickEngineTestAccess::sampleRate (engineOf (h.processor)), 96000.0);
 }
 
 class LimiterAcrossRates : public testing::TestWithParam<double>

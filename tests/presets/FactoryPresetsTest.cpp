@@ -297,30 +297,35 @@ TEST (FactoryPresets, TopLayerAndEqualiserChoicesHaveTheExpectedCounts)
 
 TEST (FactoryPresets, EveryValueLiesInsideItsParameterRange)
 {
-    struct Range
+    // Tighter than the rows: the ranges the generator keeps to.
+    const struct
     {
+        int index;
         float lo, hi;
         bool whole;
+    } ranges[] {
+        { fstart, 20, 12000, false },  { fend, 20, 200, false },      { tsweep, 3, 2000, false },
+        { vsweep, 0.05f, 1, false },   { tend, 1, 1000, false },      { tdecay, 10, 2000, false },
+        { click, 0, 1, false },        { tone, 200, 20000, false },   { drive, 0, 1, false },
+        { distmode, 0, 5, true },      { volume, -36, 12, false },    { subamt, 0, 1, false },
+        { topidx, 0, 67, true },       { toplevel, 0, 1, false },     { subosc, 0, 1, false },
+        { eqltype, 0, 2, true },       { eqlfreq, 20, 20000, false }, { eqlgain, -18, 18, false },
+        { eqlq, 0.2f, 10, false },     { eqrtype, 0, 2, true },       { eqrfreq, 20, 20000, false },
+        { eqrgain, -18, 18, false },   { eqrq, 0.2f, 10, false },
     };
-    const std::array<Range, numSoundParameters> ranges { {
-        { 20, 12000, false }, { 20, 200, false },   { 3, 2000, false },    { 0.05f, 1, false }, { 1, 1000, false },
-        { 10, 2000, false },  { 0, 1, false },      { 200, 20000, false }, { 0, 1, false },     { 0, 5, true },
-        { -36, 12, false },   { 0, 1, false },      { 0, 67, true },       { 0, 1, false },     { 0, 1, false },
-        { 0, 2, true },       { 20, 20000, false }, { -18, 18, false },    { 0.2f, 10, false }, { 0, 2, true },
-        { 20, 20000, false }, { -18, 18, false },   { 0.2f, 10, false },
-    } };
 
     for (const auto& preset : getFactoryPresets())
     {
-        for (std::size_t i = 0; i < ranges.size(); ++i)
+        for (const auto& range : ranges)
         {
-            const auto value = preset.values[i];
-            EXPECT_GE (value, ranges[i].lo) << preset.name << " " << parameterId (static_cast<int> (i));
-            EXPECT_LE (value, ranges[i].hi) << preset.name << " " << parameterId (static_cast<int> (i));
+            const auto value = preset.values[static_cast<std::size_t> (range.index)];
+            const auto* id = parameterId (range.index);
+            EXPECT_GE (value, range.lo) << preset.name << " " << id;
+            EXPECT_LE (value, range.hi) << preset.name << " " << id;
 
-            if (ranges[i].whole)
+            if (range.whole)
             {
-                EXPECT_EQ (value, std::floor (value)) << preset.name << " " << parameterId (static_cast<int> (i));
+                EXPECT_EQ (value, std::floor (value)) << preset.name << " " << id;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
+#include "KickEngineTestAccess.h"
 #include "ProcessorAccess.h"
 #include "plugin/KickProcessor.h"
 
@@ -45,7 +46,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
     midi.ensureSize (4096);
 
     auto& engine = engineOf (processor);
-    const void* engineLock = &engine.lock;
+    const void* engineLock = &KickEngineTestAccess::lock (engine);
     const void* keyboardLock = &processor.getKeyboardState(); // its lock is its first member
 
     juce::Array<EnvelopePoint> amp;

@@ -21,7 +21,7 @@ inline Signal render (const KickParams& params, double sampleRate, int notePosit
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
-    engine.params = params;
+    engine.setParams (params);
     engine.prepare (sampleRate);
 
     juce::AudioBuffer<float> buffer (2, frames);

@@ -29,8 +29,10 @@ std::shared_ptr<KickEngine::SampleData> makeTone (int frames, float level)
 TEST (Concurrency, SwappingSamplesAndEnvelopesWhileRendering)
 {
     KickEngine engine;
-    engine.params.setOn (ParamIndex::poly, true);
-    engine.params[ParamIndex::subosc] = 0.5f;
+    KickParams params;
+    params.setOn (ParamIndex::poly, true);
+    params[ParamIndex::subosc] = 0.5f;
+    engine.setParams (params);
     engine.prepare (48000.0);
 
     std::atomic<bool> done { false };

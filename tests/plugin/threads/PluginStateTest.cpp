@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "KickEngineTestAccess.h"
+#include "ParameterGoldens.h"
+
 #include "KickTestHelpers.h"
 #include "SampleFiles.h"
 #include "engine/EqualsExactly.h"
@@ -145,21 +148,7 @@ TEST (PluginState, BlockIsExactlyTheTextHostsHaveStored)
     setValue (processor, "fend", 52.5f);
     setValue (processor, "solotop", 1.0f);
 
-    const juce::String expected (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS presetIndex=\"0\" kickPath=\"\" customTopPath=\"\" "
-        "ampEnv=\"0.0000,1.0000;0.5000,0.2500;\" pitchEnv=\"\"><PARAM id=\"bypass\" value=\"0.0\"/><PARAM id=\"click\" "
-        "value=\"0.4900000095367432\"/><PARAM id=\"distmode\" value=\"0.0\"/><PARAM id=\"drive\" value=\"0.0\"/><PARAM "
-        "id=\"eqlfreq\" value=\"99.99999237060547\"/><PARAM id=\"eqlgain\" value=\"0.0\"/><PARAM id=\"eqlq\" "
-        "value=\"0.7100000381469727\"/><PARAM id=\"eqltype\" value=\"0.0\"/><PARAM id=\"eqrfreq\" "
-        "value=\"8000.0009765625\"/><PARAM id=\"eqrgain\" value=\"0.0\"/><PARAM id=\"eqrq\" "
-        "value=\"0.7100000381469727\"/><PARAM id=\"eqrtype\" value=\"0.0\"/><PARAM id=\"fend\" value=\"52.5\"/><PARAM "
-        "id=\"fstart\" value=\"2141.00048828125\"/><PARAM id=\"midistop\" value=\"0.0\"/><PARAM id=\"poly\" "
-        "value=\"0.0\"/><PARAM id=\"solokick\" value=\"0.0\"/><PARAM id=\"solotop\" value=\"1.0\"/><PARAM "
-        "id=\"subamt\" value=\"1.0\"/><PARAM id=\"subosc\" value=\"0.0\"/><PARAM id=\"tdecay\" value=\"153.0\"/><PARAM "
-        "id=\"tend\" value=\"37.00000381469727\"/><PARAM id=\"tone\" value=\"20000.0\"/><PARAM id=\"topidx\" "
-        "value=\"0.0\"/><PARAM id=\"toplevel\" value=\"0.4000000059604645\"/><PARAM id=\"tsweep\" "
-        "value=\"25.0\"/><PARAM id=\"volume\" value=\"0.0\"/><PARAM id=\"vsweep\" "
-        "value=\"0.1700000315904617\"/></PARAMS>");
+    const juce::String expected (parametergoldens::storedBlock);
     EXPECT_EQ (save (processor), framed (static_cast<juce::uint32> (expected.getNumBytesAsUTF8()), expected));
 }
 
@@ -221,7 +210,7 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (restoredAmp[i], (EnvelopePoint { round4 (amp[i].x), round4 (amp[i].y) })) << i;
     EXPECT_EQ (restored.getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
-    EXPECT_EQ (engineOf (restored).pendingAmp.count, 32);
+    EXPECT_EQ (KickEngineTestAccess::pendingAmp (engineOf (restored)).count, 32);
 
     EXPECT_TRUE (restored.hasKickSample());
     EXPECT_EQ (restored.getKickSamplePath(), kickFile.getFullPathName());
