@@ -17,7 +17,7 @@ void KickEngine::prepare (double newSampleRate)
         voice.reset();
 }
 
-void KickEngine::trigger (int note)
+void KickEngine::trigger (int note, float velocity)
 {
     int chosen = 0;
 
@@ -55,7 +55,8 @@ void KickEngine::trigger (int note)
     voice.subActive = true;
     voice.topPos = 0.0;
     voice.note = note;
-    voice.gain = 1.0f;
+    voice.gain = velocityGain (velocity, params[ParamIndex::velsens]);
+    voice.pitchRatio = params.isOn (ParamIndex::keytrack) ? keyTrackRatio (note) : 1.0f;
 
     triggerCount.fetch_add (1);
 }

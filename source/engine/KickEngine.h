@@ -11,6 +11,7 @@
 #include "Envelope.h"
 #include "KickParams.h"
 #include "OutputChain.h"
+#include "PlayedNote.h"
 
 // The sound engine: eight voices, the two sample layers, the envelopes and the output
 // chain, in fixed storage, so rendering never allocates. The thread that renders sets the
@@ -42,7 +43,8 @@ public:
         bool fading = false;
         int32_t note = -1;
         float samplePeak = 0.0f;
-        float gain = 1.0f;
+        float gain = 1.0f;       // the note's velocity
+        float pitchRatio = 1.0f; // the note's key, when pitches follow it
         float fadeGain = 1.0f;
         float lastNoise = 0.0f;
         uint32_t noiseSeed = 625341585u;
@@ -52,7 +54,7 @@ public:
     };
 
     static constexpr int numVoices = 8;
-    static constexpr int hitNote = 36;
+    static constexpr int hitNote = keyTrackRootNote;
 
     KickEngine();
 
@@ -65,7 +67,9 @@ public:
     int getTriggerCount() const noexcept { return triggerCount.load(); }
 
     void prepare (double newSampleRate);
-    void trigger (int note);
+    // Starts a kick for `note` at `velocity` (0 to 1); the sound's velocity and key tracking
+    // decide what they change.
+    void trigger (int note, float velocity = 1.0f);
 
     // Renders `count` frames into channels 0 and 1 of `buffer`, starting at `start`.
     void render (juce::AudioBuffer<float>& buffer, int start, int count);

@@ -14,7 +14,7 @@ RenderedKick render (const Source& source, double rate)
     engine.setTopSample (source.topSample);
     engine.setAmpEnvelope (source.ampEnvelope.begin(), source.ampEnvelope.size());
     engine.setPitchEnvelope (source.pitchEnvelope.begin(), source.pitchEnvelope.size());
-    engine.trigger (KickEngine::hitNote);
+    engine.trigger (source.note, source.velocity);
 
     RenderedKick kick;
     kick.sampleRate = rate;
@@ -46,7 +46,12 @@ int trimmedLength (const RenderedKick& kick)
 
 float rootFrequency (const Source& source) noexcept
 {
-    return source.kickSample != nullptr ? source.kickSample->pitchHz : source.params[ParamIndex::fend];
+    // A note other than the root transposes the kick when its pitch follows the key.
+    const float ratio = source.params.isOn (ParamIndex::keytrack) ? keyTrackRatio (source.note) : 1.0f;
+    constexpr auto& endRange = parameterTable[ParamIndex::fend];
+    return source.kickSample != nullptr
+               ? source.kickSample->pitchHz * ratio
+               : transposedPitch (source.params[ParamIndex::fend], ratio, endRange.start, endRange.end);
 }
 
 } // namespace kickrender

@@ -36,6 +36,9 @@ static_assert (maxFrames == 529200 && tailFrames == 2205);
 struct Source
 {
     KickParams params;
+    // The note that plays it: the sound as set is note 36 at full velocity.
+    int note = keyTrackRootNote;
+    float velocity = 1.0f;
     std::shared_ptr<const KickEngine::SampleData> kickSample;
     std::shared_ptr<const KickEngine::SampleData> topSample;
     juce::Array<EnvelopePoint> ampEnvelope;

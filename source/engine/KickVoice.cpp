@@ -14,9 +14,12 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr int maxSpan = 64;
-// The pitch scale spans the start frequency's range.
-constexpr float lowestPitch = parameterTable[ParamIndex::fstart].start;
-constexpr float highestPitch = parameterTable[ParamIndex::fstart].end;
+// The pitch scale spans the start frequency's range. A transposed kick keeps its start and
+// end pitches inside their rows' ranges.
+constexpr auto& startRange = parameterTable[ParamIndex::fstart];
+constexpr auto& endRange = parameterTable[ParamIndex::fend];
+constexpr float lowestPitch = startRange.start;
+constexpr float highestPitch = startRange.end;
 const float lnPitchSpan = std::log (highestPitch / lowestPitch);
 
 inline float curveExponent (const KickParams& p) noexcept
@@ -160,6 +163,7 @@ int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const do
 
     float decay[maxSpan];
     decayValues (c.decay, times, n, decay);
+    const double step = c.kickStep * v.pitchRatio;
 
     for (int i = 0; i < n; ++i)
     {
@@ -167,7 +171,7 @@ int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const do
         if (v.kickPos < length - 1)
         {
             s = interpolate (data, v.kickPos);
-            v.kickPos += c.kickStep;
+            v.kickPos += step;
         }
         out[i] = s * decay[i];
         v.samplePeak = std::max (v.samplePeak * c.peakCoef, std::abs (out[i]));
@@ -188,8 +192,9 @@ int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const do
 int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noexcept
 {
     const auto& p = c.params;
-    const float hz =
+    const float root =
         (c.kickSample != nullptr && c.kickSample->subHz > 0.0f) ? c.kickSample->subHz : p[ParamIndex::fend];
+    const float hz = transposedPitch (root, v.pitchRatio, endRange.start, endRange.end);
 
     double times[maxSpan + 1], phases[maxSpan];
     float freq[maxSpan], centred[maxSpan], decay[maxSpan];
@@ -264,8 +269,15 @@ void ampGains (const VoiceContext& c, const double* times, int n, float* out) no
     }
 }
 
+// The sweep a voice plays: a kick transposed by its note sweeps between its own pitches.
+BodyShape shapeFor (const KickEngine::Voice& v, const VoiceContext& c) noexcept
+{
+    return equalsExactly (v.pitchRatio, 1.0f) ? c.body : BodyShape (c.params, v.pitchRatio);
+}
+
 // One span of at most maxSpan samples of a busy voice.
-void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSums, float* topSums, int n) noexcept
+void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, const BodyShape& shape, float* kickSums,
+                      float* topSums, int n) noexcept
 {
     const auto& p = c.params;
 
@@ -300,7 +312,7 @@ void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, float* kickSu
     {
         clockTimes (v.time, c.dt, live, times);
         bodySamples = c.kickSample != nullptr ? sampleBodySpan (v, c, live, times, body)
-                                              : synthBodySpan (v, c.body, p[ParamIndex::click], c.dt,
+                                              : synthBodySpan (v, shape, p[ParamIndex::click], c.dt,
                                                                c.pitch.points.data(), c.pitch.count, live, times, body);
     }
     else
@@ -372,16 +384,17 @@ DecayCurve::DecayCurve (const KickParams& p) noexcept
 {
 }
 
-BodyShape::BodyShape (const KickParams& p) noexcept
+BodyShape::BodyShape (const KickParams& p, float pitchRatio) noexcept
     : sweep (p[ParamIndex::tsweep] * 0.001),
       invSweep (1.0 / sweep),
       hold (p[ParamIndex::tsweep] * 0.001 + p[ParamIndex::tend] * 0.001),
       invDecay (1.0 / std::max (static_cast<double> (p[ParamIndex::tdecay] * 0.001f), 0.001)),
       invCurve (curveExponent (p)),
-      fstart (p[ParamIndex::fstart]),
-      fend (p[ParamIndex::fend]),
-      normStart (pitchToNorm (p[ParamIndex::fstart])),
-      normEnd (pitchToNorm (p[ParamIndex::fend]))
+      fstart (transposedPitch (p[ParamIndex::fstart], pitchRatio, startRange.start, startRange.end)),
+      fend (transposedPitch (p[ParamIndex::fend], pitchRatio, endRange.start, endRange.end)),
+      normStart (pitchToNorm (fstart)),
+      normEnd (pitchToNorm (fend)),
+      normShift (std::log (pitchRatio) / lnPitchSpan)
 {
 }
 
@@ -464,12 +477,13 @@ void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, flo
 {
     // A local copy cannot alias the sums, so the compiler keeps its state in registers.
     auto v = voice;
+    const auto shape = shapeFor (v, context);
     for (int done = 0; done < count && v.isBusy(); done += maxSpan)
-        renderShortSpan (v, context, kickSums + done, topSums + done, std::min (maxSpan, count - done));
+        renderShortSpan (v, context, shape, kickSums + done, topSums + done, std::min (maxSpan, count - done));
     voice = v;
 }
 
 void renderVoice (KickEngine::Voice& voice, const VoiceContext& context, float& kickSum, float& topSum) noexcept
 {
-    renderShortSpan (voice, context, &kickSum, &topSum, 1);
+    renderShortSpan (voice, context, shapeFor (voice, context), &kickSum, &topSum, 1);
 }

@@ -65,8 +65,11 @@ struct BodyShape
     float fend;
     float normStart; // pitchToNorm (fstart), the implied first pitch point
     float normEnd;   // pitchToNorm (fend), the implied last one
+    float normShift; // what the transposition adds to each pitch point
 
-    explicit BodyShape (const KickParams& params) noexcept;
+    // The sweep of the sound as set, or transposed by a played note's `pitchRatio` with
+    // its pitches kept inside their parameters' ranges.
+    explicit BodyShape (const KickParams& params, float pitchRatio = 1.0f) noexcept;
 
     // Pitch of the sweep without pitch points: fstart bending down to fend by vsweep.
     float curvePitchAt (double t) const noexcept
@@ -93,11 +96,11 @@ struct BodyShape
             if (points[i].x >= uf)
             {
                 x1 = points[i].x;
-                y1 = points[i].y;
+                y1 = points[i].y + normShift;
                 break;
             }
             x0 = points[i].x;
-            y0 = points[i].y;
+            y0 = points[i].y + normShift;
         }
 
         return normToPitch (y0 + (y1 - y0) * (uf - x0) / std::max (x1 - x0, 0.000001f));

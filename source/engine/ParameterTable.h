@@ -115,6 +115,8 @@ inline constexpr std::array parameterTable {
     continuousRow ("eqrfreq", "EQ High Freq", 20.0f, 20000.0f, 8000.0f, 2000.0f, "Hz", displayWhole),
     continuousRow ("eqrgain", "EQ High Gain", -18.0f, 18.0f, 0.0f, 0.0f, "dB", displayWhole),
     continuousRow ("eqrq", "EQ High Q", 0.2f, 10.0f, 0.71f, 0.71f, "", displayWhole),
+    continuousRow ("velsens", "Velocity", 0.0f, 1.0f, 0.0f, 0.0f, "", displayPercent),
+    toggleRow ("keytrack", "Key Track"),
     toggleRow ("poly", "Polyphony"),
     toggleRow ("midistop", "MidiStop"),
     toggleRow ("solokick", "Solo Kick"),
@@ -152,6 +154,8 @@ enum : int
     eqrfreq,
     eqrgain,
     eqrq,
+    velsens,
+    keytrack,
     poly,
     midistop,
     solokick,
@@ -162,7 +166,7 @@ enum : int
 
 static_assert (ParamIndex::bypass + 1 == numParameters, "a position for every row");
 
-// The sound parameters, from fstart to eqrq, come first: everything before the switches.
+// The sound parameters, from fstart to keytrack, come first: everything before the switches.
 // Their order is also the order of a preset record and of the engine's snapshot.
 inline constexpr int numSoundParameters = ParamIndex::poly;
 

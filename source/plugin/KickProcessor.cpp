@@ -129,7 +129,7 @@ void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
         const auto message = metadata.getMessage();
         if (message.isNoteOn())
-            engine.trigger (message.getNoteNumber());
+            engine.trigger (message.getNoteNumber(), message.getFloatVelocity());
         else if (message.isNoteOff())
         {
             if (midiStop)

@@ -304,14 +304,14 @@ TEST (FactoryPresets, EveryValueLiesInsideItsParameterRange)
         float lo, hi;
         bool whole;
     } ranges[] {
-        { fstart, 20, 12000, false },  { fend, 20, 200, false },      { tsweep, 3, 2000, false },
-        { vsweep, 0.05f, 1, false },   { tend, 1, 1000, false },      { tdecay, 10, 2000, false },
-        { click, 0, 1, false },        { tone, 200, 20000, false },   { drive, 0, 1, false },
-        { distmode, 0, 5, true },      { volume, -36, 12, false },    { subamt, 0, 1, false },
-        { topidx, 0, 67, true },       { toplevel, 0, 1, false },     { subosc, 0, 1, false },
-        { eqltype, 0, 2, true },       { eqlfreq, 20, 20000, false }, { eqlgain, -18, 18, false },
-        { eqlq, 0.2f, 10, false },     { eqrtype, 0, 2, true },       { eqrfreq, 20, 20000, false },
-        { eqrgain, -18, 18, false },   { eqrq, 0.2f, 10, false },
+        { fstart, 20, 12000, false }, { fend, 20, 200, false },      { tsweep, 3, 2000, false },
+        { vsweep, 0.05f, 1, false },  { tend, 1, 1000, false },      { tdecay, 10, 2000, false },
+        { click, 0, 1, false },       { tone, 200, 20000, false },   { drive, 0, 1, false },
+        { distmode, 0, 5, true },     { volume, -36, 12, false },    { subamt, 0, 1, false },
+        { topidx, 0, 67, true },      { toplevel, 0, 1, false },     { subosc, 0, 1, false },
+        { eqltype, 0, 2, true },      { eqlfreq, 20, 20000, false }, { eqlgain, -18, 18, false },
+        { eqlq, 0.2f, 10, false },    { eqrtype, 0, 2, true },       { eqrfreq, 20, 20000, false },
+        { eqrgain, -18, 18, false },  { eqrq, 0.2f, 10, false },
     };
 
     for (const auto& preset : getFactoryPresets())

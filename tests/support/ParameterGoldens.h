@@ -42,6 +42,8 @@ inline const Expected expected[] {
     { "eqrfreq", "EQ High Freq", 20, 20000, 8000, 2000, 0.2999f },
     { "eqrgain", "EQ High Gain", -18, 18, 0, 0, 1 },
     { "eqrq", "EQ High Q", 0.2f, 10, 0.71f, 0.71f, 0.2345f },
+    { "velsens", "Velocity", 0, 1, 0, 0, 1 },
+    { "keytrack", "Key Track", 0, 1, 0, 0, 1 },
     { "poly", "Polyphony", 0, 1, 0, 0, 1 },
     { "midistop", "MidiStop", 0, 1, 0, 0, 1 },
     { "solokick", "Solo Kick", 0, 1, 0, 0, 1 },
@@ -60,14 +62,15 @@ inline constexpr const char* storedBlock =
     "value=\"0.7100000381469727\"/><PARAM id=\"eqltype\" value=\"0.0\"/><PARAM id=\"eqrfreq\" "
     "value=\"8000.0009765625\"/><PARAM id=\"eqrgain\" value=\"0.0\"/><PARAM id=\"eqrq\" "
     "value=\"0.7100000381469727\"/><PARAM id=\"eqrtype\" value=\"0.0\"/><PARAM id=\"fend\" value=\"52.5\"/><PARAM "
-    "id=\"fstart\" value=\"2141.00048828125\"/><PARAM id=\"midistop\" value=\"0.0\"/><PARAM id=\"poly\" "
+    "id=\"fstart\" value=\"2141.00048828125\"/><PARAM id=\"keytrack\" value=\"0.0\"/><PARAM id=\"midistop\" "
+    "value=\"0.0\"/><PARAM id=\"poly\" "
     "value=\"0.0\"/><PARAM id=\"solokick\" value=\"0.0\"/><PARAM id=\"solotop\" value=\"1.0\"/><PARAM "
     "id=\"subamt\" value=\"1.0\"/><PARAM id=\"subosc\" value=\"0.0\"/><PARAM id=\"tdecay\" value=\"153.0\"/><PARAM "
     "id=\"tend\" value=\"37.00000381469727\"/><PARAM id=\"tone\" value=\"20000.0\"/><PARAM id=\"topidx\" "
     "value=\"0.0\"/><PARAM id=\"toplevel\" value=\"0.4000000059604645\"/><PARAM id=\"tsweep\" "
-    "value=\"25.0\"/><PARAM id=\"volume\" value=\"0.0\"/><PARAM id=\"vsweep\" "
+    "value=\"25.0\"/><PARAM id=\"velsens\" value=\"0.0\"/><PARAM id=\"volume\" value=\"0.0\"/><PARAM id=\"vsweep\" "
     "value=\"0.1700000315904617\"/></PARAMS>";
 
 // The parameters shown and typed as a whole percentage of their 0-to-1 amount.
-inline const juce::StringArray percentIds { "drive", "click", "subamt", "toplevel" };
+inline const juce::StringArray percentIds { "drive", "click", "subamt", "toplevel", "velsens" };
 } // namespace parametergoldens
