@@ -163,25 +163,27 @@ TEST (Processor, HitsCloserThanThirtyMsPlayOneKick)
 {
     ProcessorHarness h;
     useTestClock (h.processor);
-    h.processor.getLiveKick().hit();
-    h.processor.getLiveKick().hit();
+    auto& live = h.processor.getLiveKick();
+    live.hit();
+    live.hit();
     h.process();
-    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 1);
+    EXPECT_EQ (live.getTriggerCount(), 1);
 
     skipMilliseconds (40);
-    h.processor.getLiveKick().hit();
+    live.hit();
     h.process();
-    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 2);
+    EXPECT_EQ (live.getTriggerCount(), 2);
 }
 
 TEST (Processor, HitWithMidiStopFadesAtOnce)
 {
     ProcessorHarness h;
     h.set ("midistop", 1.0f);
-    h.processor.getLiveKick().hit();
+    auto& live = h.processor.getLiveKick();
+    live.hit();
     h.process();
     h.process();
-    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 1);
+    EXPECT_EQ (live.getTriggerCount(), 1);
     EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
 }
 
