@@ -5,8 +5,8 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ValueEntry.h"
-#include "engine/EqualsExactly.h"
 #include "plugin/KickProcessor.h"
+#include "engine/EqualsExactly.h"
 
 #include <BinaryData.h>
 

@@ -382,14 +382,15 @@ TEST (KickEditor, DroppedFilesLoadAsTopOnTheTopBoxAndAsKickElsewhere)
     for (const auto* name : { "a.wav", "a.aif", "a.aiff", "a.flac", "a.ogg", "a.mp3" })
         EXPECT_TRUE (panel.isInterestedInFileDrag ({ name })) << name;
 
+    const auto& layers = open.processor.getLayers();
     panel.filesDropped ({ path }, 384 + 93, 136 + 19); // the screen's TOP box
-    EXPECT_TRUE (open.processor.getLayers().isCustomTopActive());
-    EXPECT_EQ (open.processor.getLayers().getCustomTopPath(), path);
-    EXPECT_FALSE (open.processor.getLayers().hasKickSample());
+    EXPECT_TRUE (layers.isCustomTopActive());
+    EXPECT_EQ (layers.getCustomTopPath(), path);
+    EXPECT_FALSE (layers.hasKickSample());
 
     panel.filesDropped ({ path }, 383, 136); // just outside it
-    EXPECT_TRUE (open.processor.getLayers().hasKickSample());
-    EXPECT_EQ (open.processor.getLayers().getKickSamplePath(), path);
+    EXPECT_TRUE (layers.hasKickSample());
+    EXPECT_EQ (layers.getKickSamplePath(), path);
 
     panel.filesDropped ({}, 10, 10);
 }
