@@ -19,13 +19,7 @@ void runExport (benchmark::State& state, KickProcessor& processor)
     const juce::TemporaryFile file (".wav");
 
     // The frames the export renders, as its own render reports them.
-    kickrender::Source source;
-    source.params = processor.readEngineParams();
-    source.topSample = processor.getTopSample();
-    source.kickSample = processor.getKickSample();
-    source.ampEnvelope = processor.getAmpEnvelope();
-    source.pitchEnvelope = processor.getPitchEnvelope();
-    const auto renderedSeconds = kickrender::render (source).renderedFrames / kickrender::sampleRate;
+    const auto renderedSeconds = kickrender::render (processor.exportSource()).renderedFrames / kickrender::sampleRate;
 
     for (auto _ : state)
         if (! processor.exportKick (file.getFile()))
@@ -41,7 +35,7 @@ void BM_ExportDefaultKick (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     KickProcessor processor;
-    processor.reloadBankTop();
+    processor.getLayers().reloadBankTop();
     runExport (state, processor);
 }
 BENCHMARK (BM_ExportDefaultKick)->UseRealTime()->Unit (benchmark::kMillisecond);
@@ -73,7 +67,7 @@ void BM_ExportLongestKick (benchmark::State& state)
     engineOf (processor).setTopSample (top);
 
     const EnvelopePoint amp[] { { 0.0f, 1.0f }, { 0.3f, 0.7f }, { 0.6f, 0.9f }, { 1.0f, 0.5f } };
-    processor.setAmpEnvelope (juce::Array<EnvelopePoint> (amp, 4));
+    processor.getLayers().setAmpEnvelope (juce::Array<EnvelopePoint> (amp, 4));
     runExport (state, processor);
 }
 BENCHMARK (BM_ExportLongestKick)->UseRealTime()->Unit (benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "Palette.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/PresetSession.h"
 
 #include <array>
 
@@ -14,8 +14,8 @@ constexpr int cellHeight = 17;
 constexpr juce::uint32 hoverOpenMs = 700;
 } // namespace
 
-CascadeMenu::CascadeMenu (KickProcessor& p, juce::Point<int> anchorPoint, std::function<void()> closeMenu)
-    : processor (p),
+CascadeMenu::CascadeMenu (PresetSession& session, juce::Point<int> anchorPoint, std::function<void()> closeMenu)
+    : presets (session),
       anchor (anchorPoint),
       onClose (std::move (closeMenu))
 {
@@ -84,9 +84,9 @@ void CascadeMenu::openCategoryAt (int category)
 
     if (category >= 0)
     {
-        const auto& presets = processor.getPresetManager();
-        for (int i = 0; i < presets.getNumPresets(); ++i)
-            if (presets.getPreset (i).category == category)
+        const auto& list = presets.getPresetManager();
+        for (int i = 0; i < list.getNumPresets(); ++i)
+            if (list.getPreset (i).category == category)
                 presetIndices.push_back (i);
         if (! presetIndices.empty())
             openCategory = category;
@@ -129,7 +129,7 @@ void CascadeMenu::mouseDown (const juce::MouseEvent& e)
 
     const int preset = presetAt (e.getPosition());
     if (preset >= 0)
-        processor.selectPreset (presetIndices[static_cast<size_t> (preset)]);
+        presets.selectPreset (presetIndices[static_cast<size_t> (preset)]);
 
     onClose();
 }
@@ -149,10 +149,10 @@ bool CascadeMenu::keyPressed (const juce::KeyPress& key)
 
 void CascadeMenu::paint (juce::Graphics& g)
 {
-    const auto& presets = processor.getPresetManager();
+    const auto& list = presets.getPresetManager();
     std::array<int, numCategories> counts {};
-    for (int i = 0; i < presets.getNumPresets(); ++i)
-        if (const auto c = presets.getPreset (i).category; c >= 0 && c < numCategories)
+    for (int i = 0; i < list.getNumPresets(); ++i)
+        if (const auto c = list.getPreset (i).category; c >= 0 && c < numCategories)
             ++counts[static_cast<size_t> (c)];
 
     const auto column = getCategoryColumn();
@@ -200,7 +200,7 @@ void CascadeMenu::paint (juce::Graphics& g)
     g.drawRect (grid, 1);
 
     const int rows = std::max (1, (grid.getHeight() - 2) / cellHeight);
-    const int current = presets.isCurrentPresetMissing() ? -1 : presets.getCurrentIndex(); // a missing one is none
+    const int current = list.isCurrentPresetMissing() ? -1 : list.getCurrentIndex(); // a missing one is none
     for (size_t j = 0; j < presetIndices.size(); ++j)
     {
         const auto position = static_cast<int> (j);
@@ -222,7 +222,7 @@ void CascadeMenu::paint (juce::Graphics& g)
 
         g.setFont (monoFont (12.0f, isCurrent ? juce::Font::bold : juce::Font::plain));
         const auto label =
-            (isCurrent ? juce::String::fromUTF8 ("\xe2\x80\xa2 ") : juce::String ("  ")) + presets.getPresetName (q);
+            (isCurrent ? juce::String::fromUTF8 ("\xe2\x80\xa2 ") : juce::String ("  ")) + list.getPresetName (q);
         g.drawText (label, juce::Rectangle<int> (cell.getX() + 4, cell.getY(), 144, cellHeight).toFloat(),
                     juce::Justification::centredLeft, true);
     }

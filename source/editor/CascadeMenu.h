@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-class KickProcessor;
+class PresetSession;
 
 // The preset browser: a column of the nine categories and, for the category opened by a
 // press or by resting on its row, a grid of its presets. It lies over the whole main panel
@@ -14,7 +14,7 @@ class KickProcessor;
 class CascadeMenu : public juce::Component, private juce::Timer
 {
 public:
-    CascadeMenu (KickProcessor& processor, juce::Point<int> anchor, std::function<void()> onClose);
+    CascadeMenu (PresetSession& presets, juce::Point<int> anchor, std::function<void()> onClose);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -37,7 +37,7 @@ public:
 private:
     void timerCallback() override;
 
-    KickProcessor& processor;
+    PresetSession& presets;
     juce::Point<int> anchor;
     std::function<void()> onClose;
     std::vector<int> presetIndices;

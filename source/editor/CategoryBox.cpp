@@ -1,13 +1,11 @@
 #include "CategoryBox.h"
 
 #include "ScreenDrawing.h"
-#include "plugin/KickProcessor.h"
 
-CategoryBox::CategoryBox (KickProcessor& p) : processor (p) {}
+CategoryBox::CategoryBox (const PresetManager& list) : presets (list) {}
 
 void CategoryBox::paint (juce::Graphics& g)
 {
-    const auto& presets = processor.getPresetManager();
     // Only user presets go missing.
     const auto category =
         presets.isCurrentPresetMissing() ? userCategory : presets.getPreset (presets.getCurrentIndex()).category;

@@ -2,16 +2,15 @@
 
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
-#include "plugin/KickProcessor.h"
 #include "plugin/ParameterLayout.h"
 
-DistortionBox::DistortionBox (KickProcessor& p) : processor (p) {}
+DistortionBox::DistortionBox (juce::AudioProcessorValueTreeState& tree) : parameters (tree) {}
 
 void DistortionBox::paint (juce::Graphics& g)
 {
     // A choice is read by truncation; a value outside the list shows no name.
     const auto& modes = getDistModeNames();
-    const auto mode = static_cast<int> (rawParameterValue (processor, ParamIndex::distmode));
+    const auto mode = static_cast<int> (rawParameterValue (parameters, ParamIndex::distmode));
     screendrawing::paintInfoBox (g, "Distortion", mode >= 0 && mode < modes.size() ? modes[mode] : juce::String(),
                                  getLocalBounds());
 }
@@ -21,7 +20,7 @@ void DistortionBox::clicked (juce::Point<int>, const juce::ModifierKeys&)
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     const auto& modes = getDistModeNames();
-    const auto current = static_cast<int> (rawParameterValue (processor, ParamIndex::distmode));
+    const auto current = static_cast<int> (rawParameterValue (parameters, ParamIndex::distmode));
     for (int k = 0; k < modes.size(); ++k)
         menu.addItem (1 + k, modes[k], true, k == current);
 
@@ -29,7 +28,7 @@ void DistortionBox::clicked (juce::Point<int>, const juce::ModifierKeys&)
                         [safe = SafePointer<DistortionBox> (this)] (int result)
                         {
                             if (safe != nullptr && result > 0)
-                                setParameterPlain (safe->processor.getParameterTree(),
-                                                   parameterId (ParamIndex::distmode), static_cast<float> (result - 1));
+                                setParameterPlain (safe->parameters, parameterId (ParamIndex::distmode),
+                                                   static_cast<float> (result - 1));
                         });
 }

@@ -2,7 +2,7 @@
 
 #include "Glow.h"
 #include "Palette.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/LiveKick.h"
 
 #include <cmath>
 
@@ -13,14 +13,14 @@ constexpr float frameMs = 16.0f;
 constexpr float fadePerFrame = 0.88f;
 } // namespace
 
-DrumIcon::DrumIcon (KickProcessor& p) : processor (p)
+DrumIcon::DrumIcon (LiveKick& liveKick) : kick (liveKick)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 void DrumIcon::mouseDown (const juce::MouseEvent&)
 {
-    processor.hit();
+    kick.hit();
 }
 
 void DrumIcon::mouseUp (const juce::MouseEvent&) {}
@@ -34,7 +34,7 @@ void DrumIcon::tick()
         lastTickMs < 0.0 ? frameMs : static_cast<float> (juce::jlimit (0.0, 100.0, now - lastTickMs));
     lastTickMs = now;
 
-    const auto count = processor.getTriggerCount();
+    const auto count = kick.getTriggerCount();
     if (count != lastTriggerCount)
     {
         lastTriggerCount = count;

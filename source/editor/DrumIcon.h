@@ -2,14 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class KickProcessor;
+class LiveKick;
 
 // The drum in the lower right of the panel: a press plays a kick, and every kick the
 // processor plays, from MIDI or from the editor, makes it flash and bulge for a moment.
 class DrumIcon : public juce::Component
 {
 public:
-    explicit DrumIcon (KickProcessor& processor);
+    explicit DrumIcon (LiveKick& kick);
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -21,7 +21,7 @@ public:
     void tick();
 
 private:
-    KickProcessor& processor;
+    LiveKick& kick;
     juce::int32 lastTriggerCount = 0;
     float flash = 0.0f;
     double lastTickMs = -1.0; // before the first tick

@@ -4,7 +4,7 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "WaveformPreview.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/SoundLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,9 @@ void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> area, 
 }
 } // namespace
 
-EnvelopePane::EnvelopePane (KickProcessor& p) : processor (p)
+EnvelopePane::EnvelopePane (const juce::AudioProcessorValueTreeState& tree, SoundLayers& soundLayers)
+    : parameters (tree),
+      layers (soundLayers)
 {
     refresh();
 }
@@ -102,17 +104,17 @@ void EnvelopePane::normalisePoints()
 void EnvelopePane::commitPoints()
 {
     normalisePoints();
-    processor.setAmpEnvelope (points);
+    layers.setAmpEnvelope (points);
     repaint();
 }
 
 void EnvelopePane::refresh()
 {
-    points = processor.getAmpEnvelope();
-    // Only the working copy: an empty list stays empty in the processor until an edit.
+    points = layers.getAmpEnvelope();
+    // Only the working copy: an empty list stays empty in the layers until an edit.
     normalisePoints();
 
-    const auto block = previewParamsFrom (readSoundParameters (processor));
+    const auto block = previewParamsFrom (readSoundParameters (parameters));
     // Without pitch points: the pane shows the parametric sweep.
     previewSpanMs = renderSynthPreview (block, previewMin, previewMax, previewColumns, nullptr, 0);
     repaint();
@@ -182,7 +184,7 @@ void EnvelopePane::mouseDrag (const juce::MouseEvent& e)
         held.x = lower > p ? lower : (upper < p ? upper : p);
     }
 
-    processor.setAmpEnvelope (points);
+    layers.setAmpEnvelope (points);
     repaint();
 }
 
@@ -248,7 +250,7 @@ void EnvelopePane::paintGrid (juce::Graphics& g, float pw, float ph) const
 
     // Where the sweep ends, read afresh at every paint.
     const auto sweepX =
-        static_cast<int> (pw * logTimeFraction (rawParameterValue (processor, ParamIndex::tsweep)) + left);
+        static_cast<int> (pw * logTimeFraction (rawParameterValue (parameters, ParamIndex::tsweep)) + left);
     g.setColour (palette::ink);
     if (ph > 0.0f)
         g.fillRect (juce::Rectangle<float> (static_cast<float> (sweepX), top, 1.0f, ph));

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/Envelope.h"
 
 #include <vector>
 
-class KickProcessor;
+class SoundLayers;
 
 // The "env" page: the amplitude envelope editor, shown over the screen at the same place.
 // A click adds a point and holds it, a drag moves it, a double-click or a right-click
@@ -14,9 +15,11 @@ class KickProcessor;
 class EnvelopePane : public juce::Component
 {
 public:
-    explicit EnvelopePane (KickProcessor& processor);
+    // parameters: what the waveform under the envelope is rendered with. layers: where the
+    // envelope lives.
+    EnvelopePane (const juce::AudioProcessorValueTreeState& parameters, SoundLayers& layers);
 
-    // Reloads the points from the processor and re-renders the waveform; called each time
+    // Reloads the points from the layers and re-renders the waveform; called each time
     // the page is shown.
     void refresh();
 
@@ -30,7 +33,7 @@ public:
 
     // At least two points, sorted, the first at 0 and the last at 1.
     void normalisePoints();
-    // Normalises and hands the points to the processor.
+    // Normalises and hands the points to the layers.
     void commitPoints();
 
     // Maps between a point (position 0..1, gain) and the pane. Gains are drawn in dB, from
@@ -57,7 +60,8 @@ private:
     void paintWaveform (juce::Graphics& g, float pw, float ph) const;
     void paintEnvelope (juce::Graphics& g) const;
 
-    KickProcessor& processor;
+    const juce::AudioProcessorValueTreeState& parameters;
+    SoundLayers& layers;
     juce::Array<EnvelopePoint> points;
     int dragPoint = -1;
     std::vector<float> previewMin, previewMax;

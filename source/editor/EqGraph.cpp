@@ -4,7 +4,6 @@
 #include "NumberText.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
-#include "plugin/KickProcessor.h"
 
 #include <cmath>
 #include <complex>
@@ -27,7 +26,7 @@ const std::array<EqGraph::Band, 2> EqGraph::eqBands { {
     { ParamIndex::eqrtype, ParamIndex::eqrfreq, ParamIndex::eqrgain, ParamIndex::eqrq, "H" },
 } };
 
-EqGraph::EqGraph (KickProcessor& p) : processor (p) {}
+EqGraph::EqGraph (juce::AudioProcessorValueTreeState& tree) : parameters (tree) {}
 
 EqGraph::~EqGraph() = default;
 
@@ -78,7 +77,7 @@ float EqGraph::bandMagnitudeDb (const BandCoefficients& c, double f, double samp
 
 float EqGraph::value (int parameterIndex) const
 {
-    return rawParameterValue (processor, parameterIndex);
+    return rawParameterValue (parameters, parameterIndex);
 }
 
 int EqGraph::bandType (int band) const
@@ -94,7 +93,7 @@ BandCoefficients EqGraph::coefficients (int band) const
 
 void EqGraph::setValue (int parameterIndex, float plainValue)
 {
-    setParameterPlain (processor.getParameterTree(), parameterId (parameterIndex), plainValue);
+    setParameterPlain (parameters, parameterId (parameterIndex), plainValue);
 }
 
 juce::Point<float> EqGraph::handlePosition (int band) const
@@ -141,7 +140,7 @@ void EqGraph::resetBands()
 void EqGraph::tick()
 {
     // Between changes the graph costs one read per tick and no drawing.
-    if (soundWatch.changed (processor))
+    if (soundWatch.changed())
         repaint();
 }
 

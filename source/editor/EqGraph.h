@@ -7,8 +7,6 @@
 
 #include <array>
 
-class KickProcessor;
-
 // The two-band equaliser's response and handles, below the screen. Dragging a handle sets
 // its band's frequency (and gain, except for the cut filters), the wheel sets its Q, and a
 // double-click or a right-click steps through its three filter types; a double-click on
@@ -17,7 +15,7 @@ class KickProcessor;
 class EqGraph : public juce::Component
 {
 public:
-    explicit EqGraph (KickProcessor& processor);
+    explicit EqGraph (juce::AudioProcessorValueTreeState& parameters);
     ~EqGraph() override;
 
     // Repaints if the sound changed; the panel's ticker calls it every 33 ms.
@@ -77,10 +75,10 @@ private:
     void paintHandles (juce::Graphics& g) const;
     void paintInfoLine (juce::Graphics& g, float pw) const;
 
-    KickProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
     int dragBand = -1; // stays set after the release, until the next press
     int hoverBand = -1;
-    SoundWatch soundWatch { SoundWatch::Scope::parameters }; // the curve depends on nothing else
+    SoundWatch soundWatch { parameters }; // the curve depends on nothing else
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)
 };

@@ -7,8 +7,8 @@
 #include "ParameterAccess.h"
 #include "ScreenControl.h"
 #include "ScreenDrawing.h"
-#include "plugin/KickProcessor.h"
 #include "engine/KickVoice.h"
+#include "plugin/SoundLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,12 @@ juce::String handleLabel (float hz)
 }
 } // namespace
 
-KickGraph::KickGraph (KickProcessor& p, const ScreenPreview& shown) : processor (p), preview (shown) {}
+KickGraph::KickGraph (juce::AudioProcessorValueTreeState& tree, SoundLayers& soundLayers, const ScreenPreview& shown)
+    : parameters (tree),
+      layers (soundLayers),
+      preview (shown)
+{
+}
 
 void KickGraph::setPlotArea (juce::Rectangle<int> areaInScreen)
 {
@@ -129,7 +134,7 @@ void KickGraph::paint (juce::Graphics& g)
     g.setFont (monoFont (10.0f, juce::Font::bold));
     screendrawing::text (g, numberText (preview.spanMs, 1) + " ms", labels, juce::Justification::topRight);
 
-    if (const auto kick = processor.getKickSample())
+    if (const auto kick = layers.getKickSample())
     {
         // A kick sample has no sweep to edit: only its estimated root is shown.
         const float hz = kick->pitchHz;
@@ -145,9 +150,9 @@ void KickGraph::paint (juce::Graphics& g)
 void KickGraph::paintPitchCurve (juce::Graphics& g)
 {
     const int L = plot.getX(), T = plot.getY(), W = plot.getWidth(), H = plot.getHeight();
-    const float fstart = rawParameterValue (processor, ParamIndex::fstart);
-    const float fend = rawParameterValue (processor, ParamIndex::fend);
-    const float tsweep = rawParameterValue (processor, ParamIndex::tsweep);
+    const float fstart = rawParameterValue (parameters, ParamIndex::fstart);
+    const float fend = rawParameterValue (parameters, ParamIndex::fend);
+    const float tsweep = rawParameterValue (parameters, ParamIndex::tsweep);
 
     struct Handle
     {
@@ -155,7 +160,7 @@ void KickGraph::paintPitchCurve (juce::Graphics& g)
         float hz;
     };
 
-    const auto& list = processor.getPitchEnvelope();
+    const auto& list = layers.getPitchEnvelope();
     std::vector<Handle> handles;
     handles.reserve (static_cast<size_t> (list.size() + 2));
     handles.push_back ({ { timeToX (0.0f), freqToY (fstart) }, fstart });
@@ -205,13 +210,13 @@ void KickGraph::paintPitchCurve (juce::Graphics& g)
 int KickGraph::handleAt (int px, int py) const
 {
     // A kick sample has no sweep, so there is nothing to take hold of.
-    if (processor.hasKickSample())
+    if (layers.hasKickSample())
         return -1;
 
     const juce::Point<float> p (static_cast<float> (px), static_cast<float> (py));
-    const float ts = rawParameterValue (processor, ParamIndex::tsweep);
+    const float ts = rawParameterValue (parameters, ParamIndex::tsweep);
 
-    const auto list = processor.getPitchEnvelope();
+    const auto list = layers.getPitchEnvelope();
     for (int i = 0; i < list.size(); ++i)
     {
         const auto& point = list.getReference (i);
@@ -221,9 +226,9 @@ int KickGraph::handleAt (int px, int py) const
     }
 
     // Pitch points lie over the sweep's line, so they win over its ends.
-    if (p.getDistanceFrom ({ timeToX (ts), freqToY (rawParameterValue (processor, ParamIndex::fend)) }) < 13.0f)
+    if (p.getDistanceFrom ({ timeToX (ts), freqToY (rawParameterValue (parameters, ParamIndex::fend)) }) < 13.0f)
         return 1;
-    if (p.getDistanceFrom ({ timeToX (0.0f), freqToY (rawParameterValue (processor, ParamIndex::fstart)) }) < 13.0f)
+    if (p.getDistanceFrom ({ timeToX (0.0f), freqToY (rawParameterValue (parameters, ParamIndex::fstart)) }) < 13.0f)
         return 0;
     return -1;
 }
@@ -244,19 +249,18 @@ void KickGraph::mouseDown (const juce::MouseEvent& e)
 
 void KickGraph::mouseDrag (const juce::MouseEvent& e)
 {
-    auto& tree = processor.getParameterTree();
     const auto m = e.position;
 
     if (dragHandle == 0)
     {
-        setParameterPlain (tree, parameterId (ParamIndex::fstart), yToFreq (m.y));
+        setParameterPlain (parameters, parameterId (ParamIndex::fstart), yToFreq (m.y));
     }
     else if (dragHandle == 1)
     {
         // The time is limited to the span shown, which grows with the sweep, so pushing at
         // the right edge keeps lengthening it.
-        setParameterPlain (tree, parameterId (ParamIndex::fend), yToFreq (m.y));
-        setParameterPlain (tree, parameterId (ParamIndex::tsweep), xToTime (m.x));
+        setParameterPlain (parameters, parameterId (ParamIndex::fend), yToFreq (m.y));
+        setParameterPlain (parameters, parameterId (ParamIndex::tsweep), xToTime (m.x));
     }
     else if (dragHandle >= 2)
     {
@@ -276,19 +280,19 @@ void KickGraph::mouseDrag (const juce::MouseEvent& e)
 
 void KickGraph::dragPitchPoint (int index, juce::Point<float> position)
 {
-    auto list = processor.getPitchEnvelope();
+    auto list = layers.getPitchEnvelope();
     if (index >= list.size())
         return;
 
     // The neighbours bound the point, so the list keeps its order without sorting.
     const float lower = index == 0 ? pitchPointMinX : list[index - 1].x + pitchPointGap;
     const float upper = index == list.size() - 1 ? pitchPointMaxX : list[index + 1].x - pitchPointGap;
-    const float p = xToTime (position.x) / std::max (rawParameterValue (processor, ParamIndex::tsweep), 1.0f);
+    const float p = xToTime (position.x) / std::max (rawParameterValue (parameters, ParamIndex::tsweep), 1.0f);
 
     auto& point = list.getReference (index);
     point.x = lower > p ? lower : (upper < p ? upper : p);
     point.y = pitchToNorm (yToFreq (position.y));
-    processor.setPitchEnvelope (list);
+    layers.setPitchEnvelope (list);
 }
 
 void KickGraph::mouseUp (const juce::MouseEvent& e)
@@ -306,18 +310,18 @@ void KickGraph::mouseUp (const juce::MouseEvent& e)
 
 void KickGraph::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (processor.hasKickSample() || ! plot.contains (e.x, e.y))
+    if (layers.hasKickSample() || ! plot.contains (e.x, e.y))
         return;
 
     const int h = handleAt (e.x, e.y);
-    auto list = processor.getPitchEnvelope();
+    auto list = layers.getPitchEnvelope();
 
     if (h >= 2)
     {
         if (h - 2 < list.size())
         {
             list.remove (h - 2);
-            processor.setPitchEnvelope (list);
+            layers.setPitchEnvelope (list);
         }
         return;
     }
@@ -325,40 +329,32 @@ void KickGraph::mouseDoubleClick (const juce::MouseEvent& e)
         return; // the sweep's start and end always stay
 
     const auto m = e.position;
-    const float t = xToTime (m.x) / std::max (rawParameterValue (processor, ParamIndex::tsweep), 1.0f);
+    const float t = xToTime (m.x) / std::max (rawParameterValue (parameters, ParamIndex::tsweep), 1.0f);
     if (t <= pitchPointMinX || t >= pitchPointMaxX || list.size() >= maxPitchPoints)
         return;
 
     list.add ({ t, pitchToNorm (yToFreq (m.y)) });
     std::stable_sort (list.begin(), list.end(),
                       [] (const EnvelopePoint& a, const EnvelopePoint& b) { return a.x < b.x; });
-    processor.setPitchEnvelope (list);
+    layers.setPitchEnvelope (list);
 }
 
 void KickGraph::startDragOut()
 {
-    // The preset's own name, not a pending one, and the time keep each file apart.
-    const auto& presets = processor.getPresetManager();
-    const auto name = juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_" +
-                      juce::String (juce::Time::currentTimeMillis()) + ".wav";
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Ostrada");
-    folder.createDirectory();
-
-    const auto file = folder.getChildFile (name);
-    if (! processor.exportKick (file))
+    const auto file = writeKickFile != nullptr ? writeKickFile() : juce::File();
+    if (file == juce::File())
         return;
 
-    // While the file is on its way out, the panel must not take it back in as a drop.
-    processor.dragOutActive = true;
+    draggingOut = true;
     const bool started = juce::DragAndDropContainer::performExternalDragDropOfFiles (
         juce::StringArray (file.getFullPathName()), false, this,
         [safe = SafePointer<KickGraph> (this)]
         {
             if (safe != nullptr)
-                safe->processor.dragOutActive = false;
+                safe->draggingOut = false;
         });
 
-    // A drag the windowing system refused never completes, so nothing would clear the flag.
+    // A drag the windowing system refused never completes, so nothing would end it.
     if (! started)
-        processor.dragOutActive = false;
+        draggingOut = false;
 }

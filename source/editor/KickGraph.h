@@ -1,10 +1,13 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ScreenPreview.h"
 
-class KickProcessor;
+#include <functional>
+
+class SoundLayers;
 
 // The graph of the kick's waveform (and the top layer's, fainter) with the pitch sweep drawn
 // over it. The sweep's start and end and the pitch points are handles to drag; a double-click
@@ -17,7 +20,8 @@ class KickProcessor;
 class KickGraph : public juce::Component
 {
 public:
-    KickGraph (KickProcessor& processor, const ScreenPreview& preview);
+    // layers: the kick sample (which has no sweep) and the pitch envelope.
+    KickGraph (juce::AudioProcessorValueTreeState& parameters, SoundLayers& layers, const ScreenPreview& preview);
 
     // Places the plot at this area of the screen.
     void setPlotArea (juce::Rectangle<int> areaInScreen);
@@ -39,18 +43,29 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
+    // Writes the kick as it sounds now to a new WAV file for a drag out of the window and
+    // returns it, or returns no file when none could be written. Without it nothing is
+    // dragged out.
+    std::function<juce::File()> writeKickFile;
+
+    // From the start of a drag out until the windowing system reports its end. Meanwhile
+    // the window must not take the file back in as a drop.
+    bool isDraggingOut() const noexcept { return draggingOut; }
+
 private:
     void paintPitchCurve (juce::Graphics& g);
     void dragPitchPoint (int index, juce::Point<float> position);
     void startDragOut();
 
-    KickProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    SoundLayers& layers;
     const ScreenPreview& preview;
 
     juce::Rectangle<int> plot;
     int dragHandle = -1;
     bool pressedInGraph = false;
     bool dragOutStarted = false;
+    bool draggingOut = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickGraph)
 };

@@ -37,12 +37,14 @@ void drawArrow (juce::Graphics& g, float x1, float y1, float x2, float y2)
 } // namespace
 
 KickPanel::KickPanel (KickProcessor& p)
-    : processor (p),
+    : parameters (p.getParameterTree()),
+      layers (p.getLayers()),
+      live (p.getLiveKick()),
       screen (p),
-      envelopePane (p),
-      drumIcon (p),
-      eqGraph (p),
-      meterSegmentsAsked (levelMeterLitSegments (p.getOutputPeak())),
+      envelopePane (parameters, layers),
+      drumIcon (live),
+      eqGraph (parameters),
+      meterSegmentsAsked (levelMeterLitSegments (live.getOutputPeak())),
       meterSegmentsDrawn (meterSegmentsAsked)
 {
     setWantsKeyboardFocus (true);
@@ -78,7 +80,6 @@ KickPanel::KickPanel (KickProcessor& p)
         envelopePane.setVisible (true);
     };
 
-    auto& tree = processor.getParameterTree();
     for (auto* toggle : { &polyButton, &midiStopButton })
     {
         toggle->setComponentID (toggle->getName());
@@ -86,9 +87,9 @@ KickPanel::KickPanel (KickProcessor& p)
         addAndMakeVisible (*toggle);
     }
     polyAttachment = std::make_unique<juce::ButtonParameterAttachment> (
-        *tree.getParameter (parameterId (ParamIndex::poly)), polyButton);
+        *parameters.getParameter (parameterId (ParamIndex::poly)), polyButton);
     midiStopAttachment = std::make_unique<juce::ButtonParameterAttachment> (
-        *tree.getParameter (parameterId (ParamIndex::midistop)), midiStopButton);
+        *parameters.getParameter (parameterId (ParamIndex::midistop)), midiStopButton);
 
     // The meter and the drum move on every frame; the screen and the EQ graph look for
     // changes every 33 ms.
@@ -129,8 +130,8 @@ void KickPanel::addControl (juce::Slider& slider, const PanelControl& control)
     slider.setComponentID (paramId);
     addAndMakeVisible (slider);
 
-    sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (
-        *processor.getParameterTree().getParameter (paramId), slider));
+    sliderAttachments.push_back (
+        std::make_unique<juce::SliderParameterAttachment> (*parameters.getParameter (paramId), slider));
 
     // A double-click types a value instead of snapping back to the default.
     slider.setDoubleClickReturnValue (false, 0.0);
@@ -169,7 +170,7 @@ void KickPanel::resized()
 void KickPanel::tick()
 {
     // A kick sample has no pitch sweep: its knobs rest until the sample is cleared.
-    const bool sampleMode = processor.hasKickSample();
+    const bool sampleMode = layers.hasKickSample();
     if (sampleMode != lastSampleMode)
     {
         lastSampleMode = sampleMode;
@@ -179,7 +180,7 @@ void KickPanel::tick()
         repaint();
     }
 
-    const int segments = levelMeterLitSegments (processor.getOutputPeak());
+    const int segments = levelMeterLitSegments (live.getOutputPeak());
     if (segments != meterSegmentsAsked || segments != meterSegmentsDrawn)
     {
         meterSegmentsAsked = segments;
@@ -190,7 +191,7 @@ void KickPanel::tick()
 bool KickPanel::keyPressed (const juce::KeyPress&)
 {
     // The hit's own rate limit keeps key repeat from flooding.
-    processor.hit();
+    live.hit();
     return true;
 }
 
@@ -227,7 +228,7 @@ void KickPanel::openValueEditor (const juce::String& paramId, juce::Rectangle<in
     auto editor =
         makeValueEditor (monoFont (13.0f, juce::Font::bold), palette::menuGround, palette::accent, palette::outline);
     editor->setJustification (juce::Justification::centred);
-    const float value = processor.getParameterTree().getRawParameterValue (paramId)->load();
+    const float value = parameters.getRawParameterValue (paramId)->load();
     editor->setText (formatParameterValue (paramId, value, percent), false);
 
     const int w = std::min (area.getWidth(), designWidth);
@@ -236,7 +237,7 @@ void KickPanel::openValueEditor (const juce::String& paramId, juce::Rectangle<in
                                        juce::jlimit (0, std::max (0, designHeight - h), area.getY()), w, h);
     valueField.open (std::move (editor), inside,
                      [this, paramId, percent] (const juce::String& text)
-                     { setParameterFromText (processor.getParameterTree(), paramId, text, percent); });
+                     { setParameterFromText (parameters, paramId, text, percent); });
 }
 
 void KickPanel::closeValueEditor (bool commit)
@@ -247,7 +248,7 @@ void KickPanel::closeValueEditor (bool commit)
 bool KickPanel::isInterestedInFileDrag (const juce::StringArray& files)
 {
     // The editor's own exported kick, on its way out, must not come back in.
-    if (processor.dragOutActive.load())
+    if (screen.getGraph().isDraggingOut())
         return false;
 
     for (const auto& file : files)
@@ -264,9 +265,9 @@ void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
 
     const juce::File file (files[0]);
     if (screen.getTopBox().translated (screen.getX(), screen.getY()).contains (x, y))
-        processor.loadCustomTop (file);
+        layers.loadCustomTop (file);
     else
-        processor.loadKickSample (file);
+        layers.loadKickSample (file);
 }
 
 void KickPanel::paint (juce::Graphics& g)
@@ -291,7 +292,7 @@ void KickPanel::paint (juce::Graphics& g)
     }
 
     // The meter lies on the plate, clear of every caption.
-    const int segments = levelMeterLitSegments (processor.getOutputPeak());
+    const int segments = levelMeterLitSegments (live.getOutputPeak());
     paintLevelMeter (g, segments);
     if (g.getClipBounds().contains (levelMeterArea))
         meterSegmentsDrawn = segments;

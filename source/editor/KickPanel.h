@@ -18,6 +18,8 @@
 #include <vector>
 
 class KickProcessor;
+class LiveKick;
+class SoundLayers;
 
 // The editor's content, laid out at its design size of 760 x 636: knobs and faders, the
 // screen or the envelope page, the drum, the EQ graph, the level meter and the captions.
@@ -26,6 +28,8 @@ class KickProcessor;
 class KickPanel : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
+    // The panel builds the screen from the whole processor; its own controls use only the
+    // parameters, the layers (dropped files) and the live kick (keys, the meter).
     explicit KickPanel (KickProcessor& processor);
     ~KickPanel() override;
 
@@ -63,7 +67,9 @@ private:
     void addControl (juce::Slider& slider, const PanelControl& control);
     void takeFocus();
 
-    KickProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    SoundLayers& layers;
+    LiveKick& live;
     ScreenComponent screen;
     EnvelopePane envelopePane;
     DrumIcon drumIcon;

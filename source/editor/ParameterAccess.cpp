@@ -1,17 +1,15 @@
 #include "ParameterAccess.h"
 
-#include "plugin/KickProcessor.h"
-
-float rawParameterValue (KickProcessor& processor, int parameterIndex)
+float rawParameterValue (const juce::AudioProcessorValueTreeState& parameters, int parameterIndex)
 {
-    return processor.getParameterTree().getRawParameterValue (parameterId (parameterIndex))->load();
+    return parameters.getRawParameterValue (parameterId (parameterIndex))->load();
 }
 
-SoundValues readSoundParameters (KickProcessor& processor)
+SoundValues readSoundParameters (const juce::AudioProcessorValueTreeState& parameters)
 {
     SoundValues values {};
     for (int i = 0; i < numSoundParameters; ++i)
-        values[static_cast<size_t> (i)] = rawParameterValue (processor, i);
+        values[static_cast<size_t> (i)] = rawParameterValue (parameters, i);
     return values;
 }
 

@@ -4,15 +4,13 @@
 
 #include "WaveformPreview.h"
 
-class KickProcessor;
-
 // How the editor's own displays read and write parameters outside the attachments.
 
 // The current plain value of one parameter, read from the tree's atomic raw value.
-float rawParameterValue (KickProcessor& processor, int parameterIndex);
+float rawParameterValue (const juce::AudioProcessorValueTreeState& parameters, int parameterIndex);
 
 // The sound parameters (numSoundParameters of them) as the host holds them right now.
-SoundValues readSoundParameters (KickProcessor& processor);
+SoundValues readSoundParameters (const juce::AudioProcessorValueTreeState& parameters);
 
 // The parameters of the synthesized pitch sweep, which a kick sample has no use for: their
 // controls rest while one is loaded.

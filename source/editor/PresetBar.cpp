@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "ScreenDrawing.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/PresetSession.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ const Rect prevArea { 336, 0, 20, 22 };
 const Rect nextArea { 358, 0, 22, 22 };
 } // namespace
 
-PresetBar::PresetBar (KickProcessor& p) : processor (p) {}
+PresetBar::PresetBar (PresetSession& session) : presets (session) {}
 
 juce::Rectangle<int> PresetBar::getNameArea() const noexcept
 {
@@ -43,10 +43,10 @@ void PresetBar::paint (juce::Graphics& g)
     g.fillRect (nameArea);
     g.setColour (palette::screenLight);
     g.setFont (monoFont (14.0f, juce::Font::bold));
-    const auto mark = processor.isCurrentPresetMissing() ? juce::String (" (missing)")
-                      : processor.isPresetNameTaken()    ? juce::String (" *")
-                                                         : juce::String();
-    text (g, " " + processor.getPresetDisplayName() + mark, nameArea, juce::Justification::centredLeft);
+    const auto mark = presets.isCurrentPresetMissing() ? juce::String (" (missing)")
+                      : presets.isPresetNameTaken()    ? juce::String (" *")
+                                                       : juce::String();
+    text (g, " " + presets.getPresetDisplayName() + mark, nameArea, juce::Justification::centredLeft);
 
     g.setColour (palette::ink);
     g.fillRect (saveArea);
@@ -75,9 +75,9 @@ void PresetBar::paint (juce::Graphics& g)
 void PresetBar::clicked (juce::Point<int> p, const juce::ModifierKeys& modifiers)
 {
     if (prevArea.contains (p))
-        processor.stepPreset (-1, categoryFilter);
+        presets.stepPreset (-1, categoryFilter);
     else if (nextArea.contains (p))
-        processor.stepPreset (1, categoryFilter);
+        presets.stepPreset (1, categoryFilter);
     else if (nameArea.contains (p))
     {
         const auto& request = modifiers.isRightButtonDown() ? onOpenPresetMenu : onEditName;
@@ -85,7 +85,7 @@ void PresetBar::clicked (juce::Point<int> p, const juce::ModifierKeys& modifiers
             request();
     }
     else if (saveArea.contains (p))
-        processor.saveCurrentAsUserPreset();
+        presets.saveCurrentAsUserPreset();
     else if (filterArea.contains (p))
         openCategoryMenu();
 }
@@ -108,13 +108,13 @@ void PresetBar::openCategoryMenu()
                             // A category jumps at once to one of its presets, by chance.
                             if (safe->categoryFilter >= 0)
                             {
-                                const auto& presets = safe->processor.getPresetManager();
+                                const auto& list = safe->presets.getPresetManager();
                                 std::vector<int> matching;
-                                for (int i = 0; i < presets.getNumPresets(); ++i)
-                                    if (presets.getPreset (i).category == safe->categoryFilter)
+                                for (int i = 0; i < list.getNumPresets(); ++i)
+                                    if (list.getPreset (i).category == safe->categoryFilter)
                                         matching.push_back (i);
                                 if (! matching.empty())
-                                    safe->processor.selectPreset (matching[static_cast<size_t> (
+                                    safe->presets.selectPreset (matching[static_cast<size_t> (
                                         juce::Random::getSystemRandom().nextInt (static_cast<int> (matching.size())))]);
                             }
 

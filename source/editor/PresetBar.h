@@ -4,14 +4,14 @@
 
 #include <functional>
 
-class KickProcessor;
+class PresetSession;
 
 // The top line of the screen: the preset's name, the save box, the category the arrows
 // step within, and the two arrows.
 class PresetBar : public ScreenControl
 {
 public:
-    explicit PresetBar (KickProcessor& processor);
+    explicit PresetBar (PresetSession& presets);
 
     void paint (juce::Graphics& g) override;
     void clicked (juce::Point<int> position, const juce::ModifierKeys& modifiers) override;
@@ -30,7 +30,7 @@ public:
     std::function<void()> onEditName, onOpenPresetMenu;
 
 private:
-    KickProcessor& processor;
+    PresetSession& presets;
     int categoryFilter = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

@@ -25,18 +25,35 @@ std::unique_ptr<juce::TextEditor> makeNameEditor (const juce::String& name)
     editor->setText (name, false);
     return editor;
 }
+
+// A new WAV file of the kick as it sounds now, for a drag out of the window, or no file when
+// it could not be written. The preset's own name, not a pending one, and the time keep each
+// file apart.
+juce::File writeKickForDragOut (KickProcessor& processor)
+{
+    const auto& presets = processor.getPresetSession().getPresetManager();
+    const auto name = juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_" +
+                      juce::String (juce::Time::currentTimeMillis()) + ".wav";
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Ostrada");
+    folder.createDirectory();
+
+    const auto file = folder.getChildFile (name);
+    return processor.exportKick (file) ? file : juce::File();
+}
 } // namespace
 
 ScreenComponent::ScreenComponent (KickProcessor& p)
     : processor (p),
-      presetBar (p),
-      readouts (p, preview),
-      sources (p),
-      categoryBox (p),
-      distortionBox (p),
-      footer (p),
-      valueCells (p),
-      graph (p, preview)
+      soundWatch (p.getParameterTree(), p.getLayers()),
+      stateWatch (p.getParameterTree(), p.getPresetSession(), p.getLayers()),
+      presetBar (p.getPresetSession()),
+      readouts (p.getParameterTree(), preview),
+      sources (p.getParameterTree(), p.getLayers()),
+      categoryBox (p.getPresetSession().getPresetManager()),
+      distortionBox (p.getParameterTree()),
+      footer (p.getPresetSession().getPresetManager()),
+      valueCells (p.getParameterTree(), p.getLayers()),
+      graph (p.getParameterTree(), p.getLayers(), preview)
 {
     for (auto* columns : { &preview.kickMin, &preview.kickMax, &preview.topMin, &preview.topMax })
         columns->reserve (ScreenPreview::columns);
@@ -55,6 +72,7 @@ ScreenComponent::ScreenComponent (KickProcessor& p)
     { openCellEditor (parameter, getLocalArea (&readouts, area)); };
     valueCells.onEditValue = [this] (int parameter, juce::Rectangle<int> area)
     { openCellEditor (parameter, getLocalArea (&valueCells, area)); };
+    graph.writeKickFile = [this] { return writeKickForDragOut (processor); };
 
     setOpaque (true);
     resized();
@@ -91,10 +109,10 @@ void ScreenComponent::tick()
     // the worker's thread, and the screen is drawn again once it arrives. The values are
     // drawn at once, whether or not the preview keeps up; a screen that shows nothing new is
     // not drawn again.
-    const bool soundChanged = soundWatch.changed (processor);
-    const bool stateChanged = stateWatch.changed (processor);
+    const bool soundChanged = soundWatch.changed();
+    const bool stateChanged = stateWatch.changed();
     if (soundChanged)
-        previewWorker.request (takePreviewSource (processor));
+        previewWorker.request (takePreviewSource (processor.getParameterTree(), processor.getLayers()));
     if (soundChanged || stateChanged)
         repaint();
 }
@@ -102,7 +120,7 @@ void ScreenComponent::tick()
 void ScreenComponent::rebuildPreview()
 {
     previewWorker.dropPending();
-    renderScreenPreview (processor, preview);
+    renderScreenPreview (processor.getParameterTree(), processor.getLayers(), preview);
 }
 
 void ScreenComponent::paint (juce::Graphics& g)
@@ -127,7 +145,8 @@ void ScreenComponent::openCellEditor (int parameterIndex, juce::Rectangle<int> a
     const bool percent = isPercentParameter (id);
     auto editor =
         makeValueEditor (monoFont (15.0f, juce::Font::bold), palette::screenLight, palette::ink, palette::ink);
-    editor->setText (formatParameterValue (id, rawParameterValue (processor, parameterIndex), percent), false);
+    editor->setText (
+        formatParameterValue (id, rawParameterValue (processor.getParameterTree(), parameterIndex), percent), false);
 
     cellField.open (std::move (editor), area,
                     [this, id, percent] (const juce::String& text)
@@ -139,9 +158,9 @@ void ScreenComponent::openNameEditor()
     cellField.close (false);
 
     // An empty name is stored as such: the current preset's name shows again.
-    nameField.open (makeNameEditor (processor.getPresetDisplayName()),
-                    presetBar.getNameArea() + presetBar.getPosition(),
-                    [this] (const juce::String& text) { processor.setPendingPresetName (text.trim()); });
+    auto& presets = processor.getPresetSession();
+    nameField.open (makeNameEditor (presets.getPresetDisplayName()), presetBar.getNameArea() + presetBar.getPosition(),
+                    [&presets] (const juce::String& text) { presets.setPendingPresetName (text.trim()); });
 }
 
 void ScreenComponent::openCascadeMenu()
@@ -151,12 +170,12 @@ void ScreenComponent::openCascadeMenu()
         return;
 
     // Presets saved by other instances or by the renderer since are listed too.
-    processor.refreshUserPresets();
+    processor.getPresetSession().refreshUserPresets();
 
     const auto nameArea = presetBar.getNameArea() + presetBar.getPosition();
     const auto below = parent->getLocalPoint (this, nameArea.getBottomLeft());
 
-    cascadeMenu = std::make_unique<CascadeMenu> (processor, below,
+    cascadeMenu = std::make_unique<CascadeMenu> (processor.getPresetSession(), below,
                                                  [safe = SafePointer<ScreenComponent> (this)]
                                                  {
                                                      juce::MessageManager::callAsync (

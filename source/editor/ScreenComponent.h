@@ -30,6 +30,8 @@ class KickProcessor;
 class ScreenComponent : public juce::Component
 {
 public:
+    // The screen shows nearly all of the processor: it hands each of its parts the piece that
+    // part works on, and writes the kick's file for the graph's drag out.
     explicit ScreenComponent (KickProcessor& processor);
 
     void paint (juce::Graphics& g) override;
@@ -71,7 +73,7 @@ private:
 
     KickProcessor& processor;
     ScreenPreview preview;
-    SoundWatch soundWatch { SoundWatch::Scope::wholeSound };
+    SoundWatch soundWatch;
     ScreenStateWatch stateWatch;
     PreviewWorker previewWorker { preview };
 

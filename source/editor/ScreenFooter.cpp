@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "Palette.h"
 #include "ScreenDrawing.h"
-#include "plugin/KickProcessor.h"
 
 namespace
 {
@@ -16,11 +15,10 @@ const Rect captionText { 180, 6, 200, 12 };
 const Rect counterArea { 0, 0, 130, 20 };
 } // namespace
 
-ScreenFooter::ScreenFooter (KickProcessor& p) : processor (p) {}
+ScreenFooter::ScreenFooter (const PresetManager& list) : presets (list) {}
 
 void ScreenFooter::paint (juce::Graphics& g)
 {
-    const auto& presets = processor.getPresetManager();
     g.setColour (palette::ink);
     g.setFont (monoFont (11.0f, juce::Font::plain));
     // A missing preset has no place in the list.

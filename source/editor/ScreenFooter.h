@@ -1,17 +1,16 @@
 #pragma once
 
 #include "ScreenControl.h"
+#include "presets/PresetManager.h"
 
 #include <functional>
-
-class KickProcessor;
 
 // The bottom line of the screen: the current preset's place in the list, which a click
 // turns into the preset menu, and the caption.
 class ScreenFooter : public ScreenControl
 {
 public:
-    explicit ScreenFooter (KickProcessor& processor);
+    explicit ScreenFooter (const PresetManager& presets);
 
     void paint (juce::Graphics& g) override;
     bool hitTest (int x, int y) override;
@@ -20,7 +19,7 @@ public:
     std::function<void()> onOpenPresetMenu;
 
 private:
-    KickProcessor& processor;
+    const PresetManager& presets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScreenFooter)
 };

@@ -2,7 +2,7 @@
 
 #include "ParameterAccess.h"
 #include "WaveformPreview.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/SoundLayers.h"
 
 void ScreenPreview::swap (ScreenPreview& other) noexcept
 {
@@ -13,14 +13,14 @@ void ScreenPreview::swap (ScreenPreview& other) noexcept
     std::swap (spanMs, other.spanMs);
 }
 
-PreviewSource takePreviewSource (KickProcessor& processor)
+PreviewSource takePreviewSource (const juce::AudioProcessorValueTreeState& parameters, const SoundLayers& layers)
 {
     PreviewSource source;
-    source.block = previewParamsFrom (readSoundParameters (processor));
-    source.top = processor.getTopSample();
-    source.kick = processor.getKickSample();
+    source.block = previewParamsFrom (readSoundParameters (parameters));
+    source.top = layers.getTopSample();
+    source.kick = layers.getKickSample();
     if (source.kick == nullptr)
-        source.pitch = processor.getPitchEnvelope();
+        source.pitch = layers.getPitchEnvelope();
     return source;
 }
 
@@ -38,7 +38,8 @@ void renderScreenPreview (const PreviewSource& source, ScreenPreview& preview)
                                              source.pitch.getRawDataPointer(), source.pitch.size());
 }
 
-void renderScreenPreview (KickProcessor& processor, ScreenPreview& preview)
+void renderScreenPreview (const juce::AudioProcessorValueTreeState& parameters, const SoundLayers& layers,
+                          ScreenPreview& preview)
 {
-    renderScreenPreview (takePreviewSource (processor), preview);
+    renderScreenPreview (takePreviewSource (parameters, layers), preview);
 }

@@ -4,12 +4,12 @@
 #include "engine/KickEngine.h"
 #include "engine/KickParams.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 #include <vector>
 
-class KickProcessor;
+class SoundLayers;
 
 // The waveforms the screen shows, as the screen last rendered them: the column minima and
 // maxima of the kick and of the top layer, and the time the kick's columns cover.
@@ -23,8 +23,9 @@ struct ScreenPreview
     void swap (ScreenPreview& other) noexcept;
 };
 
-// What a preview is rendered from, taken from the processor on the message thread: plain
-// values and the samples it holds, so the rendering itself may run on any thread.
+// What a preview is rendered from, taken from the parameters and the layers on the message
+// thread: plain values and the samples they hold, so the rendering itself may run on any
+// thread.
 struct PreviewSource
 {
     KickParams block {};
@@ -32,11 +33,11 @@ struct PreviewSource
     juce::Array<EnvelopePoint> pitch;
 };
 
-PreviewSource takePreviewSource (KickProcessor& processor);
+PreviewSource takePreviewSource (const juce::AudioProcessorValueTreeState& parameters, const SoundLayers& layers);
 
 // Renders the kick and top previews from a source.
 void renderScreenPreview (const PreviewSource& source, ScreenPreview& preview);
 
-// Renders the kick and top previews from the processor's current parameters, samples and
-// pitch envelope.
-void renderScreenPreview (KickProcessor& processor, ScreenPreview& preview);
+// Renders the kick and top previews from the current parameters, samples and pitch envelope.
+void renderScreenPreview (const juce::AudioProcessorValueTreeState& parameters, const SoundLayers& layers,
+                          ScreenPreview& preview);

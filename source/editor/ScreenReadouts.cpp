@@ -37,7 +37,11 @@ void paintReadout (juce::Graphics& g, const char* label, const juce::String& val
 }
 } // namespace
 
-ScreenReadouts::ScreenReadouts (KickProcessor& p, const ScreenPreview& shown) : processor (p), preview (shown) {}
+ScreenReadouts::ScreenReadouts (const juce::AudioProcessorValueTreeState& tree, const ScreenPreview& shown)
+    : parameters (tree),
+      preview (shown)
+{
+}
 
 void ScreenReadouts::paint (juce::Graphics& g)
 {
@@ -46,7 +50,7 @@ void ScreenReadouts::paint (juce::Graphics& g)
     {
         const auto& info = parameterInfo (readout.parameter);
         const bool percent = isPercentParameter (info.id);
-        return formatParameterValue (info.id, rawParameterValue (processor, readout.parameter), percent) + " " +
+        return formatParameterValue (info.id, rawParameterValue (parameters, readout.parameter), percent) + " " +
                (percent ? "%" : info.unit);
     };
     paintReadout (g, "Drive", value (driveReadout), driveReadout.area);

@@ -1,8 +1,17 @@
 #include "ScreenStateWatch.h"
 
 #include "ParameterAccess.h"
-#include "plugin/KickProcessor.h"
 #include "engine/EqualsExactly.h"
+#include "plugin/PresetSession.h"
+#include "plugin/SoundLayers.h"
+
+ScreenStateWatch::ScreenStateWatch (const juce::AudioProcessorValueTreeState& tree, const PresetSession& session,
+                                    const SoundLayers& soundLayers) noexcept
+    : parameters (tree),
+      presets (session),
+      layers (soundLayers)
+{
+}
 
 bool ScreenStateWatch::Shown::operator== (const Shown& other) const noexcept
 {
@@ -14,18 +23,18 @@ bool ScreenStateWatch::Shown::operator== (const Shown& other) const noexcept
            customTop == other.customTop;
 }
 
-bool ScreenStateWatch::changed (KickProcessor& processor)
+bool ScreenStateWatch::changed()
 {
     Shown now;
     for (int i = 0; i < numParameters; ++i)
-        now.values[static_cast<size_t> (i)] = rawParameterValue (processor, i);
+        now.values[static_cast<size_t> (i)] = rawParameterValue (parameters, i);
 
     // Whether the name is taken follows from the name, the place and the list's size.
-    const auto& presets = processor.getPresetManager();
-    now.presetIndex = presets.getCurrentIndex();
-    now.presetCount = presets.getNumPresets();
-    now.presetName = processor.getPresetDisplayName();
-    now.customTop = processor.isCustomTopActive();
+    const auto& list = presets.getPresetManager();
+    now.presetIndex = list.getCurrentIndex();
+    now.presetCount = list.getNumPresets();
+    now.presetName = presets.getPresetDisplayName();
+    now.customTop = layers.isCustomTopActive();
 
     if (valid && now == last)
         return false;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/ParameterTable.h"
 
 #include <array>
 
-class KickProcessor;
+class PresetSession;
+class SoundLayers;
 
 // What the screen shows besides the sound, as its last tick saw it: every parameter's
 // value (the solo switches and the top choice among them), the current preset's place, the
@@ -17,9 +18,12 @@ class KickProcessor;
 class ScreenStateWatch
 {
 public:
+    ScreenStateWatch (const juce::AudioProcessorValueTreeState& parameters, const PresetSession& presets,
+                      const SoundLayers& layers) noexcept;
+
     // True on the first call and whenever what is watched differs from what the last call
     // that returned true saw; the new state is then remembered.
-    bool changed (KickProcessor& processor);
+    bool changed();
 
 private:
     struct Shown
@@ -33,6 +37,9 @@ private:
         bool operator== (const Shown& other) const noexcept;
     };
 
+    const juce::AudioProcessorValueTreeState& parameters;
+    const PresetSession& presets;
+    const SoundLayers& layers;
     Shown last;
     bool valid = false;
 };

@@ -2,13 +2,13 @@
 
 #include "ParameterAccess.h"
 #include "engine/EqualsExactly.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/SoundLayers.h"
 
-bool SoundWatch::changed (KickProcessor& processor)
+bool SoundWatch::changed()
 {
     // Read before the caller redraws: a change that lands during the redraw shows at the next poll.
-    const auto revision = scope == Scope::wholeSound ? processor.getSoundRevision() : 0u;
-    const auto values = readSoundParameters (processor);
+    const auto revision = layers != nullptr ? layers->getSoundRevision() : 0u;
+    const auto values = readSoundParameters (parameters);
 
     bool differs = ! valid || revision != lastRevision;
     for (size_t i = 0; i < values.size() && ! differs; ++i)

@@ -1,31 +1,33 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "WaveformPreview.h"
 
-class KickProcessor;
+class SoundLayers;
 
 // What a display polled by a timer last drew from: the sound parameters and, for a
-// display of the whole sound, the processor's count of the other changes to the sound
+// display of the whole sound, the layers' count of the other changes to the sound
 // (envelopes and samples).
 class SoundWatch
 {
 public:
-    enum class Scope
+    // Watches the sound parameters alone.
+    explicit SoundWatch (const juce::AudioProcessorValueTreeState& tree) noexcept : parameters (tree) {}
+    // Watches the whole sound.
+    SoundWatch (const juce::AudioProcessorValueTreeState& tree, const SoundLayers& soundLayers) noexcept
+        : parameters (tree),
+          layers (&soundLayers)
     {
-        parameters,
-        wholeSound
-    };
-
-    explicit SoundWatch (Scope watched) noexcept : scope (watched) {}
+    }
 
     // True on the first call and whenever what is watched differs from what the last call
     // that returned true saw; the new state is then remembered.
-    bool changed (KickProcessor& processor);
+    bool changed();
 
 private:
-    Scope scope;
+    const juce::AudioProcessorValueTreeState& parameters;
+    const SoundLayers* layers = nullptr;
     SoundValues lastParams {};
     juce::uint32 lastRevision = 0;
     bool valid = false;

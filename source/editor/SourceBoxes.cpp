@@ -4,8 +4,8 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
-#include "plugin/KickProcessor.h"
 #include "files/TopBank.h"
+#include "plugin/SoundLayers.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,7 +33,11 @@ void paintSourceBox (juce::Graphics& g, const char* title, const juce::String& v
 }
 } // namespace
 
-SourceBoxes::SourceBoxes (KickProcessor& p) : processor (p) {}
+SourceBoxes::SourceBoxes (juce::AudioProcessorValueTreeState& tree, SoundLayers& soundLayers)
+    : parameters (tree),
+      layers (soundLayers)
+{
+}
 
 juce::Rectangle<int> SourceBoxes::getTopBox() const noexcept
 {
@@ -42,16 +46,15 @@ juce::Rectangle<int> SourceBoxes::getTopBox() const noexcept
 
 void SourceBoxes::paint (juce::Graphics& g)
 {
-    const auto kick = processor.getKickSample();
+    const auto kick = layers.getKickSample();
     paintSourceBox (g, "KICK", kick != nullptr ? kick->name : juce::String ("Synth"), kickBox);
-    paintSourceBox (g, "TOP", processor.getTopName(), topBox);
+    paintSourceBox (g, "TOP", layers.getTopName(), topBox);
 
-    auto& tree = processor.getParameterTree();
     const std::pair<Rect, const char*> switches[] { { soloKickArea, parameterId (ParamIndex::solokick) },
                                                     { soloTopArea, parameterId (ParamIndex::solotop) } };
     for (const auto& [area, id] : switches)
     {
-        g.setColour (tree.getRawParameterValue (id)->load() > 0.5f ? palette::accent : palette::screenLight);
+        g.setColour (parameters.getRawParameterValue (id)->load() > 0.5f ? palette::accent : palette::screenLight);
         g.fillRect (area);
         g.setColour (palette::ink);
         g.drawRect (area, 1);
@@ -75,7 +78,7 @@ void SourceBoxes::clicked (juce::Point<int> p, const juce::ModifierKeys&)
 
 void SourceBoxes::toggleSwitch (const char* paramId)
 {
-    auto* parameter = processor.getParameterTree().getParameter (paramId);
+    auto* parameter = parameters.getParameter (paramId);
     const float v = parameter->getValue();
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (v > 0.5f ? 0.0f : 1.0f);
@@ -84,7 +87,7 @@ void SourceBoxes::toggleSwitch (const char* paramId)
 
 void SourceBoxes::openKickMenu()
 {
-    const bool sampleMode = processor.hasKickSample();
+    const bool sampleMode = layers.hasKickSample();
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (1, "Load kick sample...", true, false);
@@ -100,17 +103,17 @@ void SourceBoxes::openKickMenu()
                                                   [safe] (const juce::File& file)
                                                   {
                                                       if (safe != nullptr)
-                                                          safe->processor.loadKickSample (file);
+                                                          safe->layers.loadKickSample (file);
                                                   });
                             else if (result == 2)
-                                safe->processor.clearKickSample();
+                                safe->layers.clearKickSample();
                         });
 }
 
 void SourceBoxes::openTopMenu()
 {
-    const bool custom = processor.isCustomTopActive();
-    const auto i = static_cast<int> (rawParameterValue (processor, ParamIndex::topidx));
+    const bool custom = layers.isCustomTopActive();
+    const auto i = static_cast<int> (rawParameterValue (parameters, ParamIndex::topidx));
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (1, "Off", true, i == 0 && ! custom);
@@ -126,16 +129,16 @@ void SourceBoxes::openTopMenu()
                             if (safe == nullptr)
                                 return;
                             if (result == 1)
-                                safe->processor.clearTop();
+                                safe->layers.clearTop();
                             else if (result == 2)
                                 safe->chooseFile ("Load top kick sample",
                                                   [safe] (const juce::File& file)
                                                   {
                                                       if (safe != nullptr)
-                                                          safe->processor.loadCustomTop (file);
+                                                          safe->layers.loadCustomTop (file);
                                                   });
                             else if (result >= 10)
-                                safe->processor.selectBankTop (result - 10);
+                                safe->layers.selectBankTop (result - 10);
                         });
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "ScreenControl.h"
 
 #include <functional>
 #include <memory>
 
-class KickProcessor;
+class SoundLayers;
 
 // What plays as the kick (the synth or a loaded sample) and as the top layer, each in a box
 // with its solo switch. A click on a switch toggles it; one on a box opens its source menu,
@@ -13,7 +15,7 @@ class KickProcessor;
 class SourceBoxes : public ScreenControl
 {
 public:
-    explicit SourceBoxes (KickProcessor& processor);
+    SourceBoxes (juce::AudioProcessorValueTreeState& parameters, SoundLayers& layers);
 
     void paint (juce::Graphics& g) override;
     void clicked (juce::Point<int> position, const juce::ModifierKeys& modifiers) override;
@@ -27,7 +29,8 @@ private:
     void chooseFile (const juce::String& title, std::function<void (const juce::File&)> onChosen);
     void toggleSwitch (const char* paramId);
 
-    KickProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    SoundLayers& layers;
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceBoxes)

@@ -7,7 +7,7 @@
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
 #include "ValueEntry.h"
-#include "plugin/KickProcessor.h"
+#include "plugin/SoundLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,14 +73,18 @@ void paintCell (juce::Graphics& g, const Cell& cell, const juce::String& value, 
 }
 } // namespace
 
-ValueCells::ValueCells (KickProcessor& p) : processor (p) {}
+ValueCells::ValueCells (juce::AudioProcessorValueTreeState& tree, const SoundLayers& soundLayers)
+    : parameters (tree),
+      layers (soundLayers)
+{
+}
 
 void ValueCells::paint (juce::Graphics& g)
 {
-    const bool sampleMode = processor.hasKickSample();
+    const bool sampleMode = layers.hasKickSample();
     for (const auto& cell : cells)
     {
-        const float v = rawParameterValue (processor, cell.parameter);
+        const float v = rawParameterValue (parameters, cell.parameter);
         const juce::String id (parameterId (cell.parameter));
         paintCell (g, cell, formatParameterValue (id, v, isPercentParameter (id)),
                    isFrequencyParameter (cell.parameter) ? formatNoteName (v) : juce::String(),
@@ -102,7 +106,7 @@ void ValueCells::clicked (juce::Point<int> p, const juce::ModifierKeys&)
         if (! cell.area.contains (p))
             continue;
 
-        if (isSweepParameter (cell.parameter) && processor.hasKickSample())
+        if (isSweepParameter (cell.parameter) && layers.hasKickSample())
             return;
 
         if (isFrequencyParameter (cell.parameter))
@@ -118,7 +122,7 @@ void ValueCells::openNoteMenu (int parameterIndex, juce::Rectangle<int> area)
     // The menu offers the notes within the parameter's own range.
     const auto& info = parameterTable[static_cast<size_t> (parameterIndex)];
     const float low = info.start, high = info.end;
-    const float current = rawParameterValue (processor, parameterIndex);
+    const float current = rawParameterValue (parameters, parameterIndex);
     auto menu = makeNoteMenu (low, high, current);
     menu.setLookAndFeel (&getLookAndFeel());
 
@@ -134,6 +138,6 @@ void ValueCells::openNoteMenu (int parameterIndex, juce::Rectangle<int> area)
                         {
                             const float hz = noteMenuChoiceHz (result, low, high);
                             if (safe != nullptr && hz > 0.0f)
-                                setParameterPlain (safe->processor.getParameterTree(), id, hz);
+                                setParameterPlain (safe->parameters, id, hz);
                         });
 }

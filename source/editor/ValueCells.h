@@ -1,10 +1,12 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "ScreenControl.h"
 
 #include <functional>
 
-class KickProcessor;
+class SoundLayers;
 
 // The six values of the kick's shape under the boxes: start and end frequency, sweep, body,
 // decay and curve. A click on a frequency opens a popup of notes; one on the others asks for
@@ -13,7 +15,8 @@ class KickProcessor;
 class ValueCells : public ScreenControl
 {
 public:
-    explicit ValueCells (KickProcessor& processor);
+    // layers: whether a kick sample plays, which rests the sweep's cells.
+    ValueCells (juce::AudioProcessorValueTreeState& parameters, const SoundLayers& layers);
 
     void paint (juce::Graphics& g) override;
     bool hitTest (int x, int y) override;
@@ -26,7 +29,8 @@ public:
 private:
     void openNoteMenu (int parameterIndex, juce::Rectangle<int> area);
 
-    KickProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    const SoundLayers& layers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueCells)
 };

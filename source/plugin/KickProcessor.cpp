@@ -3,15 +3,11 @@
 #include "engine/KickParamsFromValues.h"
 #include "files/KickExport.h"
 #include "ParameterLayout.h"
-#include "files/SampleLoading.h"
-#include "files/TopBank.h"
 #include "ProcessorState.h"
 
 namespace
 {
-constexpr int hitIntervalMs = 30;
 constexpr int topTimerMs = 66;
-constexpr juce::uint32 topSettleMs = 120;
 
 juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProcessorValueTreeState& tree)
 {
@@ -25,10 +21,13 @@ juce::Array<juce::AudioProcessorParameter*> soundParametersOf (juce::AudioProces
 KickProcessor::KickProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      hostSync (*this, soundParametersOf (parameters), [this] (int index, bool tell) { choosePreset (index, tell); })
+      layers (engine, *parameters.getParameter (parameterId (ParamIndex::topidx)),
+              [this] { return millisecondClock(); }),
+      hostSync (*this, soundParametersOf (parameters),
+                [this] (int index, bool tell) { presets.selectPreset (index, tell); }),
+      presets (parameters, layers, [this] { hostSync.presetChanged(); }),
+      live (keyboardState, engine, [this] { return millisecondClock(); })
 {
-    formatManager.registerBasicFormats();
-
     for (int i = 0; i < numParameters; ++i)
         rangedParameters[static_cast<size_t> (i)] = parameters.getParameter (parameterId (i));
 
@@ -37,7 +36,6 @@ KickProcessor::KickProcessor()
     applyStartupPreset();
     hostSync.setProgramsKnownToHost (getNumPrograms());
 
-    topReloadPending = true;
     topTimer.start (topTimerMs);
 }
 
@@ -53,8 +51,8 @@ void KickProcessor::applyStartupPreset()
 {
     // User presets are read while the parameters still hold their defaults, which fill in
     // whatever a preset file leaves out; then a new instance sounds like "Acid Cellar".
-    presetManager.loadUserPresets (readPresetValues());
-    applyPreset (0);
+    presets.getPresetManager().loadUserPresets (presets.readPresetValues());
+    presets.applyPreset (0);
 }
 
 const juce::String KickProcessor::getName() const
@@ -143,245 +141,14 @@ void KickProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         engine.render (buffer, cursor, numSamples - cursor);
 }
 
-void KickProcessor::hit()
-{
-    const auto now = millisecondClock();
-    if (now - lastHitMs < static_cast<juce::uint32> (hitIntervalMs))
-        return;
-
-    lastHitMs = now;
-    keyboardState.noteOn (1, KickEngine::hitNote, 1.0f);
-    keyboardState.noteOff (1, KickEngine::hitNote, 0.0f);
-}
-
-bool KickProcessor::hasKickSample() const
-{
-    return engine.getKickSample() != nullptr;
-}
-
-bool KickProcessor::loadKickSample (const juce::File& file)
-{
-    auto sample = loadSampleFile (formatManager, file);
-    if (sample == nullptr)
-        return false;
-
-    sample->pitchHz = estimatePitch (*sample, sample->sampleRate);
-    sample->subHz = subFrequencyFor (sample->pitchHz);
-    kickSamplePath.set (file.getFullPathName());
-    swapKickSample (std::move (sample));
-    return true;
-}
-
-void KickProcessor::clearKickSample()
-{
-    swapKickSample (nullptr);
-    kickSamplePath.set ({});
-}
-
-bool KickProcessor::loadCustomTop (const juce::File& file)
-{
-    auto sample = loadSampleFile (formatManager, file);
-    if (sample == nullptr)
-        return false;
-
-    customTopActive = true;
-    loadedBankTop = -1;
-    customTopPath.set (file.getFullPathName());
-    swapTopSample (std::move (sample));
-    return true;
-}
-
-void KickProcessor::forgetCustomTop()
-{
-    // The engine may still play the file: the next reload loads the bank entry.
-    loadedBankTop = -1;
-    customTopActive = false;
-    customTopPath.set ({});
-}
-
-void KickProcessor::selectBankTop (int bankIndex)
-{
-    forgetCustomTop();
-    swapTopSample (loadBankTopSample (bankIndex));
-    loadedBankTop = bankIndex + 1;
-    setTopIndexNotifyingHost (bankIndex + 1);
-}
-
-void KickProcessor::clearTop()
-{
-    forgetCustomTop();
-    swapTopSample (nullptr);
-    loadedBankTop = 0;
-    setTopIndexNotifyingHost (0);
-}
-
-void KickProcessor::setTopIndexNotifyingHost (int topIndex)
-{
-    auto* parameter = parameters.getParameter (parameterId (ParamIndex::topidx));
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (topIndex)));
-}
-
-juce::String KickProcessor::getTopName() const
-{
-    if (customTopActive)
-        if (const auto top = engine.getTopSample())
-            return top->name + " *";
-
-    const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
-    const auto& names = getTopBankNames();
-    return index <= 0 || index > names.size() ? juce::String ("Off") : names[index - 1];
-}
-
-void KickProcessor::swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample)
-{
-    engine.setKickSample (std::move (sample));
-    ++soundRevision; // after the swap, so a reader that sees the new count finds the new sample
-}
-
-void KickProcessor::swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample)
-{
-    engine.setTopSample (std::move (sample));
-    ++soundRevision;
-}
-
-void KickProcessor::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
-{
-    ampEnvelope.set (points);
-    engine.setAmpEnvelope (points.getRawDataPointer(), points.size());
-    ++soundRevision;
-}
-
-void KickProcessor::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
-{
-    pitchEnvelope.set (points);
-    engine.setPitchEnvelope (points.getRawDataPointer(), points.size());
-    ++soundRevision;
-}
-
-void KickProcessor::dropSamplesAfterPresetChange()
-{
-    clearKickSample();
-    forgetCustomTop();
-    pendingPresetName.clear();
-    // The preset's top plays from the next kick on, whoever chose it: a host may render or
-    // bounce right after a program change.
-    reloadBankTop();
-}
-
-void KickProcessor::applyPreset (int index)
-{
-    applyPresetValues (index, true);
-}
-
-void KickProcessor::applyPresetValues (int index, bool tell)
-{
-    if (! juce::isPositiveAndBelow (index, presetManager.getNumPresets()))
-        return;
-
-    const auto& values = presetManager.getPreset (index).values;
-    for (int i = 0; i < numSoundParameters; ++i)
-    {
-        auto* parameter = rangedParameters[static_cast<size_t> (i)];
-        const auto& range = parameter->getNormalisableRange();
-        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (values[static_cast<size_t> (i)]));
-
-        if (! tell)
-        {
-            parameter->setValue (normalised);
-            continue;
-        }
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
-    }
-
-    presetManager.setCurrentIndex (index);
-}
-
-PresetValues KickProcessor::readPresetValues() const noexcept
-{
-    PresetValues values {};
-    for (int i = 0; i < numSoundParameters; ++i)
-        values[static_cast<size_t> (i)] = rawValue (i);
-    return values;
-}
-
-void KickProcessor::selectPreset (int index)
-{
-    choosePreset (index, true);
-}
-
-void KickProcessor::choosePreset (int index, bool tell)
-{
-    applyPresetValues (index, tell);
-    dropSamplesAfterPresetChange();
-    setPitchEnvelope ({});
-    hostSync.presetChanged();
-}
-
-int KickProcessor::stepPreset (int delta, int category)
-{
-    // A step that lands on the current preset applies it again, undoing any edits.
-    const auto next = presetManager.findStep (delta, category);
-    if (next.has_value())
-        applyPreset (*next);
-    dropSamplesAfterPresetChange();
-    hostSync.presetChanged();
-    return next.value_or (presetManager.getCurrentIndex());
-}
-
-juce::String KickProcessor::currentPresetName() const
-{
-    const auto missing = presetManager.getMissingPresetName();
-    return missing.isNotEmpty() ? missing : presetManager.getPresetName (presetManager.getCurrentIndex());
-}
-
-void KickProcessor::refreshUserPresets()
-{
-    presetManager.refreshUserPresets();
-    resolveMissingPreset();
-}
-
-void KickProcessor::resolveMissingPreset()
-{
-    // Only the name is made current again: the sound stays the restored one.
-    const auto missing = presetManager.getMissingPresetName();
-    if (missing.isEmpty())
-        return;
-    const auto index = presetManager.findUserPresetIndex (missing);
-    if (index >= 0)
-    {
-        presetManager.setCurrentIndex (index);
-        hostSync.presetChanged();
-    }
-}
-
-void KickProcessor::saveCurrentAsUserPreset()
-{
-    const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
-    pendingPresetName.clear();
-    hostSync.presetChanged();
-}
-
-bool KickProcessor::isPresetNameTaken() const
-{
-    return presetManager.isNameTakenByAnotherPreset (getPresetDisplayName());
-}
-
-juce::String KickProcessor::getPresetDisplayName() const
-{
-    return pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-}
-
 int KickProcessor::getNumPrograms()
 {
-    return presetManager.getNumPresets();
+    return presets.getPresetManager().getNumPresets();
 }
 
 int KickProcessor::getCurrentProgram()
 {
-    return presetManager.getCurrentIndex();
+    return presets.getPresetManager().getCurrentIndex();
 }
 
 void KickProcessor::setCurrentProgram (int index)
@@ -391,7 +158,7 @@ void KickProcessor::setCurrentProgram (int index)
 
 const juce::String KickProcessor::getProgramName (int index)
 {
-    return presetManager.getPresetName (index);
+    return presets.getPresetManager().getPresetName (index);
 }
 
 void KickProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -407,53 +174,31 @@ void KickProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     applyState (*this, *state);
     hostSync.stateLoaded();
-    if (isCurrentPresetMissing())
-        missingPresetLookupPending = true;
+    presets.stateRestored();
 }
 
 void KickProcessor::parameterChanged (const juce::String&, float)
 {
-    // May arrive on the audio thread when a host automates topidx: only note the time.
-    lastTopChangeMs = millisecondClock();
-    topReloadPending = true;
+    // May arrive on the audio thread when a host automates topidx.
+    layers.topIndexChanged();
 }
 
 void KickProcessor::timerCallback()
 {
     engine.releaseRetiredSamples();
     hostSync.tellWaitingValues();
-    if (missingPresetLookupPending.exchange (false))
-        refreshUserPresets();
-
-    if (! topReloadPending)
-        return;
-    // Wait for a burst of changes to settle so that only the final value is loaded.
-    if (millisecondClock() - lastTopChangeMs.load() <= topSettleMs)
-        return;
-
-    topReloadPending = false;
-    reloadBankTop();
-}
-
-void KickProcessor::reloadBankTop()
-{
-    if (customTopActive)
-        return; // a file of the user's is never replaced by the bank
-
-    const auto index = static_cast<int> (rawValue (ParamIndex::topidx));
-    if (loadedBankTop.exchange (index) == index)
-        return;
-    swapTopSample (index <= 0 ? nullptr : loadBankTopSample (index - 1));
+    presets.lookForMissingPreset();
+    layers.reloadSettledBankTop();
 }
 
 kickrender::Source KickProcessor::exportSource() const
 {
     kickrender::Source source;
     source.params = readEngineParams();
-    source.kickSample = engine.getKickSample();
-    source.topSample = engine.getTopSample();
-    source.ampEnvelope = ampEnvelope.get();
-    source.pitchEnvelope = pitchEnvelope.get();
+    source.kickSample = layers.getKickSample();
+    source.topSample = layers.getTopSample();
+    source.ampEnvelope = layers.getAmpEnvelope();
+    source.pitchEnvelope = layers.getPitchEnvelope();
     return source;
 }
 

@@ -29,7 +29,7 @@ const juce::StringArray& getDistModeNames()
     return getChoiceNames (ParamIndex::distmode);
 }
 
-static std::unique_ptr<juce::RangedAudioParameter> makeParameter (int index)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (int index)
 {
     const auto& info = parameterTable[static_cast<size_t> (index)];
     const juce::ParameterID id { info.id, 1 };
@@ -61,6 +61,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (int i = 0; i < numParameters; ++i)
-        layout.add (makeParameter (i));
+        layout.add (createParameter (i));
     return layout;
 }

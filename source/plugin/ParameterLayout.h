@@ -12,4 +12,7 @@ float skewForCentre (float start, float end, float centre) noexcept;
 const juce::StringArray& getChoiceNames (int parameterIndex);
 const juce::StringArray& getDistModeNames();
 
+// The parameter of one row, as the host layout holds it.
+std::unique_ptr<juce::RangedAudioParameter> createParameter (int index);
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

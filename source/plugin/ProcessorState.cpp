@@ -33,27 +33,27 @@ void restoreParameters (KickProcessor& processor, const PluginState& state)
     }
 }
 
-void restoreKickSample (KickProcessor& processor, const juce::String& path)
+void restoreKickSample (SoundLayers& layers, const juce::String& path)
 {
     const auto file = existingFileAt (path);
 
     // A file that exists but does not decode leaves the previous kick sample in place.
     if (file != juce::File())
-        processor.loadKickSample (file);
+        layers.loadKickSample (file);
     else
-        processor.clearKickSample();
+        layers.clearKickSample();
 }
 
-void restoreTop (KickProcessor& processor, const juce::String& path)
+void restoreTop (SoundLayers& layers, const juce::String& path)
 {
-    processor.forgetCustomTop();
+    layers.forgetCustomTop();
     const auto file = existingFileAt (path);
 
     // A file that exists but does not decode leaves the engine's top sample as it is.
     if (file != juce::File())
-        processor.loadCustomTop (file);
+        layers.loadCustomTop (file);
     else
-        processor.requestTopReload();
+        layers.requestTopReload();
 }
 } // namespace
 
@@ -65,7 +65,7 @@ PluginState captureState (const KickProcessor& processor)
         state.named[static_cast<size_t> (i)] = true;
         state.values[static_cast<size_t> (i)] = processor.getPlainValue (i);
     }
-    const auto& presets = processor.getPresetManager();
+    const auto& presets = processor.getPresetSession().getPresetManager();
     state.presetIndex = presets.getCurrentIndex();
     state.presetName = presets.getMissingPresetName();
     if (state.presetName.isEmpty())
@@ -74,10 +74,11 @@ PluginState captureState (const KickProcessor& processor)
         if (current.category == userCategory)
             state.presetName = current.name;
     }
-    state.kickPath = processor.getKickSamplePath();
-    state.customTopPath = processor.getCustomTopPath();
-    state.ampEnvelope = processor.getAmpEnvelope();
-    state.pitchEnvelope = processor.getPitchEnvelope();
+    const auto& layers = processor.getLayers();
+    state.kickPath = layers.getKickSamplePath();
+    state.customTopPath = layers.getCustomTopPath();
+    state.ampEnvelope = layers.getAmpEnvelope();
+    state.pitchEnvelope = layers.getPitchEnvelope();
     return state;
 }
 
@@ -88,7 +89,7 @@ void applyState (KickProcessor& processor, const PluginState& state)
     // The parameters came from the state: the stored preset is only made current. A user
     // preset is found by its name; one the folder no longer lists is kept as missing, never
     // replaced by whichever preset now has its number.
-    auto& presets = processor.getPresetManager();
+    auto& presets = processor.getPresetSession().getPresetManager();
     if (state.presetName.isEmpty())
         presets.setCurrentIndex (state.presetIndex);
     else if (const auto index = presets.findUserPresetIndex (state.presetName); index >= 0)
@@ -99,9 +100,10 @@ void applyState (KickProcessor& processor, const PluginState& state)
         presets.setCurrentPresetMissing (state.presetName);
     }
 
-    processor.setAmpEnvelope (state.ampEnvelope);
-    processor.setPitchEnvelope (state.pitchEnvelope);
+    auto& layers = processor.getLayers();
+    layers.setAmpEnvelope (state.ampEnvelope);
+    layers.setPitchEnvelope (state.pitchEnvelope);
 
-    restoreKickSample (processor, state.kickPath);
-    restoreTop (processor, state.customTopPath);
+    restoreKickSample (layers, state.kickPath);
+    restoreTop (layers, state.customTopPath);
 }

@@ -259,7 +259,7 @@ TEST_P (HostedPlugin, AProgramChosenByTheHostIsTheInstrumentsAtOnce)
             const auto state = instrumentStateIn (saved);
             ASSERT_NE (state, nullptr);
             ASSERT_EQ (state->getIntAttribute ("presetIndex", -1), program);
-            const auto& preset = reference.getPresetManager().getPreset (program);
+            const auto& preset = reference.getPresetSession().getPresetManager().getPreset (program);
             for (int i = 0; i < numSoundParameters; ++i)
             {
                 const auto* stored = state->getChildByAttribute ("id", parameterId (i));

@@ -145,7 +145,7 @@ inline void settle (juce::AudioProcessor& processor)
 {
     render (processor, 4096, 0);
     if (auto* inProcess = dynamic_cast<KickProcessor*> (&processor))
-        inProcess->reloadBankTop();
+        inProcess->getLayers().reloadBankTop();
     else
         messagepump::pumpMessages (800);
     render (processor, 512, 0);

@@ -178,12 +178,12 @@ TEST_F (MatchToolSlow, SavesAUserPresetThatPlaysTheMatchedKick)
     ASSERT_EQ (presetFiles().size(), 1);
     EXPECT_EQ (presetFiles()[0].getFileName(), "Deep Thud.xml");
     KickProcessor instance;
-    const auto& presets = instance.getPresetManager();
+    const auto& presets = instance.getPresetSession().getPresetManager();
     const int index = presets.findPresetIndex ("Deep Thud");
     ASSERT_GE (index, 0);
     EXPECT_EQ (presets.getPreset (index).category, userCategory);
     instance.setCurrentProgram (index);
-    instance.reloadBankTop();
+    instance.getLayers().reloadBankTop();
     const auto played = temp.file ("played.wav");
     ASSERT_TRUE (instance.exportKick (played));
     juce::MemoryBlock playedBytes, matchedBytes;

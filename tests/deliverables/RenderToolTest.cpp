@@ -47,7 +47,7 @@ protected:
     {
         KickProcessor processor;
         prepare (processor);
-        processor.reloadBankTop();
+        processor.getLayers().reloadBankTop();
         const auto file = temp.file ("in-process.wav");
         EXPECT_TRUE (processor.exportKick (file));
         juce::MemoryBlock bytes;
@@ -159,10 +159,10 @@ TEST_F (RenderTool, AppliesParametersSamplesAndEnvelopes)
             set (p, "drive", 0.4f);
             set (p, "topidx", 7.0f);
             set (p, "poly", 1.0f);
-            p.setAmpEnvelope (
+            p.getLayers().setAmpEnvelope (
                 juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.3f } });
-            p.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
-            p.loadKickSample (kickFile);
+            p.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
+            p.getLayers().loadKickSample (kickFile);
         });
     EXPECT_EQ (bytesOf (target), expected);
     EXPECT_NE (bytesOf (target), exportedBy ([] (KickProcessor&) {}));
@@ -176,7 +176,7 @@ TEST_F (RenderTool, AppliesParametersSamplesAndEnvelopes)
                                       [&] (KickProcessor& p)
                                       {
                                           set (p, "topidx", 7.0f);
-                                          p.loadCustomTop (topFile);
+                                          p.getLayers().loadCustomTop (topFile);
                                       }));
 }
 
@@ -191,7 +191,8 @@ TEST_F (RenderTool, ListsAndRendersThePresets)
     lines.addLines (listed.out.trimEnd());
     ASSERT_EQ (lines.size(), count);
     EXPECT_EQ (lines[0], "0\t" + reference.getProgramName (0) + "\t" +
-                             PresetManager::getCategoryName (reference.getPresetManager().getPreset (0).category));
+                             PresetManager::getCategoryName (
+                                 reference.getPresetSession().getPresetManager().getPreset (0).category));
     EXPECT_TRUE (lines[count - 1].startsWith (juce::String (count - 1) + "\t" + reference.getProgramName (count - 1)));
 
     // By index and by name (case ignored), the preset as the program interface applies it.
@@ -270,7 +271,7 @@ TEST_F (RenderTool, DefaultKickIsTheEarlierFileWithTheRootNoteAdded)
 
     // The same render written as before the root note went in: no metadata.
     KickProcessor processor;
-    processor.reloadBankTop();
+    processor.getLayers().reloadBankTop();
     const auto kick = kickrender::render (processor.exportSource());
     juce::MemoryBlock plain;
     {
@@ -348,7 +349,7 @@ TEST_F (RenderTool, WritesTheFileTypeRateAndSamplesAsked)
 
     KickProcessor processor;
     processor.setCurrentProgram (5);
-    processor.reloadBankTop();
+    processor.getLayers().reloadBankTop();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
@@ -464,7 +465,7 @@ TEST_F (RenderTool, AnExactNameWinsOverOneThatDiffersInCase)
 {
     writeUserPreset ("heavy riot", "heavy riot.xml", 47.25f);
     KickProcessor reference;
-    const auto& presets = reference.getPresetManager();
+    const auto& presets = reference.getPresetSession().getPresetManager();
     const int factory = presets.findPresetIndex ("Heavy Riot");
     const int user = presets.findPresetIndex ("heavy riot");
     ASSERT_GE (factory, 0);
@@ -491,7 +492,7 @@ TEST_F (RenderTool, ANumberThatIsNoIndexFindsThePresetOfThatName)
     writeUserPreset ("5", "5.xml", 52.5f);
     writeUserPreset ("0000000003", "0000000003.xml", 61.5f);
     KickProcessor reference;
-    const auto& presets = reference.getPresetManager();
+    const auto& presets = reference.getPresetSession().getPresetManager();
     ASSERT_LT (reference.getNumPrograms(), 808);
     const int named808 = presets.findPresetIndex ("808");
     const int named5 = presets.findPresetIndex ("5");

@@ -23,7 +23,7 @@ struct OpenMenu
     void show()
     {
         auto& panel = open.panel();
-        menu = std::make_unique<CascadeMenu> (open.processor, anchor,
+        menu = std::make_unique<CascadeMenu> (open.processor.getPresetSession(), anchor,
                                               [this]
                                               {
                                                   ++closeRequests;
@@ -82,8 +82,8 @@ TEST (CascadeMenu, AUserCategoryOfThreeOpensASmallGridAtItsRow)
     OpenMenu m;
     for (const auto* name : { "Mine 1", "Mine 2", "Mine 3" })
     {
-        m.open.processor.setPendingPresetName (name);
-        m.open.processor.saveCurrentAsUserPreset();
+        m.open.processor.getPresetSession().setPendingPresetName (name);
+        m.open.processor.getPresetSession().saveCurrentAsUserPreset();
     }
     m.menu->openCategoryAt (8);
     EXPECT_EQ (m.menu->getOpenCategory(), 8);
@@ -144,7 +144,7 @@ TEST (CascadeMenu, APressOnAnEmptyCategoryClosesTheGridAndKeepsTheMenu)
 TEST (CascadeMenu, ChoosingAPresetLoadsItAndClosesTheMenu)
 {
     OpenMenu m;
-    auto& presets = m.open.processor.getPresetManager();
+    auto& presets = m.open.processor.getPresetSession().getPresetManager();
     m.pressAt (m.row (3));
     m.moveTo (m.cell (4));
     m.pressAt (m.cell (4));
@@ -166,7 +166,7 @@ TEST (CascadeMenu, APressOutsideClosesWithoutLoading)
     OpenMenu m;
     m.pressAt (m.row (0));
     m.pressAt ({ 700, 620 });
-    EXPECT_EQ (m.open.processor.getPresetManager().getCurrentIndex(), 0);
+    EXPECT_EQ (m.open.processor.getPresetSession().getPresetManager().getCurrentIndex(), 0);
     EXPECT_EQ (m.closeRequests, 1);
 }
 
@@ -180,7 +180,7 @@ TEST (CascadeMenu, EscapeClosesButShiftEscapePlaysAKick)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     m.open.processor.processBlock (buffer, midi);
-    EXPECT_EQ (m.open.processor.getTriggerCount(), 1);
+    EXPECT_EQ (m.open.processor.getLiveKick().getTriggerCount(), 1);
 
     EXPECT_TRUE (m.open.key (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (m.closeRequests, 1);

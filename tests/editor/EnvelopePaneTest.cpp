@@ -39,14 +39,14 @@ struct EnvPage
 {
     explicit EnvPage (const juce::Array<EnvelopePoint>& initial)
     {
-        open.processor.setAmpEnvelope (initial);
+        open.processor.getLayers().setAmpEnvelope (initial);
         open.click (open.find ("env"), { 20.0f, 9.0f });
         pumpPendingMessages();
     }
 
     EnvelopePane& pane() const { return open.find<EnvelopePane> ("envelopePane"); }
     std::vector<EnvelopePoint> points() const { return vectorOf (pane().getPoints()); }
-    std::vector<EnvelopePoint> sent() const { return vectorOf (open.processor.getAmpEnvelope()); }
+    std::vector<EnvelopePoint> sent() const { return vectorOf (open.processor.getLayers().getAmpEnvelope()); }
 
     juce::Point<float> handle (int i) const
     {
@@ -246,7 +246,7 @@ TEST (EnvelopePane, RefreshReloadsThePointsAndTheWaveform)
 
     // Changes made elsewhere show when the page is opened again.
     setParameter (page.open.processor, "tdecay", 900.0f);
-    page.open.processor.setAmpEnvelope (list ({ { 0.0f, 0.5f }, { 0.5f, 1.0f }, { 1.0f, 0.5f } }));
+    page.open.processor.getLayers().setAmpEnvelope (list ({ { 0.0f, 0.5f }, { 0.5f, 1.0f }, { 1.0f, 0.5f } }));
     page.open.click (page.open.find ("main"), { 20.0f, 9.0f });
     EXPECT_FALSE (pane.isVisible());
     page.open.click (page.open.find ("env"), { 20.0f, 9.0f });

@@ -308,7 +308,7 @@ struct CountingEqGraph : EqGraph
 TEST (EqGraph, RepaintsOnlyAfterAParameterChange)
 {
     KickProcessor processor;
-    CountingEqGraph graph (processor);
+    CountingEqGraph graph (processor.getParameterTree());
     graph.setSize (250, 90);
     graph.addToDesktop (0);
     graph.setVisible (true);

@@ -64,7 +64,7 @@ struct RecordedEditor
 
         // The first ticks draw what the editor starts with, and the processor loads its top
         // sample (a change of the sound) once its choice has settled.
-        EXPECT_TRUE (pumpUntil ([this] { return ! processor.isTopReloadPending(); }));
+        EXPECT_TRUE (pumpUntil ([this] { return ! processor.getLayers().isTopReloadPending(); }));
         runTicks (3);
         EXPECT_TRUE (waitForPreview (
             *dynamic_cast<ScreenComponent*> (editor->getChildComponent (0)->findChildWithID ("screen"))));
@@ -174,10 +174,10 @@ TEST (IdleEditor, TheScreenRepaintsWhenAnythingItShowsChanges)
         { "a solo switch", [&] { setParameter (processor, "solotop", 1.0f); } },
         { "the pitch envelope",
           [&] {
-              processor.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
+              processor.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
           } },
-        { "the name typed for the next save", [&] { processor.setPendingPresetName ("Mine"); } },
-        { "the preset", [&] { processor.selectPreset (9); } },
+        { "the name typed for the next save", [&] { processor.getPresetSession().setPendingPresetName ("Mine"); } },
+        { "the preset", [&] { processor.getPresetSession().selectPreset (9); } },
     };
 
     for (const auto& c : changes)

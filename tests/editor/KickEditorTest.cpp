@@ -68,7 +68,7 @@ int triggersAfterOneBlock (KickProcessor& processor)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    return processor.getTriggerCount();
+    return processor.getLiveKick().getTriggerCount();
 }
 } // namespace
 
@@ -376,33 +376,24 @@ TEST (KickEditor, DroppedFilesLoadAsTopOnTheTopBoxAndAsKickElsewhere)
                                      [] (int, int i) { return 0.5f * std::sin (0.02f * static_cast<float> (i)); }));
     const auto path = file.getFullPathName();
 
-    {
-        OpenEditor open;
-        auto& panel = open.panel();
-        EXPECT_FALSE (panel.isInterestedInFileDrag ({ "notes.txt" }));
-        EXPECT_TRUE (panel.isInterestedInFileDrag ({ "notes.txt", "/x/Kick.Flac" }));
-        for (const auto* name : { "a.wav", "a.aif", "a.aiff", "a.flac", "a.ogg", "a.mp3" })
-            EXPECT_TRUE (panel.isInterestedInFileDrag ({ name })) << name;
+    OpenEditor open;
+    auto& panel = open.panel();
+    EXPECT_FALSE (panel.isInterestedInFileDrag ({ "notes.txt" }));
+    EXPECT_TRUE (panel.isInterestedInFileDrag ({ "notes.txt", "/x/Kick.Flac" }));
+    for (const auto* name : { "a.wav", "a.aif", "a.aiff", "a.flac", "a.ogg", "a.mp3" })
+        EXPECT_TRUE (panel.isInterestedInFileDrag ({ name })) << name;
 
-        panel.filesDropped ({ path }, 384 + 93, 136 + 19); // the screen's TOP box
-        EXPECT_TRUE (open.processor.isCustomTopActive());
-        EXPECT_EQ (open.processor.getCustomTopPath(), path);
-        EXPECT_FALSE (open.processor.hasKickSample());
+    const auto& layers = open.processor.getLayers();
+    panel.filesDropped ({ path }, 384 + 93, 136 + 19); // the screen's TOP box
+    EXPECT_TRUE (layers.isCustomTopActive());
+    EXPECT_EQ (layers.getCustomTopPath(), path);
+    EXPECT_FALSE (layers.hasKickSample());
 
-        panel.filesDropped ({ path }, 383, 136); // just outside it
-        EXPECT_TRUE (open.processor.hasKickSample());
-        EXPECT_EQ (open.processor.getKickSamplePath(), path);
+    panel.filesDropped ({ path }, 383, 136); // just outside it
+    EXPECT_TRUE (layers.hasKickSample());
+    EXPECT_EQ (layers.getKickSamplePath(), path);
 
-        panel.filesDropped ({}, 10, 10);
-    }
-    {
-        // While the editor drags its own kick out, nothing is taken in.
-        OpenEditor open;
-        open.processor.dragOutActive = true;
-        EXPECT_FALSE (open.panel().isInterestedInFileDrag ({ path }));
-        open.processor.dragOutActive = false;
-        EXPECT_TRUE (open.panel().isInterestedInFileDrag ({ path }));
-    }
+    panel.filesDropped ({}, 10, 10);
 }
 
 TEST (KickEditor, SweepKnobsRestWhileAKickSamplePlays)
@@ -421,7 +412,7 @@ TEST (KickEditor, SweepKnobsRestWhileAKickSamplePlays)
     const auto litBody = knobBody ("fstart");
     EXPECT_GT (litBody.getBrightness(), 0.85f);
 
-    ASSERT_TRUE (open.processor.loadKickSample (file));
+    ASSERT_TRUE (open.processor.getLayers().loadKickSample (file));
     EXPECT_TRUE (pumpUntil ([&] { return ! open.find ("fstart").isEnabled(); }));
     for (const auto* id : { "fstart", "fend", "tsweep" })
     {
@@ -431,7 +422,7 @@ TEST (KickEditor, SweepKnobsRestWhileAKickSamplePlays)
     EXPECT_TRUE (open.find ("tend").isEnabled());
     EXPECT_GT (knobBody ("tend").getBrightness(), 0.85f);
 
-    open.processor.clearKickSample();
+    open.processor.getLayers().clearKickSample();
     EXPECT_TRUE (pumpUntil ([&] { return open.find ("fstart").isEnabled(); }));
     for (const auto* id : { "fstart", "fend", "tsweep" })
         EXPECT_TRUE (open.find (id).isEnabled()) << id;
@@ -466,7 +457,7 @@ TEST (KickEditor, TheDrumsFirstFlashIsOneFrameIntoItsFadeLikeAnyOther)
     // flash starts from full and has faded by one 16 ms frame when it is first drawn.
     KickProcessor processor;
     engineOf (processor).trigger (KickEngine::hitNote);
-    DrumIcon drum (processor);
+    DrumIcon drum (processor.getLiveKick());
     drum.tick();
     EXPECT_NEAR (drum.getFlash(), 0.88f, 1.0e-4f);
 }
@@ -498,5 +489,5 @@ TEST (KickEditor, TheDrumPlaysAKickAndFlashesOncePerNewTrigger)
     EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() > 0.5f; }));
     const float first = drum.getFlash();
     EXPECT_TRUE (pumpUntil ([&] { return drum.getFlash() < first; }));
-    EXPECT_EQ (open.processor.getTriggerCount(), 3);
+    EXPECT_EQ (open.processor.getLiveKick().getTriggerCount(), 3);
 }

@@ -183,7 +183,7 @@ TEST (ScreenComponent, DrawsTheSweepWithLabelledStartAndEndHandles)
     juce::Array<EnvelopePoint> points;
     points.add ({ 0.5f, pitchToNorm (400.0f) });
     points.add ({ 5.0f, pitchToNorm (100.0f) }); // far beyond the span: drawn at the right edge
-    open.processor.setPitchEnvelope (points);
+    open.processor.getLayers().setPitchEnvelope (points);
     pumpTicks (33, 2); // a tick of the screen's timer (every 33 ms) takes in the changes
 
     auto& screen = screenOf (open);
@@ -222,7 +222,7 @@ TEST (ScreenComponent, AKickSampleShowsItsNameRootAndDimsTheSweepCells)
     const juce::Rectangle<int> fstartValue (10, 320, 100, 24), bodyValue (204, 360, 60, 18);
     EXPECT_LT (darkest (before, fstartValue), 0.2f);
 
-    ASSERT_TRUE (open.processor.loadKickSample (file));
+    ASSERT_TRUE (open.processor.getLayers().loadKickSample (file));
     const auto pitch = engineOf (open.processor).getKickSample()->pitchHz;
     ASSERT_GT (pitch, 0.0f);
 
@@ -246,7 +246,7 @@ TEST (ScreenComponent, AKickSampleWithoutAPitchShowsNoRoot)
         samplefiles::write (file, 44100.0, 1, 4410, [&random] (int, int) { return random.nextFloat() - 0.5f; }));
 
     OpenEditor open;
-    ASSERT_TRUE (open.processor.loadKickSample (file));
+    ASSERT_TRUE (open.processor.getLayers().loadKickSample (file));
     // Seeded noise has no pitch: should the estimator ever find one, this test would no
     // longer check anything, so that fails here.
     ASSERT_FALSE (engineOf (open.processor).getKickSample()->pitchHz > 0.0f)
@@ -274,10 +274,10 @@ TEST (ScreenComponent, RebuildsThePreviewWithinATickOfAChange)
     pumpTicks (33, 3);
     EXPECT_EQ (screen.getKickMax(), kick);
     EXPECT_EQ (*std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()), 0.0f);
-    open.processor.selectBankTop (3);
+    open.processor.getLayers().selectBankTop (3);
     EXPECT_TRUE (
         pumpUntil ([&] { return *std::max_element (screen.getTopMax().begin(), screen.getTopMax().end()) > 0.0f; }));
-    EXPECT_TRUE (paints (paintedRuns (screen), open.processor.getTopName()));
+    EXPECT_TRUE (paints (paintedRuns (screen), open.processor.getLayers().getTopName()));
 
     // The kick fills the graph in ink above and below the centre line where it is loud.
     const auto image = snapshot (screen);
@@ -308,14 +308,14 @@ TEST (ScreenComponent, ThePreviewFollowsPitchPointsAndKickSamplesWithinATick)
 
     // A pitch point added on the graph bends the sweep, and the drawn wave with it.
     open.doubleClick (screen, { graph.timeToX (38.0f), graph.freqToY (2000.0f) });
-    ASSERT_EQ (open.processor.getPitchEnvelope().size(), 1);
+    ASSERT_EQ (open.processor.getLayers().getPitchEnvelope().size(), 1);
     EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != sweep; }));
     const auto bent = screen.getKickMax();
 
     // A kick sample replaces the synthesized kick; clearing it brings the bent sweep back.
-    ASSERT_TRUE (open.processor.loadKickSample (file));
+    ASSERT_TRUE (open.processor.getLayers().loadKickSample (file));
     EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() != bent; }));
-    open.processor.clearKickSample();
+    open.processor.getLayers().clearKickSample();
     EXPECT_TRUE (pumpUntil ([&] { return screen.getKickMax() == bent; }));
 }
 
@@ -344,17 +344,17 @@ TEST (ScreenComponent, ShowsThePresetItsCategoryAndItsPlaceInTheList)
         EXPECT_TRUE (paints (runs, text)) << text << " in " << runs.joinIntoString ("|");
 
     // The filter box shows the arrows' filter; the category box the current preset's own.
-    open.processor.selectPreset (6);
+    open.processor.getPresetSession().selectPreset (6);
     screen.getPresetBar().setCategoryFilter (4);
     runs = paintedRuns (screen);
     EXPECT_TRUE (paints (runs, "007 / 577"));
     EXPECT_TRUE (paints (runs, "Hardstyle"));
     EXPECT_TRUE (paints (runs, "House"));
-    EXPECT_TRUE (paints (runs, open.processor.getPresetManager().getPresetName (6) + " *"));
+    EXPECT_TRUE (paints (runs, open.processor.getPresetSession().getPresetManager().getPresetName (6) + " *"));
 
     // The current user preset's name carries no mark.
-    open.processor.setPendingPresetName ("My Kick");
-    open.processor.saveCurrentAsUserPreset();
+    open.processor.getPresetSession().setPendingPresetName ("My Kick");
+    open.processor.getPresetSession().saveCurrentAsUserPreset();
     runs = paintedRuns (screen);
     EXPECT_TRUE (runs.contains ("MyKick")) << runs.joinIntoString ("|");
     EXPECT_TRUE (paints (runs, "578 / 578"));
@@ -369,15 +369,15 @@ TEST (ScreenComponent, AMissingPresetIsShownAsMissingAndTheMenuListsTheFolderAsI
     juce::MemoryBlock saved;
     {
         KickProcessor session;
-        session.setPendingPresetName ("Gone");
-        session.saveCurrentAsUserPreset();
+        session.getPresetSession().setPendingPresetName ("Gone");
+        session.getPresetSession().saveCurrentAsUserPreset();
         session.getStateInformation (saved);
     }
     ASSERT_TRUE (home.presetFolder().getChildFile ("Gone.xml").deleteFile());
     {
         KickProcessor other; // lists after "Gone" would have
-        other.setPendingPresetName ("Later");
-        other.saveCurrentAsUserPreset();
+        other.getPresetSession().setPendingPresetName ("Later");
+        other.getPresetSession().saveCurrentAsUserPreset();
     }
 
     OpenEditor open;
@@ -391,8 +391,8 @@ TEST (ScreenComponent, AMissingPresetIsShownAsMissingAndTheMenuListsTheFolderAsI
     // Saved by another instance while this one is open: the menu lists it when it opens.
     {
         KickProcessor other;
-        other.setPendingPresetName ("Fresh");
-        other.saveCurrentAsUserPreset();
+        other.getPresetSession().setPendingPresetName ("Fresh");
+        other.getPresetSession().saveCurrentAsUserPreset();
     }
     auto& bar = screen.getPresetBar();
     open.click (bar, bar.getNameArea().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
@@ -402,6 +402,6 @@ TEST (ScreenComponent, AMissingPresetIsShownAsMissingAndTheMenuListsTheFolderAsI
     runs = paintedtext::paintedRuns (*menu);
     EXPECT_TRUE (paints (runs, "Fresh")) << runs.joinIntoString ("|");
     EXPECT_TRUE (paints (runs, "Later")) << runs.joinIntoString ("|");
-    EXPECT_TRUE (open.processor.isCurrentPresetMissing());
+    EXPECT_TRUE (open.processor.getPresetSession().isCurrentPresetMissing());
     EXPECT_EQ (open.processor.getNumPrograms(), numFactoryPresets + 2);
 }

@@ -83,12 +83,13 @@ struct Screen
         setParameter (open.processor, "fstart", 3000.0f);
         setParameter (open.processor, "fend", 45.0f);
         setParameter (open.processor, "tsweep", 80.0f);
-        open.processor.setPitchEnvelope ({});
+        open.processor.getLayers().setPitchEnvelope ({});
         settle();
     }
 
     ScreenComponent& screen() const { return open.find<ScreenComponent> ("screen"); }
     KickGraph& graph() const { return screen().getGraph(); }
+    SoundLayers& layers() const { return open.processor.getLayers(); }
 
     void settle() const
     {
@@ -120,7 +121,7 @@ struct Screen
 
     void setPoints (std::initializer_list<EnvelopePoint> points) const
     {
-        open.processor.setPitchEnvelope (juce::Array<EnvelopePoint> (points));
+        open.processor.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> (points));
     }
 
     mutable OpenEditor open;
@@ -199,13 +200,13 @@ TEST (ScreenInteraction, DoubleClicksAddPointsInsideTheSweepAndRemoveThem)
     for (const float x : { 0.01f, 0.99f })
     {
         s.open.doubleClick (s.screen(), s.at (x, 200.0f));
-        EXPECT_TRUE (s.open.processor.getPitchEnvelope().isEmpty()) << x;
+        EXPECT_TRUE (s.layers().getPitchEnvelope().isEmpty()) << x;
     }
 
     // Points come in sorted by x, whatever the order of the clicks.
     s.open.doubleClick (s.screen(), s.at (0.6f, 100.0f));
     s.open.doubleClick (s.screen(), s.at (0.3f, 300.0f));
-    auto list = s.open.processor.getPitchEnvelope();
+    auto list = s.layers().getPitchEnvelope();
     ASSERT_EQ (list.size(), 2);
     EXPECT_NEAR (list[0].x, 0.3f, 0.02f);
     EXPECT_NEAR (list[1].x, 0.6f, 0.02f);
@@ -214,21 +215,21 @@ TEST (ScreenInteraction, DoubleClicksAddPointsInsideTheSweepAndRemoveThem)
     // A double-click on a point removes it; one on the sweep's ends removes nothing.
     s.open.eventTime += 1000; // not a third click on the place just clicked
     s.open.doubleClick (s.screen(), s.at (list[0].x, normToPitch (list[0].y)));
-    list = s.open.processor.getPitchEnvelope();
+    list = s.layers().getPitchEnvelope();
     ASSERT_EQ (list.size(), 1);
     EXPECT_NEAR (list[0].x, 0.6f, 0.02f);
     s.open.doubleClick (s.screen(), s.startHandle());
     s.open.doubleClick (s.screen(), s.endHandle());
-    EXPECT_EQ (s.open.processor.getPitchEnvelope().size(), 1);
+    EXPECT_EQ (s.layers().getPitchEnvelope().size(), 1);
     EXPECT_FLOAT_EQ (s.value ("fstart"), 3000.0f);
 
     // A 31st point is refused.
     juce::Array<EnvelopePoint> full;
     for (int i = 0; i < 30; ++i)
         full.add ({ 0.03f + 0.001f * static_cast<float> (i), 0.9f });
-    s.open.processor.setPitchEnvelope (full);
+    s.layers().setPitchEnvelope (full);
     s.open.doubleClick (s.screen(), s.at (0.7f, 30.0f));
-    EXPECT_EQ (s.open.processor.getPitchEnvelope(), full);
+    EXPECT_EQ (s.layers().getPitchEnvelope(), full);
 }
 
 TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours)
@@ -238,20 +239,20 @@ TEST (ScreenInteraction, DraggedPointsStayWithinTheSweepAndBeforeTheirNeighbours
 
     // The first point, far left, stops at 2 % of the sweep.
     s.drag (s.at (0.3f, normToPitch (0.7f)), { 2.0f, s.graph().freqToY (500.0f) });
-    auto list = s.open.processor.getPitchEnvelope();
+    auto list = s.layers().getPitchEnvelope();
     EXPECT_FLOAT_EQ (list[0].x, 0.02f);
     EXPECT_NEAR (normToPitch (list[0].y), 500.0f, 15.0f);
 
     // A middle point dragged past its right neighbour stops 0.01 before it.
     s.drag (s.at (0.5f, normToPitch (0.45f)), s.at (0.9f, normToPitch (0.45f)));
-    list = s.open.processor.getPitchEnvelope();
+    list = s.layers().getPitchEnvelope();
     ASSERT_EQ (list.size(), 3);
     EXPECT_FLOAT_EQ (list[1].x, 0.7f - 0.01f);
     EXPECT_FLOAT_EQ (list[2].x, 0.7f);
 
     // The last point stops at 98 %.
     s.drag (s.at (0.7f, normToPitch (0.2f)), { 389.0f, s.graph().freqToY (normToPitch (0.2f)) });
-    EXPECT_FLOAT_EQ (s.open.processor.getPitchEnvelope()[2].x, 0.98f);
+    EXPECT_FLOAT_EQ (s.layers().getPitchEnvelope()[2].x, 0.98f);
     EXPECT_FLOAT_EQ (s.value ("tsweep"), 80.0f);
 }
 
@@ -261,7 +262,7 @@ TEST (ScreenInteraction, AKickSampleLeavesNothingOnTheGraphToEdit)
     Screen s;
     s.setPoints ({ { 0.5f, 0.4f } });
     const auto start = s.startHandle(), end = s.endHandle(), point = s.at (0.5f, normToPitch (0.4f));
-    ASSERT_TRUE (s.open.processor.loadKickSample (writeKick (folder)));
+    ASSERT_TRUE (s.layers().loadKickSample (writeKick (folder)));
     s.settle();
 
     for (const auto p : { start, end, point })
@@ -271,7 +272,7 @@ TEST (ScreenInteraction, AKickSampleLeavesNothingOnTheGraphToEdit)
     s.open.doubleClick (s.screen(), point);
     s.open.doubleClick (s.screen(), s.at (0.3f, 100.0f));
     EXPECT_FLOAT_EQ (s.value ("fstart"), 3000.0f);
-    EXPECT_EQ (s.open.processor.getPitchEnvelope().size(), 1);
+    EXPECT_EQ (s.layers().getPitchEnvelope().size(), 1);
 
     // The sweep's cells do nothing; the others still open their field.
     for (const auto cell : { juce::Point<float> (50.0f, 330.0f), { 250.0f, 330.0f }, { 50.0f, 365.0f } })
@@ -396,18 +397,18 @@ TEST (ScreenInteraction, TheNameFieldSetsThePendingNameAndTheMenuOpensOnRightCli
     s.open.click (s.screen(), name);
     auto* field = s.screen().getNameEditor();
     ASSERT_NE (field, nullptr);
-    EXPECT_EQ (field->getText(), s.open.processor.getPresetDisplayName());
+    EXPECT_EQ (field->getText(), s.open.processor.getPresetSession().getPresetDisplayName());
     s.open.type ("  Deep One ");
     s.open.key (juce::KeyPress (juce::KeyPress::returnKey));
     pumpPendingMessages();
-    EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
+    EXPECT_EQ (s.open.processor.getPresetSession().getPendingPresetName(), "Deep One");
     EXPECT_EQ (s.screen().getNameEditor(), nullptr);
 
     s.open.click (s.screen(), name);
     s.open.type ("Other");
     s.open.key (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpPendingMessages();
-    EXPECT_EQ (s.open.processor.getPendingPresetName(), "Deep One");
+    EXPECT_EQ (s.open.processor.getPresetSession().getPendingPresetName(), "Deep One");
 
     // The preset menu: a right-click on the name, or a click on the counter.
     for (const auto& [where, button] :
@@ -428,7 +429,7 @@ TEST (ScreenInteraction, TheNameFieldSetsThePendingNameAndTheMenuOpensOnRightCli
 TEST (ScreenInteraction, ACategoryJumpsToOneOfItsPresetsAndTheArrowsStayInIt)
 {
     Screen s;
-    auto& presets = s.open.processor.getPresetManager();
+    auto& presets = s.open.processor.getPresetSession().getPresetManager();
     s.open.click (s.screen(), { 280.0f, 20.0f });
     chooseFromMenu (3); // All, House, Techno
     EXPECT_EQ (s.screen().getPresetBar().getCategoryFilter(), 1);
@@ -473,36 +474,36 @@ TEST (ScreenInteraction, DistortionMenuSoloSwitchesAndSourceMenus)
     const juce::Point<float> kickBox (100.0f, 110.0f), topBox (300.0f, 110.0f);
     if (juce::FileChooser::isPlatformDialogAvailable())
     {
-        ASSERT_TRUE (s.open.processor.loadKickSample (kick));
+        ASSERT_TRUE (s.layers().loadKickSample (kick));
     }
     else
     {
         s.open.click (s.screen(), kickBox);
         chooseFromMenu (1);
         answerChooser (folder.folder, {});
-        EXPECT_FALSE (s.open.processor.hasKickSample());
+        EXPECT_FALSE (s.layers().hasKickSample());
 
         s.open.click (s.screen(), kickBox);
         chooseFromMenu (1);
         answerChooser (folder.folder, "kick.wav");
-        EXPECT_TRUE (s.open.processor.hasKickSample());
-        EXPECT_EQ (s.open.processor.getKickSamplePath(), kick.getFullPathName());
+        EXPECT_TRUE (s.layers().hasKickSample());
+        EXPECT_EQ (s.layers().getKickSamplePath(), kick.getFullPathName());
 
         s.open.click (s.screen(), topBox);
         chooseFromMenu (2);
         answerChooser (folder.folder, "kick.wav");
-        EXPECT_TRUE (s.open.processor.isCustomTopActive());
-        EXPECT_EQ (s.open.processor.getCustomTopPath(), kick.getFullPathName());
+        EXPECT_TRUE (s.layers().isCustomTopActive());
+        EXPECT_EQ (s.layers().getCustomTopPath(), kick.getFullPathName());
     }
     s.open.click (s.screen(), kickBox);
     chooseFromMenu (2);
-    EXPECT_FALSE (s.open.processor.hasKickSample());
+    EXPECT_FALSE (s.layers().hasKickSample());
 
     // Top: the first bank entry, then "Off".
     s.open.click (s.screen(), topBox);
     chooseFromMenu (3); // Off, Load custom top..., the first bank top
     EXPECT_FLOAT_EQ (s.value ("topidx"), 1.0f);
-    EXPECT_FALSE (s.open.processor.isCustomTopActive());
+    EXPECT_FALSE (s.layers().isCustomTopActive());
     s.open.click (s.screen(), topBox);
     chooseFromMenu (1);
     EXPECT_FLOAT_EQ (s.value ("topidx"), 0.0f);
@@ -511,7 +512,7 @@ TEST (ScreenInteraction, DistortionMenuSoloSwitchesAndSourceMenus)
 TEST (ScreenInteraction, ClicksActWhereReleasedAndHandlesReachOverTheBoxes)
 {
     Screen s;
-    const auto& presets = s.open.processor.getPresetManager();
+    const auto& presets = s.open.processor.getPresetSession().getPresetManager();
 
     // A press on the save box that slides onto the kick's solo switch toggles the switch and
     // saves nothing.
@@ -549,24 +550,32 @@ TEST (ScreenInteraction, AMoveOfMoreThan25PixelsFromEmptyGraphSpaceDragsOutOneWa
         { return temp.folder.getChildFile ("Ostrada").findChildFiles (juce::File::findFiles, false); };
         const juce::Point<float> from (300.0f, 190.0f);
 
+        const juce::StringArray dropped { "/x/kick.wav" };
+        EXPECT_FALSE (s.graph().isDraggingOut());
+        EXPECT_TRUE (s.open.panel().isInterestedInFileDrag (dropped));
+
         s.open.press (s.screen(), from);
         for (const auto offset : { juce::Point<float> (-25.0f, 0.0f), { 15.0f, 20.0f }, { -18.0f, -18.0f } })
             s.open.mouse (s.screen(), from + offset, juce::ModifierKeys::leftButtonModifier);
         EXPECT_TRUE (exported().isEmpty());
+        EXPECT_FALSE (s.graph().isDraggingOut());
 
         s.open.mouse (s.screen(), from + juce::Point<float> (-26.0f, 0.0f), juce::ModifierKeys::leftButtonModifier);
         s.open.mouse (s.screen(), from + juce::Point<float> (-60.0f, 10.0f), juce::ModifierKeys::leftButtonModifier);
         s.open.release (s.screen(), from + juce::Point<float> (-60.0f, 10.0f));
         pumpPendingMessages();
 
-        // The drag holds the flag until the system reports the button's release.
-        EXPECT_TRUE (s.open.processor.dragOutActive);
+        // The drag lasts until the system reports the button's release. Meanwhile the window
+        // takes no file in, so the kick on its way out never comes straight back as a sample.
+        EXPECT_TRUE (s.graph().isDraggingOut());
+        EXPECT_FALSE (s.open.panel().isInterestedInFileDrag (dropped));
         sendLeftButtonRelease (reinterpret_cast<unsigned long> (s.open.peer().getNativeHandle()));
-        EXPECT_TRUE (pumpUntil ([&] { return ! s.open.processor.dragOutActive; }));
+        EXPECT_TRUE (pumpUntil ([&] { return ! s.graph().isDraggingOut(); }));
+        EXPECT_TRUE (s.open.panel().isInterestedInFileDrag (dropped));
 
         const auto files = exported();
         ASSERT_EQ (files.size(), 1);
-        const auto& presets = s.open.processor.getPresetManager();
+        const auto& presets = s.open.processor.getPresetSession().getPresetManager();
         EXPECT_TRUE (files[0].getFileName().startsWith (
             juce::File::createLegalFileName (presets.getPresetName (presets.getCurrentIndex())) + "_"));
         EXPECT_EQ (files[0].getFileExtension(), ".wav");

@@ -46,15 +46,15 @@ void writeStateSeeds (const juce::File& folder)
     save (fresh, "fresh");
 
     KickProcessor edited;
-    edited.selectPreset (123);
+    edited.getPresetSession().selectPreset (123);
     juce::Array<EnvelopePoint> amp;
     amp.add ({ 0.0f, 1.0f });
     amp.add ({ 0.4f, 0.3f });
     amp.add ({ 1.0f, 0.7f });
-    edited.setAmpEnvelope (amp);
+    edited.getLayers().setAmpEnvelope (amp);
     juce::Array<EnvelopePoint> pitch;
     pitch.add ({ 0.5f, 0.4f });
-    edited.setPitchEnvelope (pitch);
+    edited.getLayers().setPitchEnvelope (pitch);
     save (edited, "preset-and-envelopes");
 }
 

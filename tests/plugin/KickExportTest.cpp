@@ -64,14 +64,14 @@ struct KickExport : testing::Test
     // A kick with every layer and both envelopes in play.
     void dressUp (ProcessorHarness& harness)
     {
-        ASSERT_TRUE (harness.processor.loadKickSample (kickFile));
+        ASSERT_TRUE (harness.processor.getLayers().loadKickSample (kickFile));
         harness.set ("topidx", 12.0f);
         harness.set ("subosc", 0.5f);
         harness.set ("drive", 0.3f);
-        harness.processor.reloadBankTop();
-        harness.processor.setAmpEnvelope (juce::Array<EnvelopePoint> {
+        harness.processor.getLayers().reloadBankTop();
+        harness.processor.getLayers().setAmpEnvelope (juce::Array<EnvelopePoint> {
             EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.4f }, EnvelopePoint { 1.0f, 0.8f } });
-        harness.processor.setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
+        harness.processor.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.5f, 0.3f } });
     }
 
     TempFolder temp;
@@ -193,13 +193,13 @@ TEST_F (KickExport, UsesTheFirst32EnvelopePoints)
         points.add ({ static_cast<float> (i) / 40.0f, i % 2 == 0 ? 1.0f : 0.5f });
 
     ProcessorHarness first32;
-    first32.processor.setAmpEnvelope (points);
+    first32.processor.getLayers().setAmpEnvelope (points);
     const auto expected = exportFrom (first32.processor, "32.wav");
 
     for (int i = 32; i < 40; ++i)
         points.add ({ static_cast<float> (i) / 40.0f, 0.0f });
     ProcessorHarness all40;
-    all40.processor.setAmpEnvelope (points);
+    all40.processor.getLayers().setAmpEnvelope (points);
     EXPECT_EQ (exportFrom (all40.processor, "40.wav").channel (0), expected.channel (0));
 
     ProcessorHarness none;
@@ -294,7 +294,7 @@ TEST_F (KickExport, WritesTheRootNoteThatTheScreenShowsForSamplers)
           [&] (ProcessorHarness& h)
           {
               h.set ("fend", 55.0f); // the sweep's end no longer counts
-              ASSERT_TRUE (h.processor.loadKickSample (pitchedKick));
+              ASSERT_TRUE (h.processor.getLayers().loadKickSample (pitchedKick));
           },
           46, 47 }, // estimated at 120.6 Hz, "B2 -45c" on the screen
         { "kick sample without a pitch",
@@ -329,7 +329,7 @@ TEST_F (KickExport, WritesTheRootNoteThatTheScreenShowsForSamplers)
         }
 
         // The frequency the screen shows: the kick sample's root, else the sweep's end.
-        const auto kick = h.processor.getKickSample();
+        const auto kick = h.processor.getLayers().getKickSample();
         const float rootHz = kick != nullptr ? kick->pitchHz : valueOf (h.processor, "fend");
         if (kick != nullptr)
         {

@@ -60,23 +60,23 @@ struct LoadedProcessor : testing::Test
         // Let the constructor's top reload run first.
         settleTopReload (processor);
 
-        EXPECT_TRUE (processor.loadKickSample (kickFile));
-        EXPECT_TRUE (processor.loadCustomTop (topFile));
-        processor.setPendingPresetName ("Half Typed");
-        processor.setAmpEnvelope (
+        EXPECT_TRUE (processor.getLayers().loadKickSample (kickFile));
+        EXPECT_TRUE (processor.getLayers().loadCustomTop (topFile));
+        processor.getPresetSession().setPendingPresetName ("Half Typed");
+        processor.getLayers().setAmpEnvelope (
             juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.2f } }));
-        processor.setPitchEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 0.9f } }));
+        processor.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 0.9f } }));
         setValue (processor, "fstart", 999.0f);
-        EXPECT_FALSE (processor.isTopReloadPending());
+        EXPECT_FALSE (processor.getLayers().isTopReloadPending());
     }
 
     void expectSamplesDropped()
     {
-        EXPECT_FALSE (processor.hasKickSample());
-        EXPECT_TRUE (processor.getKickSamplePath().isEmpty());
-        EXPECT_FALSE (processor.isCustomTopActive());
-        EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
-        EXPECT_TRUE (processor.getPendingPresetName().isEmpty());
+        EXPECT_FALSE (processor.getLayers().hasKickSample());
+        EXPECT_TRUE (processor.getLayers().getKickSamplePath().isEmpty());
+        EXPECT_FALSE (processor.getLayers().isCustomTopActive());
+        EXPECT_TRUE (processor.getLayers().getCustomTopPath().isEmpty());
+        EXPECT_TRUE (processor.getPresetSession().getPendingPresetName().isEmpty());
         // The bank top that topidx selects plays from the next kick on, without a timer.
         const auto topIndex = static_cast<int> (valueOf (processor, "topidx"));
         const auto top = engineOf (processor).getTopSample();
@@ -89,7 +89,7 @@ struct LoadedProcessor : testing::Test
             ASSERT_NE (top, nullptr);
             EXPECT_EQ (top->name, getTopBankNames()[topIndex - 1]);
         }
-        EXPECT_EQ (processor.getAmpEnvelope().size(), 2);
+        EXPECT_EQ (processor.getLayers().getAmpEnvelope().size(), 2);
     }
 
     TempFolder temp;
@@ -106,8 +106,8 @@ TEST (Presets, NewInstanceListsTheFactoryPresetsAndStartsOnAcidCellar)
     EXPECT_EQ (processor.getProgramName (0), "Acid Cellar");
     EXPECT_EQ (processor.getProgramName (-1), "Acid Cellar");
     EXPECT_EQ (processor.getProgramName (100000), "Purple Bass");
-    EXPECT_EQ (processor.getPresetDisplayName(), "Acid Cellar");
-    EXPECT_TRUE (processor.isTopReloadPending());
+    EXPECT_EQ (processor.getPresetSession().getPresetDisplayName(), "Acid Cellar");
+    EXPECT_TRUE (processor.getLayers().isTopReloadPending());
 
     expectParametersHold (processor, getFactoryPresets()[0]);
     // Through the normalised value of a skewed range, within a few float steps.
@@ -144,15 +144,15 @@ TEST (Presets, ProgramChangeAppliesEveryValueAsAHostGesture)
 TEST (Presets, AppliedValuesAreLimitedAndSnappedToTheParameterRanges)
 {
     KickProcessor processor;
-    auto& presets = processor.getPresetManager();
-    auto values = processor.readPresetValues();
+    auto& presets = processor.getPresetSession().getPresetManager();
+    auto values = processor.getPresetSession().readPresetValues();
     values[ParamIndex::fstart] = 50000.0f;
     values[ParamIndex::eqlq] = 0.01f;
     values[ParamIndex::topidx] = 5.4f;
     values[ParamIndex::distmode] = 2.6f;
     values[ParamIndex::eqrtype] = -4.0f;
 
-    processor.applyPreset (presets.saveUserPreset ("Out Of Range", values));
+    processor.getPresetSession().applyPreset (presets.saveUserPreset ("Out Of Range", values));
 
     EXPECT_EQ (valueOf (processor, "fstart"), 12000.0f);
     EXPECT_FLOAT_EQ (valueOf (processor, "eqlq"), 0.2f);
@@ -163,10 +163,10 @@ TEST (Presets, AppliedValuesAreLimitedAndSnappedToTheParameterRanges)
 
 TEST_F (LoadedProcessor, SelectingAPresetDropsTheSamplesAndThePitchEnvelope)
 {
-    processor.selectPreset (5);
+    processor.getPresetSession().selectPreset (5);
 
     expectSamplesDropped();
-    EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
+    EXPECT_TRUE (processor.getLayers().getPitchEnvelope().isEmpty());
     EXPECT_EQ (KickEngineTestAccess::pendingPitch (engineOf (processor)).count, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     expectParametersHold (processor, getFactoryPresets()[5]);
@@ -176,10 +176,10 @@ TEST_F (LoadedProcessor, SelectingAnIndexOutsideTheListKeepsTheParametersButStil
 {
     for (int index : { 577, 100000, -1 })
     {
-        processor.selectPreset (index);
+        processor.getPresetSession().selectPreset (index);
 
         expectSamplesDropped();
-        EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
+        EXPECT_TRUE (processor.getLayers().getPitchEnvelope().isEmpty());
         EXPECT_EQ (processor.getCurrentProgram(), 0) << index;
         EXPECT_NEAR (valueOf (processor, "fstart"), 999.0f, 0.01f) << index;
     }
@@ -195,8 +195,8 @@ TEST_F (LoadedProcessor, SteppingWithinTheHouseCategoryWraps)
 
     for (const auto& c : cases)
     {
-        processor.applyPreset (c.from);
-        EXPECT_EQ (processor.stepPreset (c.delta, 0), c.expected) << c.from << " " << c.delta;
+        processor.getPresetSession().applyPreset (c.from);
+        EXPECT_EQ (processor.getPresetSession().stepPreset (c.delta, 0), c.expected) << c.from << " " << c.delta;
         EXPECT_EQ (processor.getCurrentProgram(), c.expected);
         expectParametersHold (processor, getFactoryPresets()[static_cast<size_t> (c.expected)]);
     }
@@ -204,22 +204,22 @@ TEST_F (LoadedProcessor, SteppingWithinTheHouseCategoryWraps)
 
     // Stepping keeps the pitch envelope and drops the rest.
     expectSamplesDropped();
-    EXPECT_EQ (processor.getPitchEnvelope().size(), 1);
+    EXPECT_EQ (processor.getLayers().getPitchEnvelope().size(), 1);
 }
 
 TEST_F (LoadedProcessor, SteppingAnEmptyCategoryKeepsTheSoundButStillDrops)
 {
-    EXPECT_EQ (processor.stepPreset (+1, userCategory), 0);
+    EXPECT_EQ (processor.getPresetSession().stepPreset (+1, userCategory), 0);
 
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_NEAR (valueOf (processor, "fstart"), 999.0f, 0.01f);
     expectSamplesDropped();
-    EXPECT_EQ (processor.getPitchEnvelope().size(), 1);
+    EXPECT_EQ (processor.getLayers().getPitchEnvelope().size(), 1);
 }
 
 TEST_F (LoadedProcessor, TopLayerFollowsTheChosenPresetOnceTheTimerRuns)
 {
-    processor.selectPreset (1); // topidx 52
+    processor.getPresetSession().selectPreset (1); // topidx 52
     ASSERT_EQ (valueOf (processor, "topidx"), 52.0f);
 
     settleTopReload (processor);
@@ -227,13 +227,13 @@ TEST_F (LoadedProcessor, TopLayerFollowsTheChosenPresetOnceTheTimerRuns)
     const auto top = engineOf (processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, getTopBankNames()[51]);
-    EXPECT_EQ (processor.getTopName(), getTopBankNames()[51]);
+    EXPECT_EQ (processor.getLayers().getTopName(), getTopBankNames()[51]);
 }
 
 TEST (Presets, ToolsFindPresetsByNameAndNameTheCategories)
 {
     KickProcessor processor;
-    const auto& presets = processor.getPresetManager();
+    const auto& presets = processor.getPresetSession().getPresetManager();
 
     EXPECT_EQ (presets.findPresetIndex ("Purple Bass"), 576);
     EXPECT_EQ (presets.findPresetIndex ("Acid Cellar"), 0);

@@ -18,7 +18,6 @@ TEST (Processor, IdentityAndCapabilities)
     EXPECT_FALSE (processor.supportsMPE());
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getTailLengthSeconds(), 6.0);
-    EXPECT_FALSE (processor.dragOutActive.load());
 
     EXPECT_EQ (processor.getBusCount (true), 0);
     ASSERT_EQ (processor.getBusCount (false), 1);
@@ -50,8 +49,8 @@ TEST (Processor, NoteOnPlaysTheSameKickOnBothChannelsFromItsPosition)
     EXPECT_EQ (peak (out, 0, 100), 0.0f);
     EXPECT_GT (peak (out, 100), 0.1f);
     EXPECT_EQ (out, h.lastRight);
-    EXPECT_EQ (h.processor.getTriggerCount(), 1);
-    EXPECT_FLOAT_EQ (h.processor.getOutputPeak(), peak (out, 100));
+    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 1);
+    EXPECT_FLOAT_EQ (h.processor.getLiveKick().getOutputPeak(), peak (out, 100));
 }
 
 TEST (Processor, VelocityDoesNotChangeTheSound)
@@ -70,7 +69,7 @@ TEST (Processor, NotePositionsOutsideTheBlockAreClamped)
     late.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 5000);
     const auto out = h.process (late);
     EXPECT_EQ (peak (out), 0.0f);
-    EXPECT_EQ (h.processor.getTriggerCount(), 1); // triggered at the end of the block
+    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 1); // triggered at the end of the block
     EXPECT_GT (peak (h.process()), 0.1f);
 
     ProcessorHarness early, reference;
@@ -102,7 +101,7 @@ TEST (Processor, NoteOffFadesOnlyWithMidiStopAndOnlyItsNote)
         EXPECT_TRUE (voices[0].isBusy());
         EXPECT_FALSE (voices[0].fading);
         EXPECT_EQ (voices[1].isBusy(), ! midiStop);
-        EXPECT_EQ (h.processor.getTriggerCount(), 2);
+        EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 2);
     }
 }
 
@@ -132,7 +131,7 @@ TEST (Processor, BypassSilencesAndFadesWhatWasPlayingWhenLifted)
     h.set ("bypass", 1.0f);
     const auto bypassed = h.run (2048, 100); // the note is ignored
     EXPECT_EQ (peak (bypassed), 0.0f);
-    EXPECT_EQ (h.processor.getTriggerCount(), 1);
+    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 1);
     EXPECT_TRUE (KickEngineTestAccess::voices (engineOf (h.processor))[0].fading);
 
     h.set ("bypass", 0.0f);
@@ -148,7 +147,7 @@ TEST (Processor, MonoBufferIsSilent)
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 0);
     const auto out = h.process (midi, 512, 1);
     EXPECT_EQ (peak (out), 0.0f);
-    EXPECT_EQ (h.processor.getTriggerCount(), 0);
+    EXPECT_EQ (h.processor.getLiveKick().getTriggerCount(), 0);
 }
 
 TEST (Processor, TwoKicksIntoSilenceAreIdentical)
@@ -166,25 +165,27 @@ TEST (Processor, HitsCloserThanThirtyMsPlayOneKick)
 {
     ProcessorHarness h;
     useTestClock (h.processor);
-    h.processor.hit();
-    h.processor.hit();
+    auto& live = h.processor.getLiveKick();
+    live.hit();
+    live.hit();
     h.process();
-    EXPECT_EQ (h.processor.getTriggerCount(), 1);
+    EXPECT_EQ (live.getTriggerCount(), 1);
 
     skipMilliseconds (40);
-    h.processor.hit();
+    live.hit();
     h.process();
-    EXPECT_EQ (h.processor.getTriggerCount(), 2);
+    EXPECT_EQ (live.getTriggerCount(), 2);
 }
 
 TEST (Processor, HitWithMidiStopFadesAtOnce)
 {
     ProcessorHarness h;
     h.set ("midistop", 1.0f);
-    h.processor.hit();
+    auto& live = h.processor.getLiveKick();
+    live.hit();
     h.process();
     h.process();
-    EXPECT_EQ (h.processor.getTriggerCount(), 1);
+    EXPECT_EQ (live.getTriggerCount(), 1);
     EXPECT_EQ (engineOf (h.processor).countBusyVoices(), 0);
 }
 
@@ -195,11 +196,11 @@ TEST (Processor, EnvelopesKeepTheWholeListButTheEngineUsesThirtyTwo)
     for (int i = 0; i < 40; ++i)
         points.add ({ static_cast<float> (i) / 40.0f, 0.5f });
 
-    processor.setAmpEnvelope (points);
+    processor.getLayers().setAmpEnvelope (points);
     juce::Array<EnvelopePoint> onePoint;
     onePoint.add ({ 0.5f, 0.3f });
-    processor.setPitchEnvelope (onePoint);
-    EXPECT_EQ (processor.getAmpEnvelope().size(), 40);
+    processor.getLayers().setPitchEnvelope (onePoint);
+    EXPECT_EQ (processor.getLayers().getAmpEnvelope().size(), 40);
     EXPECT_EQ (KickEngineTestAccess::pendingAmp (engineOf (processor)).count, 32);
     EXPECT_EQ (KickEngineTestAccess::pendingPitch (engineOf (processor)).count, 1);
 }

@@ -27,14 +27,15 @@ struct SampleLayers : testing::Test
     TempFolder temp;
     juce::File kickFile, topFile;
     ProcessorHarness h;
+    SoundLayers& layers = h.processor.getLayers();
 };
 } // namespace
 
 TEST_F (SampleLayers, KickSampleReplacesTheBodyAndTunesTheSub)
 {
-    ASSERT_TRUE (h.processor.loadKickSample (kickFile));
-    EXPECT_TRUE (h.processor.hasKickSample());
-    EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
+    ASSERT_TRUE (layers.loadKickSample (kickFile));
+    EXPECT_TRUE (layers.hasKickSample());
+    EXPECT_EQ (layers.getKickSamplePath(), kickFile.getFullPathName());
     const auto sample = engineOf (h.processor).getKickSample();
     ASSERT_NE (sample, nullptr);
     EXPECT_EQ (sample->name, "Deep Kick.old");
@@ -49,18 +50,18 @@ TEST_F (SampleLayers, KickSampleReplacesTheBodyAndTunesTheSub)
     EXPECT_NEAR (zeroCrossingPitch (out, h.sampleRate, framesFor (0.05, h.sampleRate), framesFor (0.4, h.sampleRate)),
                  sample->subHz, 0.5);
 
-    h.processor.clearKickSample();
-    EXPECT_FALSE (h.processor.hasKickSample());
-    EXPECT_TRUE (h.processor.getKickSamplePath().isEmpty());
+    layers.clearKickSample();
+    EXPECT_FALSE (layers.hasKickSample());
+    EXPECT_TRUE (layers.getKickSamplePath().isEmpty());
 }
 
 TEST_F (SampleLayers, FailedLoadsChangeNothing)
 {
-    ASSERT_TRUE (h.processor.loadKickSample (kickFile));
-    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
+    ASSERT_TRUE (layers.loadKickSample (kickFile));
+    ASSERT_TRUE (layers.loadCustomTop (topFile));
     const auto kick = engineOf (h.processor).getKickSample();
     const auto top = engineOf (h.processor).getTopSample();
-    const auto revision = h.processor.getSoundRevision();
+    const auto revision = layers.getSoundRevision();
 
     const auto junk = temp.file ("junk.wav");
     junk.replaceWithText ("RIFF but not really");
@@ -72,20 +73,20 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     for (const auto& bad : { junk, cut, fifo, temp.file ("missing.flac"), temp.folder })
     {
-        EXPECT_FALSE (h.processor.loadKickSample (bad));
-        EXPECT_FALSE (h.processor.loadCustomTop (bad));
+        EXPECT_FALSE (layers.loadKickSample (bad));
+        EXPECT_FALSE (layers.loadCustomTop (bad));
     }
     EXPECT_EQ (engineOf (h.processor).getKickSample(), kick);
     EXPECT_EQ (engineOf (h.processor).getTopSample(), top);
-    EXPECT_EQ (h.processor.getSoundRevision(), revision); // nothing for the editor to redraw
-    EXPECT_EQ (h.processor.getKickSamplePath(), kickFile.getFullPathName());
-    EXPECT_EQ (h.processor.getCustomTopPath(), topFile.getFullPathName());
-    EXPECT_TRUE (h.processor.isCustomTopActive());
+    EXPECT_EQ (layers.getSoundRevision(), revision); // nothing for the editor to redraw
+    EXPECT_EQ (layers.getKickSamplePath(), kickFile.getFullPathName());
+    EXPECT_EQ (layers.getCustomTopPath(), topFile.getFullPathName());
+    EXPECT_TRUE (layers.isCustomTopActive());
 }
 
 TEST_F (SampleLayers, TopFollowsTopIdxOnceItSettles)
 {
-    EXPECT_EQ (h.processor.getTopName(), "Off");
+    EXPECT_EQ (layers.getTopName(), "Off");
     for (int index : { 5, 9, 3 }) // a burst: only the last value is loaded
     {
         h.set ("topidx", static_cast<float> (index));
@@ -96,7 +97,7 @@ TEST_F (SampleLayers, TopFollowsTopIdxOnceItSettles)
     const auto top = engineOf (h.processor).getTopSample();
     ASSERT_NE (top, nullptr);
     EXPECT_EQ (top->name, "Top 10");
-    EXPECT_EQ (h.processor.getTopName(), "Top 10");
+    EXPECT_EQ (layers.getTopName(), "Top 10");
 
     h.processor.timerCallback(); // nothing pending: the same sample stays
     EXPECT_EQ (engineOf (h.processor).getTopSample(), top);
@@ -106,36 +107,36 @@ TEST_F (SampleLayers, TopFollowsTopIdxOnceItSettles)
         h.set ("topidx", beyondBank);
         settleTopReload();
         EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
-        EXPECT_EQ (h.processor.getTopName(), "Off");
+        EXPECT_EQ (layers.getTopName(), "Off");
     }
 }
 
 TEST_F (SampleLayers, CustomTopIsNeverReplacedByTheBank)
 {
-    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
-    EXPECT_EQ (h.processor.getTopName(), "snap *");
+    ASSERT_TRUE (layers.loadCustomTop (topFile));
+    EXPECT_EQ (layers.getTopName(), "snap *");
     const auto custom = engineOf (h.processor).getTopSample();
 
     h.set ("topidx", 12.0f);
     settleTopReload();
     EXPECT_EQ (engineOf (h.processor).getTopSample(), custom);
-    EXPECT_EQ (h.processor.getTopName(), "snap *");
+    EXPECT_EQ (layers.getTopName(), "snap *");
 
-    h.processor.selectBankTop (2);
-    EXPECT_FALSE (h.processor.isCustomTopActive());
-    EXPECT_TRUE (h.processor.getCustomTopPath().isEmpty());
+    layers.selectBankTop (2);
+    EXPECT_FALSE (layers.isCustomTopActive());
+    EXPECT_TRUE (layers.getCustomTopPath().isEmpty());
     EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 3.0f);
-    EXPECT_EQ (h.processor.getTopName(), "Top 10");
+    EXPECT_EQ (layers.getTopName(), "Top 10");
     ASSERT_NE (engineOf (h.processor).getTopSample(), nullptr);
     EXPECT_EQ (engineOf (h.processor).getTopSample()->name, "Top 10");
 
-    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
-    h.processor.clearTop();
+    ASSERT_TRUE (layers.loadCustomTop (topFile));
+    layers.clearTop();
     EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
-    EXPECT_EQ (h.processor.getTopName(), "Off");
+    EXPECT_EQ (layers.getTopName(), "Off");
     EXPECT_EQ (h.processor.getParameterTree().getRawParameterValue ("topidx")->load(), 0.0f);
 
-    h.processor.selectBankTop (67); // outside the bank: no top
+    layers.selectBankTop (67); // outside the bank: no top
     EXPECT_EQ (engineOf (h.processor).getTopSample(), nullptr);
 }
 
@@ -147,33 +148,33 @@ TEST_F (SampleLayers, EveryNewSampleOrEnvelopeCountsAsANewSound)
     points.add ({ 0.5f, 0.5f });
 
     const std::pair<const char*, std::function<void()>> changes[] {
-        { "kick sample", [&] { h.processor.loadKickSample (kickFile); } },
-        { "kick sample cleared", [&] { h.processor.clearKickSample(); } },
-        { "custom top", [&] { h.processor.loadCustomTop (topFile); } },
-        { "bank top", [&] { h.processor.selectBankTop (4); } },
-        { "top cleared", [&] { h.processor.clearTop(); } },
+        { "kick sample", [&] { layers.loadKickSample (kickFile); } },
+        { "kick sample cleared", [&] { layers.clearKickSample(); } },
+        { "custom top", [&] { layers.loadCustomTop (topFile); } },
+        { "bank top", [&] { layers.selectBankTop (4); } },
+        { "top cleared", [&] { layers.clearTop(); } },
         { "top reloaded after topidx",
           [&]
           {
               h.set ("topidx", 7.0f);
               settleTopReload();
           } },
-        { "amplitude envelope", [&] { h.processor.setAmpEnvelope (points); } },
-        { "pitch envelope", [&] { h.processor.setPitchEnvelope (points); } },
+        { "amplitude envelope", [&] { layers.setAmpEnvelope (points); } },
+        { "pitch envelope", [&] { layers.setPitchEnvelope (points); } },
         { "state restored",
           [&] { h.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); } },
     };
     for (const auto& [change, apply] : changes)
     {
-        const auto before = h.processor.getSoundRevision();
+        const auto before = layers.getSoundRevision();
         apply();
-        EXPECT_NE (h.processor.getSoundRevision(), before) << change;
+        EXPECT_NE (layers.getSoundRevision(), before) << change;
     }
 }
 
 TEST_F (SampleLayers, TopLayerPlaysOverTheKickAtItsLevel)
 {
-    ASSERT_TRUE (h.processor.loadCustomTop (topFile));
+    ASSERT_TRUE (layers.loadCustomTop (topFile));
     h.set ("solotop", 1.0f);
     h.set ("toplevel", 0.5f);
     const auto out = h.run (2048, 0);

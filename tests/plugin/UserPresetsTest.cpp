@@ -42,7 +42,7 @@ struct UserPresets : testing::Test
     static std::vector<juce::String> userPresetNames (KickProcessor& processor)
     {
         std::vector<juce::String> names;
-        const auto& presets = processor.getPresetManager();
+        const auto& presets = processor.getPresetSession().getPresetManager();
         for (int i = numFactoryPresets; i < presets.getNumPresets(); ++i)
         {
             EXPECT_EQ (presets.getPreset (i).category, userCategory) << presets.getPreset (i).name;
@@ -53,15 +53,15 @@ struct UserPresets : testing::Test
 
     static const Preset& presetNamed (KickProcessor& processor, const juce::String& name)
     {
-        const auto index = processor.getPresetManager().findPresetIndex (name);
+        const auto index = processor.getPresetSession().getPresetManager().findPresetIndex (name);
         EXPECT_GE (index, 0) << name;
-        return processor.getPresetManager().getPreset (index);
+        return processor.getPresetSession().getPresetManager().getPreset (index);
     }
 
     static void saveAs (KickProcessor& processor, const juce::String& name)
     {
-        processor.setPendingPresetName (name);
-        processor.saveCurrentAsUserPreset();
+        processor.getPresetSession().setPendingPresetName (name);
+        processor.getPresetSession().saveCurrentAsUserPreset();
     }
 
     TemporaryHome home;
@@ -148,26 +148,26 @@ TEST_F (UserPresets, SavingUnderAFactoryNameAddsANumberedUserPresetAndMakesItCur
 {
     KickProcessor processor;
     setValue (processor, "fstart", 1500.0f);
-    EXPECT_TRUE (processor.isPresetNameTaken()); // the current preset is a factory one
+    EXPECT_TRUE (processor.getPresetSession().isPresetNameTaken()); // the current preset is a factory one
 
-    processor.saveCurrentAsUserPreset();
+    processor.getPresetSession().saveCurrentAsUserPreset();
 
     EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets);
     EXPECT_EQ (processor.getProgramName (numFactoryPresets), "Acid Cellar 2");
-    EXPECT_EQ (processor.getPresetDisplayName(), "Acid Cellar 2");
-    EXPECT_FALSE (processor.isPresetNameTaken());
+    EXPECT_EQ (processor.getPresetSession().getPresetDisplayName(), "Acid Cellar 2");
+    EXPECT_FALSE (processor.getPresetSession().isPresetNameTaken());
     EXPECT_NEAR (valueOf (processor, "fstart"), 1500.0f, 0.01f); // the sound is untouched
     EXPECT_NEAR (presetNamed (processor, "Acid Cellar 2").values[ParamIndex::fstart], 1500.0f, 0.01f);
     EXPECT_TRUE (presetFile ("Acid Cellar 2.xml").existsAsFile());
 
     // With the user preset current, saving updates it; asking for the factory name again
     // numbers on.
-    processor.saveCurrentAsUserPreset();
+    processor.getPresetSession().saveCurrentAsUserPreset();
     EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Acid Cellar 2" });
     saveAs (processor, "Acid Cellar");
     EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "Acid Cellar 2", "Acid Cellar 3" }));
     EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets + 1);
-    EXPECT_TRUE (processor.getPendingPresetName().isEmpty());
+    EXPECT_TRUE (processor.getPresetSession().getPendingPresetName().isEmpty());
 }
 
 TEST_F (UserPresets, FileHoldsTheNameAndTheTwentyThreeValuesInOrder)
@@ -208,9 +208,9 @@ TEST_F (UserPresets, SavingTwiceUnderANewNameUpdatesTheSamePresetAndFile)
     ASSERT_EQ (userPresetNames (processor), std::vector<juce::String> { "Thud" });
 
     setValue (processor, "tone", 3000.0f);
-    processor.setPendingPresetName ("Thud");
-    EXPECT_FALSE (processor.isPresetNameTaken());
-    processor.saveCurrentAsUserPreset();
+    processor.getPresetSession().setPendingPresetName ("Thud");
+    EXPECT_FALSE (processor.getPresetSession().isPresetNameTaken());
+    processor.getPresetSession().saveCurrentAsUserPreset();
 
     EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Thud" });
     EXPECT_EQ (processor.getCurrentProgram(), numFactoryPresets);
@@ -237,14 +237,14 @@ TEST_F (UserPresets, NameQueriesFollowThePendingNameAndTheCurrentPreset)
                          { "Brand New", false, "Brand New" } };
     for (const auto& c : cases)
     {
-        processor.setPendingPresetName (c.pending);
-        EXPECT_EQ (processor.isPresetNameTaken(), c.taken) << c.pending;
-        EXPECT_EQ (processor.getPresetDisplayName(), c.shown) << c.pending;
+        processor.getPresetSession().setPendingPresetName (c.pending);
+        EXPECT_EQ (processor.getPresetSession().isPresetNameTaken(), c.taken) << c.pending;
+        EXPECT_EQ (processor.getPresetSession().getPresetDisplayName(), c.shown) << c.pending;
     }
 
-    processor.selectPreset (3);
-    EXPECT_EQ (processor.getPresetDisplayName(), processor.getProgramName (3));
-    EXPECT_TRUE (processor.isPresetNameTaken());
+    processor.getPresetSession().selectPreset (3);
+    EXPECT_EQ (processor.getPresetSession().getPresetDisplayName(), processor.getProgramName (3));
+    EXPECT_TRUE (processor.getPresetSession().isPresetNameTaken());
 }
 
 TEST_F (UserPresets, BlankNamesAreStoredAsUserKick)
@@ -438,7 +438,8 @@ TEST_F (UserPresets, ARestoredStateNamesThePresetItWasSavedWithWhateverTheFolder
     juce::MemoryBlock saved;
     {
         KickProcessor session;
-        session.selectPreset (session.getPresetManager().findPresetIndex ("Kick A"));
+        session.getPresetSession().selectPreset (
+            session.getPresetSession().getPresetManager().findPresetIndex ("Kick A"));
         setValue (session, "drive", 0.25f); // edited after choosing it
         saved = stateOf (session);
     }
@@ -450,14 +451,14 @@ TEST_F (UserPresets, ARestoredStateNamesThePresetItWasSavedWithWhateverTheFolder
     {
         KickProcessor reopened;
         reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-        const auto& presets = reopened.getPresetManager();
+        const auto& presets = reopened.getPresetSession().getPresetManager();
         EXPECT_EQ (reopened.getCurrentProgram(), presets.findPresetIndex ("Kick A"));
-        EXPECT_EQ (reopened.getPresetDisplayName(), "Kick A");
-        EXPECT_FALSE (reopened.isCurrentPresetMissing());
+        EXPECT_EQ (reopened.getPresetSession().getPresetDisplayName(), "Kick A");
+        EXPECT_FALSE (reopened.getPresetSession().isCurrentPresetMissing());
         EXPECT_NEAR (valueOf (reopened, "fstart"), 164.0f, 0.01f);
 
         const auto before = folderContents();
-        reopened.saveCurrentAsUserPreset();
+        reopened.getPresetSession().saveCurrentAsUserPreset();
         auto after = folderContents();
         EXPECT_NEAR (presetNamed (reopened, "Kick A").values[ParamIndex::drive], 0.25f, 1.0e-6f);
         after.erase ("Kick A.xml");
@@ -472,23 +473,23 @@ TEST_F (UserPresets, ARestoredStateNamesThePresetItWasSavedWithWhateverTheFolder
     {
         KickProcessor reopened;
         reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-        EXPECT_TRUE (reopened.isCurrentPresetMissing());
-        EXPECT_EQ (reopened.getPresetDisplayName(), "Kick A");
+        EXPECT_TRUE (reopened.getPresetSession().isCurrentPresetMissing());
+        EXPECT_EQ (reopened.getPresetSession().getPresetDisplayName(), "Kick A");
         EXPECT_NEAR (valueOf (reopened, "fstart"), 164.0f, 0.01f);
 
         // Saved again as it is, a state still names the missing preset.
         KickProcessor again;
         const auto resaved = stateOf (reopened);
         again.setStateInformation (resaved.getData(), static_cast<int> (resaved.getSize()));
-        EXPECT_EQ (again.getPresetDisplayName(), "Kick A");
-        EXPECT_TRUE (again.isCurrentPresetMissing());
+        EXPECT_EQ (again.getPresetSession().getPresetDisplayName(), "Kick A");
+        EXPECT_TRUE (again.getPresetSession().isCurrentPresetMissing());
 
         const auto before = folderContents();
-        reopened.saveCurrentAsUserPreset();
+        reopened.getPresetSession().saveCurrentAsUserPreset();
         auto after = folderContents();
         ASSERT_EQ (after.count ("Kick A.xml"), 1u);
-        EXPECT_FALSE (reopened.isCurrentPresetMissing());
-        EXPECT_EQ (reopened.getPresetDisplayName(), "Kick A");
+        EXPECT_FALSE (reopened.getPresetSession().isCurrentPresetMissing());
+        EXPECT_EQ (reopened.getPresetSession().getPresetDisplayName(), "Kick A");
         EXPECT_NEAR (presetNamed (reopened, "Kick A").values[ParamIndex::fstart], 164.0f, 0.01f);
         after.erase ("Kick A.xml");
         EXPECT_EQ (after, before) << "a save wrote another preset's file";
@@ -498,7 +499,7 @@ TEST_F (UserPresets, ARestoredStateNamesThePresetItWasSavedWithWhateverTheFolder
     // names were kept, which restores its index as it always did.
     {
         KickProcessor session;
-        session.selectPreset (42);
+        session.getPresetSession().selectPreset (42);
         const auto block = stateOf (session);
         const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
         ASSERT_NE (xml, nullptr);
@@ -513,7 +514,7 @@ TEST_F (UserPresets, ARestoredStateNamesThePresetItWasSavedWithWhateverTheFolder
         KickProcessor reopened;
         reopened.setStateInformation (oldBlock.getData(), static_cast<int> (oldBlock.getSize()));
         EXPECT_EQ (reopened.getCurrentProgram(), numFactoryPresets + 2);
-        EXPECT_FALSE (reopened.isCurrentPresetMissing());
+        EXPECT_FALSE (reopened.getPresetSession().isCurrentPresetMissing());
     }
 }
 
@@ -524,8 +525,8 @@ TEST_F (UserPresets, RefreshingListsPresetsSavedElsewhereWithoutMovingTheCurrent
 {
     writePresetFile ("Middle.xml", "<OSTK name=\"Middle\"><p id=\"tone\" v=\"1000\"/></OSTK>");
     KickProcessor processor;
-    const auto middle = processor.getPresetManager().findPresetIndex ("Middle");
-    processor.selectPreset (middle);
+    const auto middle = processor.getPresetSession().getPresetManager().findPresetIndex ("Middle");
+    processor.getPresetSession().selectPreset (middle);
     const auto toneBefore = valueOf (processor, "tone");
 
     {
@@ -534,11 +535,11 @@ TEST_F (UserPresets, RefreshingListsPresetsSavedElsewhereWithoutMovingTheCurrent
         saveAs (other, "Middle");
         saveAs (other, "Aardvark"); // lists before Middle by name
     }
-    processor.refreshUserPresets();
+    processor.getPresetSession().refreshUserPresets();
 
     EXPECT_EQ (userPresetNames (processor), (std::vector<juce::String> { "Middle", "Aardvark" }));
     EXPECT_EQ (processor.getCurrentProgram(), middle);
-    EXPECT_EQ (processor.getPresetDisplayName(), "Middle");
+    EXPECT_EQ (processor.getPresetSession().getPresetDisplayName(), "Middle");
     EXPECT_EQ (valueOf (processor, "tone"), toneBefore) << "the sound changes only when a preset is chosen";
     EXPECT_NEAR (presetNamed (processor, "Middle").values[ParamIndex::tone], 2000.0f, 0.1f);
 
@@ -547,12 +548,12 @@ TEST_F (UserPresets, RefreshingListsPresetsSavedElsewhereWithoutMovingTheCurrent
     const auto saved = stateOf (processor);
     KickProcessor reopened;
     reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    ASSERT_TRUE (reopened.isCurrentPresetMissing());
+    ASSERT_TRUE (reopened.getPresetSession().isCurrentPresetMissing());
     ASSERT_TRUE (home.documents().getChildFile ("away.xml").moveFileTo (presetFile ("Middle.xml")));
-    reopened.refreshUserPresets();
-    EXPECT_FALSE (reopened.isCurrentPresetMissing());
-    EXPECT_EQ (reopened.getPresetDisplayName(), "Middle");
-    EXPECT_EQ (reopened.getCurrentProgram(), reopened.getPresetManager().findPresetIndex ("Middle"));
+    reopened.getPresetSession().refreshUserPresets();
+    EXPECT_FALSE (reopened.getPresetSession().isCurrentPresetMissing());
+    EXPECT_EQ (reopened.getPresetSession().getPresetDisplayName(), "Middle");
+    EXPECT_EQ (reopened.getCurrentProgram(), reopened.getPresetSession().getPresetManager().findPresetIndex ("Middle"));
 }
 
 // Every instance lists the folder alike, whatever order the file system gives.

@@ -66,7 +66,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
         if (block % 37 == 0)
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 20);
         if (block % 11 == 0)
-            processor.hit();
+            processor.getLiveKick().hit();
         if (block % 13 == 0)
         {
             engine.setKickSample (block % 26 == 0 ? nullptr : makeSample (4000 + block, 60.0f, 60.0f));
@@ -75,8 +75,8 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
         if (block % 17 == 0)
         {
             amp.getReference (1).y = static_cast<float> (block % 10) / 10.0f;
-            processor.setAmpEnvelope (amp);
-            processor.setPitchEnvelope (block % 34 == 0 ? juce::Array<EnvelopePoint>() : amp);
+            processor.getLayers().setAmpEnvelope (amp);
+            processor.getLayers().setPitchEnvelope (block % 34 == 0 ? juce::Array<EnvelopePoint>() : amp);
         }
         if (block % 19 == 0)
             setParameter (processor, "topidx", static_cast<float> (block % 70));
@@ -96,7 +96,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksAnythingElse)
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (frees, 0);
     EXPECT_FALSE (foreignLock);
-    EXPECT_GT (processor.getTriggerCount(), 50);
+    EXPECT_GT (processor.getLiveKick().getTriggerCount(), 50);
 }
 
 // The editor or the host replaces both samples over and over while the audio thread renders

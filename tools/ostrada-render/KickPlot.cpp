@@ -12,8 +12,9 @@ juce::Image drawKickPlot (KickProcessor& processor)
     constexpr int margin = 6; // the screen's ground around the graph, as on the screen
 
     ScreenPreview preview;
-    renderScreenPreview (processor, preview);
-    KickGraph graph (processor, preview);
+    auto& parameters = processor.getParameterTree();
+    renderScreenPreview (parameters, processor.getLayers(), preview);
+    KickGraph graph (parameters, processor.getLayers(), preview);
     const auto plot = ScreenComponent::graphArea();
     graph.setPlotArea (plot);
 

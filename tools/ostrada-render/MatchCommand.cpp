@@ -69,11 +69,11 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
         return checked;
 
     const auto name = request.presetName.value_or (sampleNameFor (reference)).trim();
-    auto& presets = processor.getPresetManager();
+    auto& presets = processor.getPresetSession().getPresetManager();
     if (const auto checked = checkPresetName (presets, name); ! checked)
         return checked;
 
-    const auto sample = loadSampleFile (processor.getFormatManager(), reference);
+    const auto sample = loadSampleFile (processor.getLayers().getFormatManager(), reference);
     if (sample == nullptr)
         return juce::Result::fail ("cannot read " + reference.getFullPathName() +
                                    ": not an audio file of at least 8 frames in a format the instrument reads");
@@ -91,7 +91,7 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
     if (request.output != juce::File())
     {
         processor.setCurrentProgram (index);
-        processor.reloadBankTop();
+        processor.getLayers().reloadBankTop();
         if (const auto written = exportKickTo (processor, request); ! written)
         {
             presetFile.deleteFile();

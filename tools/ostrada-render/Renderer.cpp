@@ -67,17 +67,18 @@ juce::Result apply (KickProcessor& processor, const RenderRequest& request, cons
     for (const auto& setting : settings)
         setting.parameter->setValueNotifyingHost (setting.parameter->convertTo0to1 (setting.value));
 
-    if (request.kickSample != juce::File() && ! processor.loadKickSample (request.kickSample))
+    auto& layers = processor.getLayers();
+    if (request.kickSample != juce::File() && ! layers.loadKickSample (request.kickSample))
         return juce::Result::fail ("cannot read kick sample " + request.kickSample.getFullPathName());
-    if (request.topSample != juce::File() && ! processor.loadCustomTop (request.topSample))
+    if (request.topSample != juce::File() && ! layers.loadCustomTop (request.topSample))
         return juce::Result::fail ("cannot read top sample " + request.topSample.getFullPathName());
     if (request.ampEnvelope)
-        processor.setAmpEnvelope (*request.ampEnvelope);
+        layers.setAmpEnvelope (*request.ampEnvelope);
     if (request.pitchEnvelope)
-        processor.setPitchEnvelope (*request.pitchEnvelope);
+        layers.setPitchEnvelope (*request.pitchEnvelope);
 
     // The instrument loads the bank top on its timer; a renderer cannot wait for it.
-    processor.reloadBankTop();
+    layers.reloadBankTop();
     return juce::Result::ok();
 }
 
@@ -239,7 +240,7 @@ juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, 
 
 void listPresets (KickProcessor& processor)
 {
-    const auto& presets = processor.getPresetManager();
+    const auto& presets = processor.getPresetSession().getPresetManager();
     for (int i = 0; i < processor.getNumPrograms(); ++i)
         std::cout << i << "\t" << processor.getProgramName (i) << "\t"
                   << PresetManager::getCategoryName (presets.getPreset (i).category) << "\n";
@@ -281,7 +282,7 @@ juce::Result showPreset (KickProcessor& processor, const juce::String& indexOrNa
     if (index < 0)
         return juce::Result::fail ("unknown preset '" + indexOrName + "' (see --list-presets)");
 
-    const auto& values = processor.getPresetManager().getPreset (index).values;
+    const auto& values = processor.getPresetSession().getPresetManager().getPreset (index).values;
     for (int i = 0; i < numSoundParameters; ++i)
     {
         const auto& info = parameterTable[static_cast<size_t> (i)];

@@ -141,13 +141,13 @@ int main (int argc, char** argv)
 
     if (preset.isNotEmpty())
     {
-        const int index = findPreset (processor.getPresetManager(), preset);
+        const int index = findPreset (processor.getPresetSession().getPresetManager(), preset);
         if (index < 0)
         {
             std::cerr << "no preset " << preset << "\n";
             return 1;
         }
-        processor.selectPreset (index);
+        processor.getPresetSession().selectPreset (index);
 
         // The processor loads the preset's top sample from its timer once topidx has settled;
         // without a running message loop here, give it that moment and call it once.
@@ -165,7 +165,7 @@ int main (int argc, char** argv)
         setParameterPlain (processor.getParameterTree(), id, settings[id].getFloatValue());
     }
     if (ampEnvelope.isNotEmpty())
-        processor.setAmpEnvelope (envelopeFromText (ampEnvelope));
+        processor.getLayers().setAmpEnvelope (envelopeFromText (ampEnvelope));
 
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     auto* editor = dynamic_cast<KickEditor*> (created.get());

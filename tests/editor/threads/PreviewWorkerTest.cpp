@@ -24,9 +24,11 @@ struct Worked
     ScreenPreview renderedNow()
     {
         ScreenPreview preview;
-        renderScreenPreview (processor, preview);
+        renderScreenPreview (processor.getParameterTree(), processor.getLayers(), preview);
         return preview;
     }
+
+    PreviewSource source() { return takePreviewSource (processor.getParameterTree(), processor.getLayers()); }
 
     KickProcessor processor;
     ScreenPreview shown;
@@ -42,7 +44,7 @@ TEST (PreviewWorker, ShowsTheLatestRequestAndNothingOlder)
     for (const float decay : { 1000.0f, 1500.0f, 2000.0f })
     {
         setParameter (w.processor, "tdecay", decay);
-        w.worker.request (takePreviewSource (w.processor));
+        w.worker.request (w.source());
         while (equalsExactly (decay, 1000.0f) && ! w.worker.hasTakenLatest())
             juce::Thread::yield();
     }
@@ -71,7 +73,7 @@ TEST (PreviewWorker, EachFinishedPreviewShowsWhileANewerOneIsAskedFor)
     const auto ask = [&w, &askedSpans] (float decay)
     {
         setParameter (w.processor, "tdecay", decay);
-        w.worker.request (takePreviewSource (w.processor));
+        w.worker.request (w.source());
         askedSpans.push_back (w.renderedNow().spanMs);
     };
 
@@ -97,7 +99,7 @@ TEST (PreviewWorker, APreviewRenderedMeanwhileOnTheMessageThreadStays)
 {
     Worked w;
     setParameter (w.processor, "tdecay", 2000.0f);
-    w.worker.request (takePreviewSource (w.processor));
+    w.worker.request (w.source());
     while (! w.worker.hasTakenLatest())
         juce::Thread::yield();
 

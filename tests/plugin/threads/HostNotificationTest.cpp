@@ -76,7 +76,7 @@ TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAtOnceAndToldOnThe
 {
     constexpr int chosen = 200;
     KickProcessor reference;
-    reference.selectPreset (chosen);
+    reference.getPresetSession().selectPreset (chosen);
     const auto presetValue = [&] (int i) { return reference.getParameters()[i]->getValue(); };
 
     enum class Then
@@ -121,7 +121,7 @@ TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAtOnceAndToldOnThe
         if (then == Then::stateLoad)
             processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
         if (then == Then::editorChoice)
-            processor.selectPreset (7);
+            processor.getPresetSession().selectPreset (7);
 
         for (int i = 0; i < 100 && wrapper.programsTold == 0; ++i)
             messagepump::pumpMessages (5);
@@ -134,7 +134,7 @@ TEST (HostNotification, AProgramChosenOnAnotherThreadIsAppliedAtOnceAndToldOnThe
         if (then == Then::stateLoad)
             expected.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
         else
-            expected.selectPreset (program);
+            expected.getPresetSession().selectPreset (program);
         if (then == Then::hostEdit)
             expected.getParameters()[0]->setValueNotifyingHost (0.123f);
         for (int i = 0; i < numSoundParameters; ++i)
@@ -156,17 +156,17 @@ TEST (HostNotification, APresetChosenOnTheMessageThreadIsToldOnceWithItsProgram)
     WrapperRecorder wrapper;
     const Listening listening (processor, wrapper);
 
-    processor.selectPreset (5);
+    processor.getPresetSession().selectPreset (5);
     EXPECT_EQ (wrapper.programsTold, 1);
     for (int i = 0; i < numSoundParameters; ++i)
         EXPECT_EQ (wrapper.toldOnMessageThread (processor, i), 1) << parameterTable[static_cast<size_t> (i)].id;
 
-    processor.saveCurrentAsUserPreset();
+    processor.getPresetSession().saveCurrentAsUserPreset();
     ASSERT_EQ (processor.getCurrentProgram(), processor.getNumPrograms() - 1);
-    processor.selectPreset (processor.getCurrentProgram());
+    processor.getPresetSession().selectPreset (processor.getCurrentProgram());
     EXPECT_EQ (wrapper.programsTold, 1);
 
-    processor.stepPreset (1, -1);
+    processor.getPresetSession().stepPreset (1, -1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (wrapper.programsTold, 2);
 }

@@ -143,7 +143,7 @@ TEST (PluginState, FreshInstanceSavesOneLineOfXmlWithTheFiveAttributes)
 TEST (PluginState, BlockIsExactlyTheTextHostsHaveStored)
 {
     KickProcessor processor;
-    processor.setAmpEnvelope (
+    processor.getLayers().setAmpEnvelope (
         juce::Array<EnvelopePoint> ({ EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.5f, 0.25f } }));
     setValue (processor, "fend", 52.5f);
     setValue (processor, "solotop", 1.0f);
@@ -182,16 +182,16 @@ TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
 TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
 {
     KickProcessor source;
-    source.selectPreset (5);
+    source.getPresetSession().selectPreset (5);
     setValue (source, "fstart", 1234.0f); // differs from preset 5
     setValue (source, "poly", 1.0f);
     juce::Array<EnvelopePoint> amp;
     for (int i = 0; i < 40; ++i) // longer than the engine uses: all of it is kept
         amp.add ({ static_cast<float> (i) / 39.0f, 1.0f / static_cast<float> (i + 3) });
-    source.setAmpEnvelope (amp);
-    source.setPitchEnvelope (points ({ { 0.0f, 0.876543f }, { 1.0f, 0.123456f } }));
-    ASSERT_TRUE (source.loadKickSample (kickFile));
-    ASSERT_TRUE (source.loadCustomTop (topFile));
+    source.getLayers().setAmpEnvelope (amp);
+    source.getLayers().setPitchEnvelope (points ({ { 0.0f, 0.876543f }, { 1.0f, 0.123456f } }));
+    ASSERT_TRUE (source.getLayers().loadKickSample (kickFile));
+    ASSERT_TRUE (source.getLayers().loadCustomTop (topFile));
     const auto block = save (source);
 
     KickProcessor restored;
@@ -205,18 +205,18 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     EXPECT_NEAR (valueOf (restored, "fstart"), 1234.0f, 0.01f);
 
     const auto round4 = [] (float v) { return juce::String (v, 4).getFloatValue(); };
-    const auto restoredAmp = restored.getAmpEnvelope();
+    const auto restoredAmp = restored.getLayers().getAmpEnvelope();
     ASSERT_EQ (restoredAmp.size(), 40);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (restoredAmp[i], (EnvelopePoint { round4 (amp[i].x), round4 (amp[i].y) })) << i;
-    EXPECT_EQ (restored.getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
+    EXPECT_EQ (restored.getLayers().getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
     EXPECT_EQ (KickEngineTestAccess::pendingAmp (engineOf (restored)).count, 32);
 
-    EXPECT_TRUE (restored.hasKickSample());
-    EXPECT_EQ (restored.getKickSamplePath(), kickFile.getFullPathName());
-    EXPECT_TRUE (restored.isCustomTopActive());
-    EXPECT_EQ (restored.getCustomTopPath(), topFile.getFullPathName());
-    EXPECT_EQ (restored.getTopName(), "top *");
+    EXPECT_TRUE (restored.getLayers().hasKickSample());
+    EXPECT_EQ (restored.getLayers().getKickSamplePath(), kickFile.getFullPathName());
+    EXPECT_TRUE (restored.getLayers().isCustomTopActive());
+    EXPECT_EQ (restored.getLayers().getCustomTopPath(), topFile.getFullPathName());
+    EXPECT_EQ (restored.getLayers().getTopName(), "top *");
 
     // Saved again, the restored instance gives back the same state.
     EXPECT_EQ (xmlOf (save (restored))->toString(), xmlOf (block)->toString());
@@ -245,9 +245,9 @@ TEST (PluginState, StoredPresetIndexIsClampedAndOnlyMadeCurrent)
 TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsTopIdx)
 {
     KickProcessor processor;
-    processor.selectPreset (3);
-    processor.setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
-    processor.setPitchEnvelope (points ({ { 0.0f, 1.0f } }));
+    processor.getPresetSession().selectPreset (3);
+    processor.getLayers().setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
+    processor.getLayers().setPitchEnvelope (points ({ { 0.0f, 1.0f } }));
     setValue (processor, "topidx", 5.0f);
     const auto bare =
         edited (save (processor),
@@ -256,17 +256,17 @@ TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsT
                     for (auto* name : { "presetIndex", "kickPath", "customTopPath", "ampEnv", "pitchEnv" })
                         root.removeAttribute (name);
                 });
-    ASSERT_TRUE (processor.loadKickSample (kickFile));
-    ASSERT_TRUE (processor.loadCustomTop (topFile));
+    ASSERT_TRUE (processor.getLayers().loadKickSample (kickFile));
+    ASSERT_TRUE (processor.getLayers().loadCustomTop (topFile));
 
     restore (processor, bare);
 
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getAmpEnvelope().isEmpty());
-    EXPECT_TRUE (processor.getPitchEnvelope().isEmpty());
-    EXPECT_FALSE (processor.hasKickSample());
-    EXPECT_FALSE (processor.isCustomTopActive());
-    EXPECT_TRUE (processor.isTopReloadPending());
+    EXPECT_TRUE (processor.getLayers().getAmpEnvelope().isEmpty());
+    EXPECT_TRUE (processor.getLayers().getPitchEnvelope().isEmpty());
+    EXPECT_FALSE (processor.getLayers().hasKickSample());
+    EXPECT_FALSE (processor.getLayers().isCustomTopActive());
+    EXPECT_TRUE (processor.getLayers().isTopReloadPending());
 
     settleTopReload (processor);
     const auto top = engineOf (processor).getTopSample();
@@ -280,8 +280,8 @@ TEST_F (StateWithSamples, PathsThatNameNoFileAreDroppedAndSavedEmpty)
     write (deleted, 44100.0, 1, 4410, decayingSine (60.0, 44100.0));
 
     KickProcessor source;
-    ASSERT_TRUE (source.loadKickSample (deleted));
-    ASSERT_TRUE (source.loadCustomTop (deleted));
+    ASSERT_TRUE (source.getLayers().loadKickSample (deleted));
+    ASSERT_TRUE (source.getLayers().loadCustomTop (deleted));
     const auto block = save (source);
     ASSERT_TRUE (deleted.deleteFile());
 
@@ -293,13 +293,13 @@ TEST_F (StateWithSamples, PathsThatNameNoFileAreDroppedAndSavedEmpty)
     for (const auto& path : { deleted.getFullPathName(), temp.folder.getFullPathName(), juce::String ("kick.wav") })
     {
         KickProcessor processor;
-        ASSERT_TRUE (processor.loadKickSample (kickFile));
-        ASSERT_TRUE (processor.loadCustomTop (topFile));
+        ASSERT_TRUE (processor.getLayers().loadKickSample (kickFile));
+        ASSERT_TRUE (processor.getLayers().loadCustomTop (topFile));
         restore (processor, withAttribute (withAttribute (block, "kickPath", path), "customTopPath", path));
 
-        EXPECT_FALSE (processor.hasKickSample()) << path;
-        EXPECT_FALSE (processor.isCustomTopActive()) << path;
-        EXPECT_TRUE (processor.isTopReloadPending()) << path;
+        EXPECT_FALSE (processor.getLayers().hasKickSample()) << path;
+        EXPECT_FALSE (processor.getLayers().isCustomTopActive()) << path;
+        EXPECT_TRUE (processor.getLayers().isTopReloadPending()) << path;
 
         const auto saved = xmlOf (save (processor));
         EXPECT_EQ (saved->getStringAttribute ("kickPath"), "") << path;
@@ -313,8 +313,8 @@ TEST_F (StateWithSamples, FilesThatDoNotDecodeKeepThePreviousSamples)
 {
     KickProcessor processor;
     settleTopReload (processor);
-    ASSERT_TRUE (processor.loadKickSample (kickFile));
-    ASSERT_TRUE (processor.loadCustomTop (topFile));
+    ASSERT_TRUE (processor.getLayers().loadKickSample (kickFile));
+    ASSERT_TRUE (processor.getLayers().loadCustomTop (topFile));
     const auto kick = engineOf (processor).getKickSample();
     const auto top = engineOf (processor).getTopSample();
 
@@ -322,19 +322,19 @@ TEST_F (StateWithSamples, FilesThatDoNotDecodeKeepThePreviousSamples)
     restore (processor, withAttribute (block, "customTopPath", junkFile.getFullPathName()));
 
     EXPECT_EQ (engineOf (processor).getKickSample(), kick);
-    EXPECT_EQ (processor.getKickSamplePath(), kickFile.getFullPathName());
-    EXPECT_FALSE (processor.isCustomTopActive());
-    EXPECT_TRUE (processor.getCustomTopPath().isEmpty());
-    EXPECT_FALSE (processor.isTopReloadPending());
+    EXPECT_EQ (processor.getLayers().getKickSamplePath(), kickFile.getFullPathName());
+    EXPECT_FALSE (processor.getLayers().isCustomTopActive());
+    EXPECT_TRUE (processor.getLayers().getCustomTopPath().isEmpty());
+    EXPECT_FALSE (processor.getLayers().isTopReloadPending());
     EXPECT_EQ (engineOf (processor).getTopSample(), top);
 }
 
 TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
 {
     KickProcessor processor;
-    processor.selectPreset (9);
+    processor.getPresetSession().selectPreset (9);
     setValue (processor, "fstart", 1234.0f);
-    processor.setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
+    processor.getLayers().setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
     const auto before = save (processor);
 
     juce::MemoryBlock randomBytes (1000);
@@ -366,7 +366,7 @@ TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
 TEST (PluginState, XmlBombsAreRefusedAndChangeNothing)
 {
     KickProcessor processor;
-    processor.selectPreset (9);
+    processor.getPresetSession().selectPreset (9);
     const auto before = save (processor);
     const auto text = xmlOf (before)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
@@ -391,7 +391,7 @@ TEST (PluginState, XmlBombsAreRefusedAndChangeNothing)
 
     // Our own documents are flat, and comments are harmless.
     KickProcessor source;
-    source.selectPreset (12);
+    source.getPresetSession().selectPreset (12);
     restore (processor, framed ("<!-- saved by hand -->" + xmlOf (save (source))->toString()));
     EXPECT_EQ (save (processor), save (source));
 }
@@ -530,15 +530,15 @@ TEST_F (StateWithSamples, SaveOnAnotherThreadSeesWholeValuesWhileTheEditorReplac
 
     for (int i = 0; i < 20000 || saves < 100; ++i)
     {
-        processor.setAmpEnvelope (envelopeOfSize (1 + i % 40));
+        processor.getLayers().setAmpEnvelope (envelopeOfSize (1 + i % 40));
         if (i % 100 == 0)
-            processor.loadKickSample (i % 200 == 0 ? kickFile : otherKickFile);
+            processor.getLayers().loadKickSample (i % 200 == 0 ? kickFile : otherKickFile);
         if (i % 300 == 0)
-            processor.clearKickSample();
+            processor.getLayers().clearKickSample();
         if (i % 100 == 50)
-            processor.loadCustomTop (topFile);
+            processor.getLayers().loadCustomTop (topFile);
         if (i % 200 == 150)
-            processor.clearTop();
+            processor.getLayers().clearTop();
     }
     done = true;
     host.join();

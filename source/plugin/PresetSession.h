@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+#include "engine/ParameterTable.h"
+#include "presets/PresetManager.h"
+
+class SoundLayers;
+
+// The preset the instrument is on and the moves between presets: choosing, stepping,
+// applying and saving them, the name typed for the next save, and a restored user preset
+// that the folder no longer holds. It is a part of its own so that the editor's preset bar
+// and menu see only this, not the whole processor.
+class PresetSession
+{
+public:
+    // parameters: the tree whose sound parameters a preset sets. layers: what choosing a
+    // preset drops. presetChanged: tells the host the current program.
+    PresetSession (juce::AudioProcessorValueTreeState& parameters, SoundLayers& layers,
+                   std::function<void()> presetChanged);
+
+    // Choosing or stepping a preset drops the kick sample, the custom top and the pending
+    // name, and loads the bank top of the preset's topidx; choosing one also clears the pitch
+    // envelope. With tell false the parameters are set without telling the host, which then
+    // hears of them later (HostParameterSync).
+    void selectPreset (int index, bool tell = true);
+    // Sets the sound parameters to the preset's values, as host-notified gestures, and
+    // makes it current; nothing else changes. An index outside the list does nothing.
+    void applyPreset (int index);
+    int stepPreset (int delta, int category);
+    // The current plain values of the sound parameters.
+    PresetValues readPresetValues() const noexcept;
+
+    // Saves under the name on the screen: the pending name, or the current preset's (also
+    // a missing one's, which is then written again).
+    void saveCurrentAsUserPreset();
+    bool isPresetNameTaken() const;
+    juce::String getPresetDisplayName() const;
+    // The name the editor's name field holds for the next save; empty uses the current
+    // preset's name.
+    void setPendingPresetName (const juce::String& name) { pendingPresetName = name; }
+    const juce::String& getPendingPresetName() const noexcept { return pendingPresetName; }
+
+    // True when a restored state named a user preset that the folder no longer holds.
+    bool isCurrentPresetMissing() const { return presetManager.isCurrentPresetMissing(); }
+    // Lists the presets other instances and tools have saved since, without changing the
+    // current preset or its number; a missing current preset that is back becomes current.
+    // Message thread.
+    void refreshUserPresets();
+    // After a state was restored, on any thread: a missing preset it named is looked for once
+    // in the folder by the next lookForMissingPreset, on the message thread.
+    void stateRestored() noexcept;
+    void lookForMissingPreset();
+
+    PresetManager& getPresetManager() noexcept { return presetManager; }
+    const PresetManager& getPresetManager() const noexcept { return presetManager; }
+
+private:
+    void applyPresetValues (int index, bool tell);
+    void dropSamplesAfterPresetChange();
+    void resolveMissingPreset();
+    juce::String currentPresetName() const;
+
+    PresetManager presetManager;
+    std::array<juce::RangedAudioParameter*, numSoundParameters> soundParameters {};
+    SoundLayers& layers;
+    const std::function<void()> tellHostPresetChanged;
+    juce::String pendingPresetName;
+    // A restored state named a user preset this instance does not list.
+    std::atomic<bool> missingPresetLookupPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSession)
+};
