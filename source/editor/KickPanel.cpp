@@ -80,7 +80,7 @@ KickPanel::KickPanel (KickProcessor& p)
         envelopePane.setVisible (true);
     };
 
-    for (auto* toggle : { &polyButton, &midiStopButton })
+    for (auto* toggle : { &polyButton, &midiStopButton, &keyTrackButton })
     {
         toggle->setComponentID (toggle->getName());
         toggle->setClickingTogglesState (true);
@@ -90,6 +90,8 @@ KickPanel::KickPanel (KickProcessor& p)
         *parameters.getParameter (parameterId (ParamIndex::poly)), polyButton);
     midiStopAttachment = std::make_unique<juce::ButtonParameterAttachment> (
         *parameters.getParameter (parameterId (ParamIndex::midistop)), midiStopButton);
+    keyTrackAttachment = std::make_unique<juce::ButtonParameterAttachment> (
+        *parameters.getParameter (parameterId (ParamIndex::keytrack)), keyTrackButton);
 
     // The meter and the drum move on every frame; the screen and the EQ graph look for
     // changes every 33 ms.
@@ -165,6 +167,7 @@ void KickPanel::resized()
     envButton.setBounds (68, 54, 40, 18);
     polyButton.setBounds (26, 560, 54, 20);
     midiStopButton.setBounds (86, 560, 54, 20);
+    keyTrackButton.setBounds (630, 560, 60, 20);
 }
 
 void KickPanel::tick()

@@ -74,8 +74,9 @@ private:
     EnvelopePane envelopePane;
     DrumIcon drumIcon;
     EqGraph eqGraph;
-    juce::TextButton mainButton { "main" }, envButton { "env" }, polyButton { "poly" }, midiStopButton { "m.stop" };
-    std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment;
+    juce::TextButton mainButton { "main" }, envButton { "env" }, polyButton { "poly" }, midiStopButton { "m.stop" },
+        keyTrackButton { "key trk" };
+    std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment, keyTrackAttachment;
     std::array<juce::Slider, numPanelControls> sliders; // one for each of panelControls, in its order
     bool lastSampleMode = false;
     // The meter repaints only when the segments the output lights differ from those the

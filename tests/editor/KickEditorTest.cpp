@@ -19,27 +19,18 @@ struct Placement
 };
 
 const Placement placements[] {
-    { "drive", { 616, 32, 84, 84 } },
-    { "volume", { 623, 112, 70, 70 } },
-    { "tone", { 628, 196, 64, 124 } },
-    { "subamt", { 36, 78, 66, 66 } },
-    { "toplevel", { 90, 78, 66, 66 } },
-    { "subosc", { 90, 136, 66, 66 } },
-    { "click", { 53, 216, 64, 116 } },
-    { "fstart", { 55, 338, 84, 84 } },
-    { "fend", { 62, 414, 70, 70 } },
-    { "tsweep", { 62, 480, 70, 70 } },
-    { "tend", { 616, 338, 84, 84 } },
-    { "tdecay", { 623, 414, 70, 70 } },
-    { "vsweep", { 623, 480, 70, 70 } },
-    { "screen", { 180, 54, 400, 436 } },
-    { "envelopePane", { 180, 54, 400, 436 } },
-    { "drumIcon", { 544, 488, 74, 80 } },
-    { "eqGraph", { 285, 498, 250, 90 } },
-    { "main", { 26, 54, 40, 18 } },
-    { "env", { 68, 54, 40, 18 } },
-    { "poly", { 26, 560, 54, 20 } },
-    { "m.stop", { 86, 560, 54, 20 } },
+    { "drive", { 616, 32, 84, 84 } },     { "volume", { 623, 112, 70, 70 } },
+    { "tone", { 628, 196, 64, 124 } },    { "subamt", { 36, 78, 66, 66 } },
+    { "toplevel", { 90, 78, 66, 66 } },   { "subosc", { 90, 136, 66, 66 } },
+    { "velsens", { 36, 136, 66, 66 } },   { "click", { 53, 216, 64, 116 } },
+    { "fstart", { 55, 338, 84, 84 } },    { "fend", { 62, 414, 70, 70 } },
+    { "tsweep", { 62, 480, 70, 70 } },    { "tend", { 616, 338, 84, 84 } },
+    { "tdecay", { 623, 414, 70, 70 } },   { "vsweep", { 623, 480, 70, 70 } },
+    { "screen", { 180, 54, 400, 436 } },  { "envelopePane", { 180, 54, 400, 436 } },
+    { "drumIcon", { 544, 488, 74, 80 } }, { "eqGraph", { 285, 498, 250, 90 } },
+    { "main", { 26, 54, 40, 18 } },       { "env", { 68, 54, 40, 18 } },
+    { "poly", { 26, 560, 54, 20 } },      { "m.stop", { 86, 560, 54, 20 } },
+    { "key trk", { 630, 560, 60, 20 } },
 };
 
 // Counts host gestures and value changes of one parameter.
@@ -159,10 +150,11 @@ TEST (KickEditor, FadersRunOnTheLooksInsetTrackInEveryScale)
     }
 }
 
-TEST (KickEditor, PolyAndMidiStopButtonsToggleTheirParameters)
+TEST (KickEditor, SwitchButtonsToggleTheirParameters)
 {
     OpenEditor open;
-    for (const auto& [button, id] : { std::pair { "poly", "poly" }, std::pair { "m.stop", "midistop" } })
+    for (const auto& [button, id] :
+         { std::pair { "poly", "poly" }, std::pair { "m.stop", "midistop" }, std::pair { "key trk", "keytrack" } })
     {
         auto& b = open.find<juce::Button> (button);
         open.click (b, b.getLocalBounds().getCentre().toFloat());
