@@ -3,6 +3,7 @@
 #include "engine/KickEngine.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // Rendering and measuring kicks on the engine alone, so that each test reads as the
@@ -16,13 +17,19 @@ inline int framesFor (double seconds, double sampleRate)
     return static_cast<int> (std::lround (seconds * sampleRate));
 }
 
-// Renders `frames` frames of one kick triggered at `notePosition`, in blocks of `blockSize`.
-inline Signal render (const KickParams& params, double sampleRate, int notePosition, int frames, int blockSize = 512)
+// Renders `frames` frames of one kick triggered at `notePosition`, in blocks of `blockSize`,
+// as `note` at `velocity` (0 to 1) plays it, with the kick sample and top sample if given.
+inline Signal render (const KickParams& params, double sampleRate, int notePosition, int frames, int blockSize = 512,
+                      int note = KickEngine::hitNote, float velocity = 1.0f,
+                      std::shared_ptr<const KickEngine::SampleData> kickSample = {},
+                      std::shared_ptr<const KickEngine::SampleData> topSample = {})
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
     engine.setParams (params);
     engine.prepare (sampleRate);
+    engine.setKickSample (std::move (kickSample));
+    engine.setTopSample (std::move (topSample));
 
     juce::AudioBuffer<float> buffer (2, frames);
     buffer.clear();
@@ -32,7 +39,7 @@ inline Signal render (const KickParams& params, double sampleRate, int notePosit
         if (notePosition >= start && notePosition < start + count)
         {
             engine.render (buffer, start, notePosition - start);
-            engine.trigger (KickEngine::hitNote);
+            engine.trigger (note, velocity);
             engine.render (buffer, notePosition, start + count - notePosition);
         }
         else
