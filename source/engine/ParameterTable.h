@@ -49,6 +49,9 @@ struct ParameterInfo
     ValueDisplay display {};
     const char* const* choiceNames = nullptr; // a choice's names, in index order
     int numChoices = 0;
+    // Added after the first stored states and preset files: one that leaves it out was
+    // written before it existed, and plays it at its default.
+    bool addedLater = false;
 
     const char* choiceName (int index) const noexcept
     {
@@ -91,6 +94,12 @@ constexpr ParameterInfo toggleRow (const char* id, const char* name) noexcept
     return { id, name, ParameterKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, "", displayWhole, nullptr, 0 };
 }
 
+constexpr ParameterInfo addedLater (ParameterInfo row) noexcept
+{
+    row.addedLater = true;
+    return row;
+}
+
 inline constexpr std::array parameterTable {
     continuousRow ("fstart", "Start Freq", 20.0f, 12000.0f, 3000.0f, 1500.0f, "Hz", displayNote),
     continuousRow ("fend", "End Freq", 20.0f, 200.0f, 45.0f, 60.0f, "Hz", displayDecimals (1, true)),
@@ -115,8 +124,8 @@ inline constexpr std::array parameterTable {
     continuousRow ("eqrfreq", "EQ High Freq", 20.0f, 20000.0f, 8000.0f, 2000.0f, "Hz", displayWhole),
     continuousRow ("eqrgain", "EQ High Gain", -18.0f, 18.0f, 0.0f, 0.0f, "dB", displayWhole),
     continuousRow ("eqrq", "EQ High Q", 0.2f, 10.0f, 0.71f, 0.71f, "", displayWhole),
-    continuousRow ("velsens", "Velocity", 0.0f, 1.0f, 0.0f, 0.0f, "", displayPercent),
-    toggleRow ("keytrack", "Key Track"),
+    addedLater (continuousRow ("velsens", "Velocity", 0.0f, 1.0f, 0.0f, 0.0f, "", displayPercent)),
+    addedLater (toggleRow ("keytrack", "Key Track")),
     toggleRow ("poly", "Polyphony"),
     toggleRow ("midistop", "MidiStop"),
     toggleRow ("solokick", "Solo Kick"),

@@ -22,7 +22,7 @@ void restoreParameters (KickProcessor& processor, const PluginState& state)
     for (int i = 0; i < numParameters; ++i)
     {
         const auto index = static_cast<size_t> (i);
-        if (! state.named[index])
+        if (! state.named[index] && ! parameterInfo (i).addedLater)
             continue;
 
         auto* parameter = tree.getParameter (parameterId (i));

@@ -13,7 +13,8 @@
 struct PluginState
 {
     // Plain values in parameterTable order. A loaded block may leave a parameter out (it keeps
-    // the value it has) or name it without a usable value: none, or one that is no number
+    // the value it has, or takes its default when it was added later than the block) or name it without a usable value:
+    // none, or one that is no number
     // ("nan", "inf", beyond a float's range), which would make every kick non-finite. Such a
     // parameter takes its default.
     std::array<bool, numParameters> named {};

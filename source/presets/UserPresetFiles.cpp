@@ -114,6 +114,9 @@ std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetVa
     preset.name = xml->hasAttribute (nameAttribute) ? xml->getStringAttribute (nameAttribute)
                                                     : file.getFileNameWithoutExtension();
     preset.values = startValues;
+    for (int i = 0; i < numSoundParameters; ++i)
+        if (parameterInfo (i).addedLater)
+            preset.values[static_cast<size_t> (i)] = parameterInfo (i).defaultValue;
 
     for (const auto* child : xml->getChildIterator())
     {

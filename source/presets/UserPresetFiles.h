@@ -29,7 +29,8 @@ juce::Array<juce::File> findUserPresetFiles();
 
 // The preset a file holds, in the user category, or nothing when the file does not parse
 // or its root is not "OSTK" (in any case). Parameters the file does not name keep their
-// value from startValues; a value that holds no number reads as 0.
+// value from startValues, or take their default when they were added later than the file; a
+// value that holds no number reads as 0.
 std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetValues& startValues);
 
 // Writes the preset into file, creating the user preset folder if needed. The framework

@@ -170,7 +170,7 @@ TEST_F (UserPresets, SavingUnderAFactoryNameAddsANumberedUserPresetAndMakesItCur
     EXPECT_TRUE (processor.getPresetSession().getPendingPresetName().isEmpty());
 }
 
-TEST_F (UserPresets, FileHoldsTheNameAndTheTwentyThreeValuesInOrder)
+TEST_F (UserPresets, FileHoldsTheNameAndEverySoundValueInOrder)
 {
     KickProcessor processor;
     setValue (processor, "distmode", 3.0f);
@@ -199,6 +199,31 @@ TEST_F (UserPresets, FileHoldsTheNameAndTheTwentyThreeValuesInOrder)
     };
     for (const auto& [id, v] : written)
         EXPECT_EQ (xml->getChildByAttribute ("id", id)->getStringAttribute ("v"), v) << id;
+}
+
+// Files written before velocity and key tracking existed name neither: they play with both
+// off, whatever the instance had, and also when they turn up while it runs.
+TEST_F (UserPresets, AFileWithoutTheNewerParametersPlaysThemAtTheirDefaults)
+{
+    juce::String oldFile ("<?xml version=\"1.0\"?><OSTK name=\"Old Kick\">");
+    for (int i = 0; i < ParamIndex::velsens; ++i)
+        oldFile << "<p id=\"" << parameterId (i) << "\" v=\"" << juce::String (defaultOf (i)) << "\"/>";
+    oldFile << "</OSTK>";
+    writePresetFile ("Old Kick.xml", oldFile);
+
+    KickProcessor processor;
+    writePresetFile ("Old Kick 2.xml", oldFile.replace ("Old Kick", "Old Kick 2"));
+    for (const auto* name : { "Old Kick", "Old Kick 2" })
+    {
+        setValue (processor, "velsens", 0.8f);
+        setValue (processor, "keytrack", 1.0f);
+        processor.getPresetSession().refreshUserPresets();
+        processor.getPresetSession().selectPreset (
+            processor.getPresetSession().getPresetManager().findPresetIndex (name));
+        EXPECT_EQ (processor.getPresetSession().getPresetDisplayName(), name);
+        EXPECT_EQ (valueOf (processor, "velsens"), 0.0f) << name;
+        EXPECT_EQ (valueOf (processor, "keytrack"), 0.0f) << name;
+    }
 }
 
 TEST_F (UserPresets, SavingTwiceUnderANewNameUpdatesTheSamePresetAndFile)

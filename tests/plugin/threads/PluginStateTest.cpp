@@ -152,6 +152,29 @@ TEST (PluginState, BlockIsExactlyTheTextHostsHaveStored)
     EXPECT_EQ (save (processor), framed (static_cast<juce::uint32> (expected.getNumBytesAsUTF8()), expected));
 }
 
+// A block saved before velocity and key tracking existed names neither: both come back at
+// their defaults, whatever the instance had before.
+TEST (PluginState, ABlockWithoutTheNewerParametersRestoresThemAtTheirDefaults)
+{
+    KickProcessor source;
+    setValue (source, "fend", 52.5f);
+    const auto old = edited (save (source),
+                             [] (juce::XmlElement& root)
+                             {
+                                 for (const auto* id : { "velsens", "keytrack" })
+                                     root.removeChildElement (root.getChildByAttribute ("id", id), true);
+                             });
+    ASSERT_EQ (xmlOf (old)->getNumChildElements(), numParameters - 2);
+
+    KickProcessor processor;
+    setValue (processor, "velsens", 0.7f);
+    setValue (processor, "keytrack", 1.0f);
+    restore (processor, old);
+    EXPECT_EQ (valueOf (processor, "velsens"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "keytrack"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "fend"), 52.5f);
+}
+
 TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
 {
     EXPECT_EQ (envelopeToText (points ({ { 0.0f, 1.0f }, { 0.25f, 0.5f } })), "0.0000,1.0000;0.2500,0.5000;");
