@@ -8,6 +8,7 @@
 
 #include "OutputOptions.h"
 #include "engine/Envelope.h"
+#include "engine/PlayedNote.h"
 
 // What the user asked for, checked for form. Presets, parameter values and files are checked
 // against the instrument itself before anything is rendered.
@@ -31,6 +32,8 @@ struct RenderRequest
     juce::String preset;                                         // index or name; empty keeps the startup sound
     OutputOptions outputOptions;                                 // file type, samples, rate, jobs, picture
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID and value text, in order
+    int note = keyTrackRootNote;                                 // the MIDI note that plays the kick
+    int velocity = 127;                                          // and its MIDI velocity, 1 to 127
     juce::File kickSample;
     juce::File topSample;
     std::optional<juce::Array<EnvelopePoint>> ampEnvelope;
