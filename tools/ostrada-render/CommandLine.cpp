@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr int highestMidiValue = 127;
-
 bool isParameterId (const juce::String& id)
 {
     for (const auto& info : parameterTable)
@@ -273,8 +271,9 @@ juce::String usageText()
        ostrada-render --help | --version
 
 Renders one Ostrada kick, as note 36 plays it at full velocity, into a 24-bit stereo WAV
-file at 44100 Hz unless told otherwise, with its root note for samplers. With --match, finds the settings
-whose kick sounds closest to a reference kick and saves them as a user preset.
+file at 44100 Hz unless told otherwise, with its root note for samplers. With --match,
+finds the settings whose kick sounds closest to a reference kick and saves them as a user
+preset.
 
   -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each

@@ -87,7 +87,7 @@ kickrender::Source playedSource (const KickProcessor& processor, const RenderReq
 {
     auto source = processor.exportSource();
     source.note = request.note;
-    source.velocity = static_cast<float> (request.velocity) / 127.0f;
+    source.velocity = static_cast<float> (request.velocity) / static_cast<float> (highestMidiValue);
     return source;
 }
 
