@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "HostedPlugins.h"
+#include "KickMeasures.h"
 #include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -334,6 +336,49 @@ TEST_P (HostedPlugin, NoteOnPlaysTheKickOfTheInProcessInstrument)
         EXPECT_GT (peak (hosted.left), 0.1f);
         EXPECT_EQ (hosted.left, hosted.right);
         EXPECT_LT (largestDifference (hosted.left, playKick (reference).left), 1.0e-6f);
+    }
+}
+
+TEST_P (HostedPlugin, VelocityAndKeyTrackingFollowTheNotesTheHostSends)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    for (const auto* name : { "Velocity", "Key Track" })
+        ASSERT_NE (parameterNamed (*instance, name), nullptr) << name;
+
+    // Full velocity sensitivity, pitch following the key, and the volume 12 dB down so that
+    // the loudest note stays below the output limiter's knee, where levels scale.
+    const Patch following { { "velsens", 1.0f }, { "keytrack", 1.0f }, { "volume", 0.5f } };
+    applyHosted (*instance, following);
+    KickProcessor reference;
+    applyInProcess (reference, following);
+
+    const auto play = [&] (juce::AudioProcessor& processor, int note, int velocity) {
+        return playKick (processor, 22050, juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)))
+            .left;
+    };
+    // The end of the sweep, past the startup sound's sweep and before its decay fades out.
+    const auto settledPitch = [] (const Signal& kick)
+    { return kicktest::zeroCrossingPitch (kick, 44100.0, 1800, 8800); };
+
+    // Each note at full velocity, the level its softer notes are measured against.
+    std::map<int, Signal> fullVelocity;
+    for (const int note : { 36, 48, 29 })
+        fullVelocity[note] = play (*instance, note, 127);
+    const auto& root = fullVelocity[36];
+
+    struct Case
+    {
+        int note, velocity;
+    };
+    for (const auto& c : { Case { 36, 64 }, Case { 48, 64 }, Case { 48, 127 }, Case { 29, 100 }, Case { 29, 1 } })
+    {
+        SCOPED_TRACE ("note " + juce::String (c.note) + ", velocity " + juce::String (c.velocity));
+        const auto played = play (*instance, c.note, c.velocity);
+        EXPECT_NEAR (kicktest::toDb (peak (played)) - kicktest::toDb (peak (fullVelocity[c.note])),
+                     20.0 * std::log10 (c.velocity / 127.0), 0.1);
+        EXPECT_NEAR (settledPitch (played) / settledPitch (root), std::exp2 ((c.note - 36) / 12.0), 0.005);
+        EXPECT_LT (largestDifference (played, play (reference, c.note, c.velocity)), 1.0e-6f);
     }
 }
 

@@ -110,8 +110,9 @@ inline void prepare (juce::AudioProcessor& processor, double sampleRate, int blo
 }
 
 // Renders `frames` frames with a note-on every `notePeriod` frames from frame 0 (none when
-// 0), in blocks of the prepared size.
-inline Played render (juce::AudioProcessor& processor, int frames, int notePeriod)
+// 0), in blocks of the prepared size: note 36 at full velocity unless `note` says otherwise.
+inline Played render (juce::AudioProcessor& processor, int frames, int notePeriod,
+                      const juce::MidiMessage& note = juce::MidiMessage::noteOn (1, 36, 1.0f))
 {
     const int blockSize = processor.getBlockSize();
     Played played;
@@ -122,9 +123,8 @@ inline Played render (juce::AudioProcessor& processor, int frames, int notePerio
         const int count = juce::jmin (blockSize, frames - start);
         midi.clear();
         if (notePeriod > 0)
-            for (int note = (start + notePeriod - 1) / notePeriod * notePeriod; note < start + count;
-                 note += notePeriod)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), note - start);
+            for (int at = (start + notePeriod - 1) / notePeriod * notePeriod; at < start + count; at += notePeriod)
+                midi.addEvent (note, at - start);
 
         buffer.setSize (buffer.getNumChannels(), count, false, false, true);
         processor.processBlock (buffer, midi);
@@ -152,11 +152,12 @@ inline void settle (juce::AudioProcessor& processor)
 }
 
 // A prepared and settled instance's kick, one note at frame 0.
-inline Played playKick (juce::AudioProcessor& processor, int frames = 22050)
+inline Played playKick (juce::AudioProcessor& processor, int frames = 22050,
+                        const juce::MidiMessage& note = juce::MidiMessage::noteOn (1, 36, 1.0f))
 {
     prepare (processor, 44100.0, 512);
     settle (processor);
-    return render (processor, frames, frames);
+    return render (processor, frames, frames, note);
 }
 
 inline float largestDifference (const Signal& a, const Signal& b)

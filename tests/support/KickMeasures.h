@@ -2,6 +2,7 @@
 
 #include "engine/KickEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -73,9 +74,11 @@ inline float toDb (float gain)
     return 20.0f * std::log10 (std::max (gain, 1.0e-12f));
 }
 
-// Average frequency over a span from its upward zero crossings.
+// Average frequency over a span from its upward zero crossings; 0 when there are too few,
+// also where the signal ends before the span.
 inline double zeroCrossingPitch (const Signal& s, double sampleRate, int from, int to)
 {
+    to = std::min (to, static_cast<int> (s.size()));
     int first = -1, last = -1, crossings = 0;
     for (int i = std::max (from, 1); i < to; ++i)
     {

@@ -93,7 +93,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
     }
 
     bool hasOutput = false, hasAll = false, hasPreset = false, hasKick = false, hasTop = false;
-    bool hasMatch = false;
+    bool hasMatch = false, hasNote = false, hasVelocity = false;
     bool listPresets = false, listParameters = false, showPreset = false;
     bool shapesSound = false;
     ArgumentReader reader (args);
@@ -136,7 +136,7 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
         const bool known = option == "-o" || option == "--output" || option == "--all" || option == "-p" ||
                            option == "--preset" || option == "--set" || option == "--kick" || option == "--top" ||
                            option == "--amp-env" || option == "--pitch-env" || option == "--match" ||
-                           option == "--name";
+                           option == "--name" || option == "--note" || option == "--velocity";
         if (! known)
             return juce::Result::fail (option.startsWith ("-") ? "unknown option " + option
                                                                : "unexpected argument '" + option + "'");
@@ -201,6 +201,19 @@ juce::Result parseCommandLine (const juce::StringArray& args, RenderRequest& req
                 return juce::Result::fail (option + " needs a file name");
             (kick ? request.kickSample : request.topSample) = fileFromArgument (value);
         }
+        else if (option == "--note" || option == "--velocity")
+        {
+            // Velocity 0 is a note-off in MIDI, so a played note starts at 1.
+            const bool note = option == "--note";
+            const int lowest = note ? 0 : 1;
+            if (! (result = setOnce (note ? hasNote : hasVelocity, option)))
+                return result;
+            const auto number = parseWholeNumber (value, lowest, highestMidiValue);
+            if (! number)
+                return juce::Result::fail (option + " takes a whole number from " + juce::String (lowest) + " to " +
+                                           juce::String (highestMidiValue) + ", not '" + value + "'");
+            (note ? request.note : request.velocity) = *number;
+        }
         else
         {
             auto& envelope = option == "--amp-env" ? request.ampEnvelope : request.pitchEnvelope;
@@ -257,9 +270,10 @@ juce::String usageText()
        ostrada-render --list-presets | --list-parameters | --show-preset PRESET
        ostrada-render --help | --version
 
-Renders one Ostrada kick, as note 36 plays it, into a 24-bit stereo WAV file at 44100 Hz
-unless told otherwise, with its root note for samplers. With --match, finds the settings
-whose kick sounds closest to a reference kick and saves them as a user preset.
+Renders one Ostrada kick, as note 36 plays it at full velocity, into a 24-bit stereo WAV
+file at 44100 Hz unless told otherwise, with its root note for samplers. With --match,
+finds the settings whose kick sounds closest to a reference kick and saves them as a user
+preset.
 
   -o, --output FILE        write the kick to FILE, or to standard output if FILE is -
       --all FOLDER         write every preset into FOLDER, one file named after each
@@ -271,6 +285,10 @@ whose kick sounds closest to a reference kick and saves them as a user preset.
       --amp-env POINTS     amplitude envelope as x,y points, each ended by ";",
                            e.g. "0.0000,1.0000;0.5000,0.3000;"
       --pitch-env POINTS   pitch envelope, in the same form
+      --note N             play the kick as MIDI note N, 0 to 127 (default 36); with
+                           keytrack on, every 12 notes up doubles its pitch
+      --velocity V         play it at velocity V, 1 to 127 (default 127); velsens sets
+                           how much quieter a lower velocity plays (0 %: not at all)
       --match REFERENCE    match the kick in an audio file: save the settings that sound
                            closest to it as a user preset (top layer off, everything not
                            matched at its default), print its name and how far it sounds

@@ -8,6 +8,10 @@
 
 #include "OutputOptions.h"
 #include "engine/Envelope.h"
+#include "engine/PlayedNote.h"
+
+// The highest MIDI note and velocity; a velocity's share of it is the engine's velocity.
+inline constexpr int highestMidiValue = 127;
 
 // What the user asked for, checked for form. Presets, parameter values and files are checked
 // against the instrument itself before anything is rendered.
@@ -31,6 +35,8 @@ struct RenderRequest
     juce::String preset;                                         // index or name; empty keeps the startup sound
     OutputOptions outputOptions;                                 // file type, samples, rate, jobs, picture
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID and value text, in order
+    int note = keyTrackRootNote;                                 // the MIDI note that plays the kick
+    int velocity = highestMidiValue;                             // and its MIDI velocity, from 1
     juce::File kickSample;
     juce::File topSample;
     std::optional<juce::Array<EnvelopePoint>> ampEnvelope;

@@ -1,7 +1,6 @@
 #include "OutputOptions.h"
 
 #include "ValueParsing.h"
-#include "engine/EqualsExactly.h"
 
 namespace
 {
@@ -40,14 +39,6 @@ std::optional<FileType> typeOfExtension (const juce::String& extension)
         if (extension.equalsIgnoreCase (t.extension))
             return t.type;
     return {};
-}
-
-std::optional<int> wholeNumber (const juce::String& text, double lowest, double highest)
-{
-    const auto number = parseNumber (text);
-    if (! number || ! equalsExactly (*number, std::floor (*number)) || *number < lowest || *number > highest)
-        return {};
-    return static_cast<int> (*number);
 }
 
 const char* formatName (FileType type)
@@ -90,14 +81,14 @@ juce::Result readOutputOption (const juce::String& option, const juce::String& v
     }
     else if (option == "--rate")
     {
-        const auto rate = wholeNumber (value, lowestRate, highestRate);
+        const auto rate = parseWholeNumber (value, lowestRate, highestRate);
         if (! rate)
             return juce::Result::fail ("--rate takes a whole number of Hz from 22050 to 192000, not '" + value + "'");
         options.sampleRate = *rate;
     }
     else if (option == "--jobs")
     {
-        const auto jobs = wholeNumber (value, 1, mostJobs);
+        const auto jobs = parseWholeNumber (value, 1, mostJobs);
         if (! jobs)
             return juce::Result::fail ("--jobs takes a whole number from 1 to " + juce::String (mostJobs) + ", not '" +
                                        value + "'");

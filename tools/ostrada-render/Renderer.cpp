@@ -82,9 +82,19 @@ juce::Result apply (KickProcessor& processor, const RenderRequest& request, cons
     return juce::Result::ok();
 }
 
-juce::Result renderKick (KickProcessor& processor, const kickexport::FileFormat& format, juce::MemoryBlock& bytes)
+// The instrument's kick as the request's note plays it.
+kickrender::Source playedSource (const KickProcessor& processor, const RenderRequest& request)
 {
-    if (! kickexport::exportToMemory (processor.exportSource(), bytes, format))
+    auto source = processor.exportSource();
+    source.note = request.note;
+    source.velocity = static_cast<float> (request.velocity) / static_cast<float> (highestMidiValue);
+    return source;
+}
+
+juce::Result renderKick (const kickrender::Source& source, const kickexport::FileFormat& format,
+                         juce::MemoryBlock& bytes)
+{
+    if (! kickexport::exportToMemory (source, bytes, format))
         return juce::Result::fail ("cannot render the kick");
     return juce::Result::ok();
 }
@@ -150,7 +160,7 @@ juce::Result writeKick (KickProcessor& processor, const RenderRequest& request, 
     const auto& options = request.outputOptions;
     const auto format = fileFormatOf (options);
     juce::MemoryBlock bytes;
-    auto result = renderKick (processor, format, bytes);
+    auto result = renderKick (playedSource (processor, request), format, bytes);
     if (! result)
         return result;
 
@@ -214,7 +224,7 @@ juce::Result renderAll (KickProcessor& processor, const RenderRequest& request, 
             if (! (result = apply (processor, request, settings)))
                 break;
 
-            KickWriterPool::Job job { processor.exportSource(), folder.getChildFile (names[i]), {}, {} };
+            KickWriterPool::Job job { playedSource (processor, request), folder.getChildFile (names[i]), {}, {} };
             if (options.plot)
             {
                 job.picture = drawKickPlot (processor);

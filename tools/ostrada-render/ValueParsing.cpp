@@ -20,6 +20,14 @@ std::optional<double> parseNumber (const juce::String& text)
     return value;
 }
 
+std::optional<int> parseWholeNumber (const juce::String& text, double lowest, double highest)
+{
+    const auto number = parseNumber (text);
+    if (! number || ! equalsExactly (*number, std::floor (*number)) || *number < lowest || *number > highest)
+        return {};
+    return static_cast<int> (*number);
+}
+
 juce::Result readEnvelopeArgument (const juce::String& text, juce::Array<EnvelopePoint>& points)
 {
     juce::StringArray tokens;

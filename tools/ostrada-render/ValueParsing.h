@@ -9,6 +9,9 @@
 // A whole decimal number and nothing else (blanks around it allowed); empty otherwise.
 std::optional<double> parseNumber (const juce::String& text);
 
+// A whole number from `lowest` to `highest` and nothing else; empty otherwise.
+std::optional<int> parseWholeNumber (const juce::String& text, double lowest, double highest);
+
 // Envelope points in the text form the plug-in state uses: "x,y;" per point, for example
 // "0.0000,1.0000;0.5000,0.3000;". Read as a state restore reads them, but where a restore
 // skips what it cannot read, this refuses malformed points and points out of ascending x
