@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -241,8 +242,9 @@ TEST (FactoryPresets, VariedPresetsAreBitExact)
 {
     // Hosts recall presets by index, so every build must produce the same bits.
     // A fused multiply-add, double-precision intermediates or fast-math each
-    // change these values in the last place.
-    const std::pair<int, PresetValues> expected[] = {
+    // change these values in the last place. The values are those of the parameters from
+    // fstart on, in table order; parameters added later are checked with the defaults below.
+    const std::pair<int, std::vector<float>> expected[] = {
         { 6, { 0x1.2c30bap+9f, 0x1.66297cp+5f, 0x1.2c3a18p+5f, 0x1.15a2ep-2f,
                0x1.8a9656p+6f, 0x1.18df1ep+8f, 0x1.172f5ep-3f, 0x1.c98adap+12f,
                0.0f,           0.0f,           0.0f,           1.0f,
@@ -351,6 +353,16 @@ TEST (FactoryPresets, EveryValueFitsItsRowAndWhatNoneSetsIsTheDefault)
         for (const int untouched : { ParamIndex::drive, ParamIndex::distmode, ParamIndex::subamt, ParamIndex::subosc })
             EXPECT_EQ (preset.values[static_cast<std::size_t> (untouched)], parameterInfo (untouched).defaultValue)
                 << preset.name << " " << parameterId (untouched);
+
+        // The presets came before every parameter added later, and play those as if absent.
+        for (int i = 0; i < numSoundParameters; ++i)
+        {
+            if (parameterInfo (i).addedLater)
+            {
+                EXPECT_EQ (preset.values[static_cast<std::size_t> (i)], parameterInfo (i).defaultValue)
+                    << preset.name << " " << parameterId (i);
+            }
+        }
     }
 }
 
