@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProgram.h"
+#include "RenderToolRun.h"
 #include "MatchReferenceKicks.h"
 #include "SampleFiles.h"
 #include "TemporaryHome.h"
@@ -16,21 +17,9 @@ namespace
 using namespace childprogram;
 using namespace samplefiles;
 
-class MatchTool : public testing::Test
+class MatchTool : public RenderToolRun
 {
 protected:
-    void SetUp() override
-    {
-        out = temp.file ("out");
-        out.createDirectory();
-    }
-
-    Finished runTool (juce::StringArray args)
-    {
-        args.insert (0, OSTRADA_RENDER_TOOL);
-        return run (args, {}, out);
-    }
-
     // Writes a kick as a 24-bit stereo WAV file, both channels alike.
     juce::File writeKick (const juce::String& name, const matchreferences::Signal& kick)
     {
@@ -56,8 +45,6 @@ protected:
     }
 
     TemporaryHome home; // the tool inherits it
-    TempFolder temp;
-    juce::File out;
 };
 
 class MatchToolSlow : public MatchTool

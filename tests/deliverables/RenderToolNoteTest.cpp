@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProgram.h"
+#include "RenderToolRun.h"
 #include "KickMeasures.h"
 #include "RiffChunks.h"
 #include "SampleFiles.h"
@@ -31,21 +32,9 @@ double peakRatioDb (const kicktest::Signal& a, const kicktest::Signal& b)
     return static_cast<double> (kicktest::toDb (kicktest::peak (a)) - kicktest::toDb (kicktest::peak (b)));
 }
 
-class RenderToolNote : public testing::Test
+class RenderToolNote : public RenderToolRun
 {
 protected:
-    void SetUp() override
-    {
-        out = temp.file ("out");
-        out.createDirectory();
-    }
-
-    Finished runTool (juce::StringArray args)
-    {
-        args.insert (0, OSTRADA_RENDER_TOOL);
-        return run (args, {}, out);
-    }
-
     // The kick the tool writes for `args`, in floating point so that levels compare exactly.
     RenderedFile render (juce::StringArray args)
     {
@@ -74,8 +63,6 @@ protected:
         return rendered;
     }
 
-    TempFolder temp;
-    juce::File out;
     int renders = 0;
 };
 } // namespace
