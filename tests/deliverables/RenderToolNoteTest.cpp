@@ -6,7 +6,10 @@
 #include "RiffChunks.h"
 #include "SampleFiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 // ostrada-render playing the kick as another note or velocity would, with the sound's
 // velocity and key tracking, measured in the files it writes.
@@ -224,4 +227,42 @@ TEST_F (RenderToolNote, BadNotesAndVelocitiesFailWithOneLine)
         EXPECT_EQ (result.err.indexOfChar ('\n'), result.err.length() - 1) << "one line";
         EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0) << "left a file behind";
     }
+}
+
+// Velocity and key tracking are off in every factory preset, so each preset's kick is the file
+// it was before they existed: all 577, byte for byte, as the tool writes them with --all.
+TEST_F (RenderToolNote, EveryFactoryPresetWritesTheFileItWroteBefore)
+{
+    const auto folder = out.getChildFile ("all");
+    const auto result = runTool ({ "--all", folder.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    std::vector<std::string> names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+        names.push_back (file.getFileName().toStdString());
+    std::sort (names.begin(), names.end());
+    ASSERT_EQ (names.size(), 577u);
+
+    // FNV-1a over every file's bytes, in the byte order of the file names.
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+    size_t total = 0;
+    for (const auto& name : names)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (folder.getChildFile (juce::String::fromUTF8 (name.c_str())).loadFileAsData (bytes));
+        total += bytes.getSize();
+        for (size_t i = 0; i < bytes.getSize(); ++i)
+        {
+            hash ^= static_cast<juce::uint8> (bytes[i]);
+            hash *= 0x100000001b3ull;
+        }
+    }
+#if defined(__GNUC__) && ! defined(__clang__)
+    // From GCC's build of the instrument before velocity and key tracking (another compiler
+    // may round the engine's arithmetic differently).
+    EXPECT_EQ (total, 71962644u);
+    EXPECT_EQ (hash, 0xf6d88f759542f250ull);
+#else
+    EXPECT_GT (total, 0u);
+#endif
 }
