@@ -145,7 +145,7 @@ install_packages
 build_codecs
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DOSTRADA_WINDOWS_DEPS="$prefix"
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DOSTRADA_WINDOWS_DEPS="$prefix" -DOSTRADA_BUILD_TESTS=ON
 if [ $# -gt 0 ]; then
   cmake --build "$out" --parallel "$jobs" --target "$@"
 else

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace samplefiles;
 
@@ -164,11 +165,16 @@ TEST_F (SampleLoading, UnusableFilesAreRefused)
     const auto sevenFrames = temp.file ("seven-frames.wav");
     sevenFrames.replaceWithData (wavBytes (44100, 1, 4000, 14).getData(), 44 + 14);
 
+    std::vector<juce::File> files { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels,
+                                    headerOnly, sevenFrames, temp.folder };
+#if ! JUCE_WINDOWS
+    // Windows file systems have no named pipes.
     const auto fifo = temp.file ("pipe.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    files.push_back (fifo);
+#endif
 
-    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels,
-                              headerOnly, sevenFrames, temp.folder, fifo })
+    for (const auto& file : files)
         EXPECT_EQ (load (file), nullptr) << file.getFileName();
 }
 
