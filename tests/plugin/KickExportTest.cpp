@@ -10,7 +10,7 @@
 #include <map>
 
 #if ! JUCE_WINDOWS
-    #include <sys/resource.h>
+#include <sys/resource.h>
 #endif
 
 using namespace kicktest;

@@ -79,6 +79,9 @@ TEST_F (UserPresets, WithoutAFolderOnlyTheFactoryPresetsAreListed)
 
 TEST_F (UserPresets, FolderLiesInTheDocumentsFolderOfTheUserDirsFile)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows names the documents folder in the registry; it has no user-dirs file";
+#endif
     const auto documents = home.home.getChildFile ("Dokumente");
     documents.createDirectory();
     home.home.getChildFile (".config/user-dirs.dirs").create();

@@ -24,13 +24,16 @@ RedirectedDocumentsFolder::RedirectedDocumentsFolder (const juce::File& folder)
     if (RegGetValueW (HKEY_CURRENT_USER, shellFolders, documentsValue, flags, &type, nullptr, &bytes) == ERROR_SUCCESS)
     {
         std::vector<wchar_t> text (bytes / sizeof (wchar_t) + 1, L'\0');
-        if (RegGetValueW (HKEY_CURRENT_USER, shellFolders, documentsValue, flags, &type, text.data(), &bytes) == ERROR_SUCCESS)
+        if (RegGetValueW (HKEY_CURRENT_USER, shellFolders, documentsValue, flags, &type, text.data(), &bytes) ==
+            ERROR_SUCCESS)
         {
             saved = text.data();
             savedType = type;
             hadValue = true;
         }
     }
+    // Windows reports no documents folder while it does not exist; a user's always does.
+    folder.createDirectory();
     setValue (REG_SZ, folder.getFullPathName().toWideCharPointer());
 }
 

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_WINDOWS
-    #include "RedirectedDocumentsFolder.h"
+#include "RedirectedDocumentsFolder.h"
 #endif
 
 #include <cstdlib>
@@ -37,8 +37,14 @@ public:
         home.deleteRecursively();
     }
 
-    juce::File documents() const { return home.getChildFile ("Documents"); }
-    juce::File presetFolder() const { return documents().getChildFile ("Ostrada").getChildFile ("User Presets"); }
+    juce::File documents() const
+    {
+        return home.getChildFile ("Documents");
+    }
+    juce::File presetFolder() const
+    {
+        return documents().getChildFile ("Ostrada").getChildFile ("User Presets");
+    }
 
     const juce::File home;
 
