@@ -21,7 +21,7 @@ install_packages() {
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev wine wine64
     cmake ninja-build ccache pkg-config dpkg-dev juce-modules-source
-    xvfb python3 # for scripts/test-windows.sh
+    xvfb imagemagick lame python3 # for scripts/test-windows.sh
   )
   local missing=() p
   for p in "${packages[@]}"; do
