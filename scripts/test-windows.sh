@@ -174,7 +174,7 @@ if env -u DISPLAY tests/run-with-xvfb.sh bash -c '
   program=$!
   sleep 15
   kill -0 "$program" 2> /dev/null || { wait "$program"; echo "it stopped by itself (exit $?)"; exit 1; }
-  import -window root "$3"
+  import -window root -depth 8 "$3"
   # Asked again every few seconds: on a busy machine the window may come up late.
   for i in $(seq 60); do
     kill -0 "$program" 2> /dev/null || break
