@@ -21,7 +21,8 @@ probe=tests/windows/ostrada_vst3_probe
 # hooks, the deliverables' the Linux plug-in formats, the realtime test the Linux C library.
 unit_tests=(ostrada_engine_tests ostrada_presets_tests ostrada_files_tests ostrada_matching_tests ostrada_plugin_tests)
 scripts/build.sh ostrada-render Ostrada_VST3 ostrada_vst3_probe
-scripts/build-windows.sh ostrada-render Ostrada_Standalone Ostrada_VST3 ostrada_vst3_probe "${unit_tests[@]}"
+scripts/build-windows.sh ostrada-render Ostrada_Standalone Ostrada_VST3 ostrada_vst3_probe ostrada_close_window \
+  "${unit_tests[@]}"
 
 # Every program runs in an empty home, so that no preset of the user's plays a part, and
 # headless on Linux: without a display name JUCE there would try ":0", which may be anybody's.
@@ -161,8 +162,8 @@ fi
 
 echo "== The standalone program under Wine, on a virtual display"
 # No sound device exists here: the program must start anyway, draw its editor, say so, keep
-# running, and quit cleanly when its window is asked to close (taskkill without /f sends
-# WM_CLOSE). The screen is photographed while it runs.
+# running, and quit cleanly when its window is closed (tests/windows/CloseWindow.cpp, as its
+# close button does). The screen is photographed while it runs.
 standalone_log=$out/wine-standalone.log
 screenshot=$out/wine-standalone.ppm
 rm -f "$screenshot"
@@ -178,13 +179,14 @@ if env -u DISPLAY tests/run-with-xvfb.sh bash -c '
   # Asked again every few seconds: on a busy machine the window may come up late.
   for i in $(seq 60); do
     kill -0 "$program" 2> /dev/null || break
-    [ $((i % 6)) -ne 1 ] || wine taskkill /im Ostrada.exe > /dev/null 2>&1 || true
+    [ $((i % 6)) -ne 1 ] || wine "$4" Ostrada > /dev/null 2>&1 || true
     sleep 0.5
   done
   if kill -0 "$program" 2> /dev/null; then echo "it did not quit when closed"; wineserver -k; exit 1; fi
   wait "$program" || { echo "it quit with exit $?"; exit 1; }
   wineserver -w' _ \
-  "$out/Ostrada_artefacts/Release/Standalone/Ostrada.exe" "$standalone_log" "$screenshot"; then
+  "$out/Ostrada_artefacts/Release/Standalone/Ostrada.exe" "$standalone_log" "$screenshot" \
+  "$out/tests/windows/ostrada_close_window.exe"; then
   grep -q "No audio device is open" "$standalone_log" || fail "the standalone did not show the no-device notice"
   # The editor's lit screen (palette::screenLight) and its plate (palette::plate), exactly:
   # drawn by the Windows build's own renderer, as on Linux.
