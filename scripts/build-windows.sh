@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x86-64 instrument into ./build-windows with Debian's MinGW-w64
 # (cmake/MinGW.cmake), and builds the given targets, or the renderer, the standalone
-# program and the VST3 when none are given. Not part of CI yet.
+# program and the VST3 when none are given. The headless tests are configured too, built
+# only when named (scripts/test-windows.sh runs them under Wine).
 #
 # Debian's JUCE leaves out the codec and image libraries that it takes from the system on
 # Linux, and Debian has no MinGW builds of them. Their Debian source packages are fetched
