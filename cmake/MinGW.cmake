@@ -11,6 +11,8 @@ set(CMAKE_CXX_COMPILER ${OSTRADA_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${OSTRADA_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${OSTRADA_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${OSTRADA_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
+# CTest runs the cross-built tests under Wine (in the prefix that WINEPREFIX names).
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
 # Libraries and headers come from MinGW's own tree and from the cross-built codecs, never
 # from the Linux system; programs (juceaide, pkg-config) run on the build machine.

@@ -1,5 +1,13 @@
 # How the GoogleTest binaries become CTest tests.
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+    # Debian ships GoogleTest built for Linux only, and its sources (package googletest) for
+    # the rest; a cross build compiles them, as system headers so that our warnings stay ours.
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    # Its targets come with the GTest:: names of the installed package.
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # A build whose JUCE keeps its assertions and leak detector (no NDEBUG): a failed jassert or
@@ -18,6 +26,10 @@ endif()
 # LABEL gives the binary's other tests a label (the shuffled run keeps "whole-binary").
 function(ostrada_add_gtests target)
     cmake_parse_arguments(arg "" "LABEL" "" ${ARGN})
+    if(CMAKE_CROSSCOMPILING)
+        ostrada_add_emulated_gtests(${target})
+        return()
+    endif()
     set(properties ${OSTRADA_TEST_PROPERTIES})
     if(arg_LABEL)
         list(APPEND properties LABELS ${arg_LABEL})
@@ -40,4 +52,17 @@ add_custom_target(ostrada_thread_tests)
 function(ostrada_add_thread_gtests target)
     ostrada_add_gtests(${target} LABEL threads)
     add_dependencies(ostrada_thread_tests ${target})
+endfunction()
+
+# A cross-built binary runs under the emulator (Wine: CMAKE_CROSSCOMPILING_EMULATOR), which
+# takes a second or more to start a process: the binary runs whole, as one test, in the
+# same shuffled order as above, and its slow suites as a second one. Listing the tests
+# would also need the emulator while building.
+function(ostrada_add_emulated_gtests target)
+    add_test(NAME ${target}.AllInOneProcessShuffled
+             COMMAND ${target} --gtest_shuffle --gtest_random_seed=1213 --gtest_brief=1 "--gtest_filter=-*Slow.*")
+    set_tests_properties(${target}.AllInOneProcessShuffled PROPERTIES
+        ${OSTRADA_TEST_PROPERTIES} TIMEOUT 1200 LABELS whole-binary)
+    add_test(NAME ${target}.Slow COMMAND ${target} --gtest_brief=1 "--gtest_filter=*Slow.*")
+    set_tests_properties(${target}.Slow PROPERTIES ${OSTRADA_TEST_PROPERTIES} TIMEOUT 1200 LABELS slow)
 endfunction()

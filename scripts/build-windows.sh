@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x86-64 instrument into ./build-windows with Debian's MinGW-w64
 # (cmake/MinGW.cmake), and builds the given targets, or the renderer, the standalone
-# program and the VST3 when none are given. Not part of CI yet.
+# program and the VST3 when none are given. The headless tests are configured too, built
+# only when named (scripts/test-windows.sh runs them under Wine).
 #
 # Debian's JUCE leaves out the codec and image libraries that it takes from the system on
 # Linux, and Debian has no MinGW builds of them. Their Debian source packages are fetched
@@ -21,7 +22,7 @@ install_packages() {
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev wine wine64
     cmake ninja-build ccache pkg-config dpkg-dev juce-modules-source
-    xvfb python3 # for scripts/test-windows.sh
+    xvfb imagemagick lame python3 # for scripts/test-windows.sh
   )
   local missing=() p
   for p in "${packages[@]}"; do
@@ -145,7 +146,7 @@ install_packages
 build_codecs
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DOSTRADA_WINDOWS_DEPS="$prefix"
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW.cmake" -DOSTRADA_WINDOWS_DEPS="$prefix" -DOSTRADA_BUILD_TESTS=ON
 if [ $# -gt 0 ]; then
   cmake --build "$out" --parallel "$jobs" --target "$@"
 else

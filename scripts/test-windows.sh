@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the Windows build (scripts/build-windows.sh) under Wine and compares it with the Linux
-# build: the renderer's help, version, errors, the kick of every factory preset and a
-# match; the VST3 plug-in in a host of our own; the standalone program's start and close.
-# Every program and plug-in may import Windows' own DLLs only. Run by hand; not part of CI.
+# build: the headless tests of the engine, presets, files, matching and plug-in layers; the
+# renderer's help, version, errors, the kick of every factory preset and a match from an MP3;
+# the VST3 plug-in in a host of our own (parameters, programs, a saved state, its kick); the
+# standalone program's start, editor, notice and close. Every program and plug-in may import
+# Windows' own DLLs only. A stage of scripts/test.sh; it builds what it needs itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,8 +17,12 @@ tolerance=2e-4
 
 vst3_module=Ostrada_artefacts/Release/VST3/Ostrada.vst3
 probe=tests/windows/ostrada_vst3_probe
+# The layers' test binaries that need no display. The editor's need a display and Linux
+# hooks, the deliverables' the Linux plug-in formats, the realtime test the Linux C library.
+unit_tests=(ostrada_engine_tests ostrada_presets_tests ostrada_files_tests ostrada_matching_tests ostrada_plugin_tests)
 scripts/build.sh ostrada-render Ostrada_VST3 ostrada_vst3_probe
-scripts/build-windows.sh ostrada-render Ostrada_Standalone Ostrada_VST3 ostrada_vst3_probe
+scripts/build-windows.sh ostrada-render Ostrada_Standalone Ostrada_VST3 ostrada_vst3_probe ostrada_close_window \
+  "${unit_tests[@]}"
 
 # Every program runs in an empty home, so that no preset of the user's plays a part, and
 # headless on Linux: without a display name JUCE there would try ":0", which may be anybody's.
@@ -65,6 +71,14 @@ for binary in "$render_exe" \
   [ -z "$others" ] || fail "${binary#"$out/"} imports $others"
 done
 
+echo "== The headless tests under Wine"
+# One binary at a time: each temporary home of theirs moves the documents folder of the
+# prefix's one user, in its registry. Each binary runs whole in one process (shuffled), and
+# its slow suites (whole kick matches) in another.
+tests_regex="^($(IFS='|'; echo "${unit_tests[*]}"))[.](AllInOneProcessShuffled|Slow)\$"
+ctest --test-dir "$out" --output-on-failure --no-tests=error -R "$tests_regex" ||
+  fail "the headless tests under Wine"
+
 echo "== The renderer under Wine"
 wine "$render_exe" --help > "$out/render-help.txt" || fail "--help exited with $?"
 "$linux_render" --help | diff -q - <(tr -d '\r' < "$out/render-help.txt") > /dev/null ||
@@ -108,12 +122,14 @@ wine "$render_exe" --all "$(winepath -w "$kicks/windows-all")" --bits 32f > /dev
 python3 tests/windows/compare_wavs.py "$kicks/linux-all" "$kicks/windows-all" "$tolerance" ||
   fail "the Windows renders of the factory presets differ from the Linux ones"
 
-echo "== A kick match, Windows against Linux"
-# A reference made from a preset with changed settings; both matches save a user preset in
-# the documents folder, and their distances must agree.
+echo "== A kick match from an MP3, Windows against Linux"
+# A reference made from a preset with changed settings, as an MP3, which the Windows build
+# reads with JUCE's own decoder; both matches save a user preset in the documents folder,
+# and their distances must agree.
 "$linux_render" --preset "$preset" --set drive=0.3 -o "$kicks/reference.wav" > /dev/null
-linux_match=$("$linux_render" --match "$kicks/reference.wav" --name "Wine Check")
-windows_match=$(wine "$render_exe" --match "$(winepath -w "$kicks/reference.wav")" --name "Wine Check" | tr -d '\r') ||
+lame --quiet -b 192 "$kicks/reference.wav" "$kicks/reference.mp3"
+linux_match=$("$linux_render" --match "$kicks/reference.mp3" --name "Wine Check")
+windows_match=$(wine "$render_exe" --match "$(winepath -w "$kicks/reference.mp3")" --name "Wine Check" | tr -d '\r') ||
   fail "--match exited with $?"
 echo "Linux: $linux_match"
 echo "Windows: $windows_match"
@@ -123,8 +139,8 @@ python3 -c 'import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(
   fail "the Windows match is not within 0.5 dB of the Linux one"
 [ -f "$documents/Ostrada/User Presets/Wine Check.xml" ] ||
   fail "the matched preset is not in Documents\\Ostrada\\User Presets"
-# The hosts below list the factory presets alone.
-rm -rf "$documents/Ostrada" "$XDG_DOCUMENTS_DIR/Ostrada"
+# The hosts below list that preset after the factory ones, each platform's from its own
+# documents folder.
 
 echo "== The VST3 plug-in in a host under Wine, against the Linux one"
 # JUCE 7's VST3 host opens a bundle's module itself only on Linux; on Windows it is given
@@ -133,7 +149,10 @@ DISPLAY=:-1 "$root/build/$probe" "$root/build/$vst3_module" "$kicks/linux-vst3.w
 if (cd "$kicks" && wine "$out/$probe.exe" "$(winepath -w "$out/$vst3_module/Contents/x86_64-win/Ostrada.vst3")" \
   windows-vst3.wav | tr -d '\r' > windows-vst3.txt); then
   diff "$kicks/linux-vst3.txt" "$kicks/windows-vst3.txt" || fail "the hosted plug-ins differ"
-  head -n 2 "$kicks/windows-vst3.txt" | tr '\n' ' ' && tail -n +5 "$kicks/windows-vst3.txt" | tr '\n' ' ' && echo
+  grep -v '^parameter ' "$kicks/windows-vst3.txt" | tr '\n' ' ' && echo
+  echo "$(grep -c '^parameter ' "$kicks/windows-vst3.txt") parameters, IDs and names as on Linux"
+  grep -qx "last program: Wine Check" "$kicks/windows-vst3.txt" ||
+    fail "the plug-in does not list the user preset in Documents\\Ostrada\\User Presets"
   echo -n "its kick, Windows against Linux: "
   python3 tests/windows/compare_wavs.py "$kicks/linux-vst3.wav" "$kicks/windows-vst3.wav" "$tolerance" ||
     fail "the Windows plug-in's kick differs from the Linux one's"
@@ -142,29 +161,40 @@ else
 fi
 
 echo "== The standalone program under Wine, on a virtual display"
-# No sound device exists here: the program must start anyway, say so, keep running, and
-# quit cleanly when its window is asked to close (taskkill without /f sends WM_CLOSE).
+# No sound device exists here: the program must start anyway, draw its editor, say so, keep
+# running, and quit cleanly when its window is closed (tests/windows/CloseWindow.cpp, as its
+# close button does). The screen is photographed while it runs.
 standalone_log=$out/wine-standalone.log
+screenshot=$out/wine-standalone.ppm
+rm -f "$screenshot"
 # A Wine server still running from the renderer has no display, and a program that joins it
 # would find no screen: wait until it has gone.
 wineserver -w
-if tests/run-with-xvfb.sh bash -c '
+if env -u DISPLAY tests/run-with-xvfb.sh bash -c '
   wine "$1" > "$2" 2>&1 &
   program=$!
   sleep 15
   kill -0 "$program" 2> /dev/null || { wait "$program"; echo "it stopped by itself (exit $?)"; exit 1; }
+  import -window root -depth 8 "$3"
   # Asked again every few seconds: on a busy machine the window may come up late.
   for i in $(seq 60); do
     kill -0 "$program" 2> /dev/null || break
-    [ $((i % 6)) -ne 1 ] || wine taskkill /im Ostrada.exe > /dev/null 2>&1 || true
+    [ $((i % 6)) -ne 1 ] || wine "$4" Ostrada > /dev/null 2>&1 || true
     sleep 0.5
   done
   if kill -0 "$program" 2> /dev/null; then echo "it did not quit when closed"; wineserver -k; exit 1; fi
   wait "$program" || { echo "it quit with exit $?"; exit 1; }
   wineserver -w' _ \
-  "$out/Ostrada_artefacts/Release/Standalone/Ostrada.exe" "$standalone_log"; then
+  "$out/Ostrada_artefacts/Release/Standalone/Ostrada.exe" "$standalone_log" "$screenshot" \
+  "$out/tests/windows/ostrada_close_window.exe"; then
   grep -q "No audio device is open" "$standalone_log" || fail "the standalone did not show the no-device notice"
-  echo "started, showed the no-device notice and quit when closed"
+  # The editor's lit screen (palette::screenLight) and its plate (palette::plate), exactly:
+  # drawn by the Windows build's own renderer, as on Linux.
+  echo -n "the lit screen: "
+  python3 tests/windows/count_colour.py "$screenshot" 00f5c8 20000 || fail "no lit screen on the standalone's editor"
+  echo -n "the plate: "
+  python3 tests/windows/count_colour.py "$screenshot" 1d1d1b 50000 || fail "no plate on the standalone's editor"
+  echo "started, drew its editor, showed the no-device notice and quit when closed"
 else
   fail "the standalone program (see $standalone_log)"
 fi

@@ -3,11 +3,12 @@
 #   0. the code's format, first, so that a slip fails in seconds rather than after the build;
 #   1. the release build: every test on its own, and each test binary whole in a shuffled order;
 #   2. the Debian package, installed on this machine, used from there and removed;
-#   3. the tests labelled `threads` (those in a tests/<layer>/threads folder) under
+#   3. the Windows build, cross-built with MinGW-w64 and run under Wine against the Linux one;
+#   4. the tests labelled `threads` (those in a tests/<layer>/threads folder) under
 #      ThreadSanitizer;
-#   4. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer with JUCE's
+#   5. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer with JUCE's
 #      assertions and leak detector on, then each fuzzer for a minute.
-# Stages 3 and 4 each build in a folder of their own.
+# Stages 3, 4 and 5 each build in a folder of their own.
 #
 #   scripts/test.sh --quick   stage 1 only, for the edit-compile-test loop
 set -euo pipefail
@@ -32,6 +33,9 @@ fi
 
 echo "== The Debian package: installed, used and removed"
 scripts/test-install.sh
+
+echo "== Windows: the cross-built instrument under Wine, against the Linux build"
+scripts/test-windows.sh
 
 echo "== ThreadSanitizer: the tests that run threads against each other"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRADA_SANITIZE=thread \

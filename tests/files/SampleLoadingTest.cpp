@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace samplefiles;
 
@@ -31,6 +32,8 @@ TEST_F (SampleLoading, EveryFormatLoadsAsANormalisedMonoKick)
 {
     for (const char* name : { "kick.wav", "kick.aiff", "kick.flac", "kick.ogg", "kick.mp3" })
     {
+        if (juce::String (name).endsWith (".mp3") && ! canWriteMp3)
+            continue;
         SCOPED_TRACE (name);
         const auto file = temp.file (name);
         ASSERT_TRUE (write (file, 44100.0, 2, 22050, decayingSine (60.0, 44100.0)));
@@ -164,11 +167,24 @@ TEST_F (SampleLoading, UnusableFilesAreRefused)
     const auto sevenFrames = temp.file ("seven-frames.wav");
     sevenFrames.replaceWithData (wavBytes (44100, 1, 4000, 14).getData(), 44 + 14);
 
+    std::vector<juce::File> files { temp.file ("missing.wav"),
+                                    text,
+                                    tiny,
+                                    truncated,
+                                    zeroRate,
+                                    absurdRate,
+                                    noChannels,
+                                    headerOnly,
+                                    sevenFrames,
+                                    temp.folder };
+#if ! JUCE_WINDOWS
+    // Windows file systems have no named pipes.
     const auto fifo = temp.file ("pipe.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    files.push_back (fifo);
+#endif
 
-    for (const auto& file : { temp.file ("missing.wav"), text, tiny, truncated, zeroRate, absurdRate, noChannels,
-                              headerOnly, sevenFrames, temp.folder, fifo })
+    for (const auto& file : files)
         EXPECT_EQ (load (file), nullptr) << file.getFileName();
 }
 
@@ -229,6 +245,8 @@ TEST_F (SampleLoading, DamagedFilesLoadCleanlyOrNotAtAll)
     juce::Random random (7);
     for (const juce::String extension : { ".wav", ".aiff", ".flac", ".ogg", ".mp3" })
     {
+        if (extension == ".mp3" && ! canWriteMp3)
+            continue;
         const auto good = temp.file ("good" + extension);
         ASSERT_TRUE (write (good, 44100.0, 2, 22050, decayingSine (60.0, 44100.0)));
         juce::MemoryBlock bytes;

@@ -8,7 +8,10 @@
 
 #include <csignal>
 #include <map>
+
+#if ! JUCE_WINDOWS
 #include <sys/resource.h>
+#endif
 
 using namespace kicktest;
 using namespace samplefiles;
@@ -242,7 +245,9 @@ TEST_F (KickExport, FailsWithoutLeavingAFileWhenItCannotWrite)
     EXPECT_FALSE (h.processor.exportKick (folder));
     EXPECT_TRUE (folder.isDirectory());
 
-    // A disk that fills up part way: the size limit stands in for it.
+    // A disk that fills up part way: the size limit stands in for it. Windows gives a process
+    // no such limit.
+#if ! JUCE_WINDOWS
     const auto truncated = temp.file ("full disk.wav");
     rlimit previous {};
     ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
@@ -256,6 +261,7 @@ TEST_F (KickExport, FailsWithoutLeavingAFileWhenItCannotWrite)
 
     EXPECT_FALSE (written);
     EXPECT_FALSE (truncated.exists());
+#endif
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <vector>
 
 using namespace kicktest;
 using namespace samplefiles;
@@ -69,9 +70,14 @@ TEST_F (SampleLayers, FailedLoadsChangeNothing)
     ASSERT_TRUE (kickFile.loadFileAsData (kickBytes));
     const auto cut = temp.file ("cut.wav"); // inside its header
     cut.replaceWithData (kickBytes.getData(), 20);
+    std::vector<juce::File> badFiles { junk, cut, temp.file ("missing.flac"), temp.folder };
+#if ! JUCE_WINDOWS
+    // Windows file systems have no named pipes.
     const auto fifo = temp.file ("pipe.flac");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    for (const auto& bad : { junk, cut, fifo, temp.file ("missing.flac"), temp.folder })
+    badFiles.push_back (fifo);
+#endif
+    for (const auto& bad : badFiles)
     {
         EXPECT_FALSE (layers.loadKickSample (bad));
         EXPECT_FALSE (layers.loadCustomTop (bad));

@@ -79,6 +79,9 @@ TEST_F (UserPresets, WithoutAFolderOnlyTheFactoryPresetsAreListed)
 
 TEST_F (UserPresets, FolderLiesInTheDocumentsFolderOfTheUserDirsFile)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows names the documents folder in the registry; it has no user-dirs file";
+#endif
     const auto documents = home.home.getChildFile ("Dokumente");
     documents.createDirectory();
     home.home.getChildFile (".config/user-dirs.dirs").create();
@@ -400,8 +403,10 @@ TEST_F (UserPresets, HarmfulFilesAreSkipped)
     writePresetFile ("device.xml", "<!DOCTYPE OSTK SYSTEM \"/dev/zero\"><OSTK name=\"&z;\"/>");
     writePresetFile ("instruction.xml", "<OSTK name=\"Instruction\"><?x?>text</OSTK>");
     writePresetFile ("huge.xml", "<OSTK name=\"Huge\" note=\"" + juce::String::repeatedString ("x", 4 << 20) + "\"/>");
+#if ! JUCE_WINDOWS // Windows file systems have no named pipes.
     const auto fifo = presetFile ("pipe.xml");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+#endif
 
     KickProcessor processor;
     EXPECT_EQ (userPresetNames (processor), std::vector<juce::String> { "Fine" });
@@ -413,7 +418,9 @@ TEST_F (UserPresets, AFolderThatCannotBeReadListsOnlyTheFactoryPresets)
     writePresetFile ("Hidden.xml", "<OSTK name=\"Hidden\"/>");
     const auto folder = home.presetFolder();
 
-    // Permissions do not bind the superuser, who runs the build server.
+    // Permissions do not bind the superuser, who runs the build server. Windows has no such
+    // mode bits: chmod sets only the read-only flag, which does not stop reading.
+#if ! JUCE_WINDOWS
     if (geteuid() != 0)
     {
         ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0), 0);
@@ -424,6 +431,7 @@ TEST_F (UserPresets, AFolderThatCannotBeReadListsOnlyTheFactoryPresets)
         }
         chmod (folder.getFullPathName().toRawUTF8(), 0700);
     }
+#endif
 
     // A file where the folder should be.
     folder.deleteRecursively();

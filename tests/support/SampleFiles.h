@@ -39,6 +39,15 @@ inline juce::AudioBuffer<float> makeAudio (int channels, int frames, const Gener
     return audio;
 }
 
+// MP3s are made by the lame encoder, which Debian builds for Linux alone. Under Wine a Windows
+// program can start the Linux one but never learns that it has finished, so the Windows tests
+// leave MP3 out (scripts/test-windows.sh has the Windows renderer read one instead).
+#if JUCE_WINDOWS
+constexpr bool canWriteMp3 = false;
+#else
+constexpr bool canWriteMp3 = true;
+#endif
+
 // Writes WAV, AIFF, FLAC or Ogg Vorbis by extension; MP3 through the lame encoder.
 inline bool write (const juce::File& file, double rate, int channels, int frames, const Generator& generator,
                    int bits = 24)

@@ -2,14 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
+#if JUCE_WINDOWS
+#include "RedirectedDocumentsFolder.h"
+#endif
+
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 // Points HOME and the XDG folders at a fresh temporary folder for its lifetime, so that the
 // user preset folder (in the documents folder) is read and written there and never in the
-// real user's documents. Create it before the processor under test.
+// real user's documents (on Windows, through the registry). Create it before the processor
+// under test.
 class TemporaryHome
 {
 public:
@@ -19,6 +25,9 @@ public:
         set ("HOME", home);
         set ("XDG_CONFIG_HOME", home.getChildFile (".config"));
         set ("XDG_DOCUMENTS_DIR", documents());
+#if JUCE_WINDOWS
+        redirectedDocuments = std::make_unique<RedirectedDocumentsFolder> (documents());
+#endif
     }
 
     ~TemporaryHome()
@@ -28,8 +37,14 @@ public:
         home.deleteRecursively();
     }
 
-    juce::File documents() const { return home.getChildFile ("Documents"); }
-    juce::File presetFolder() const { return documents().getChildFile ("Ostrada").getChildFile ("User Presets"); }
+    juce::File documents() const
+    {
+        return home.getChildFile ("Documents");
+    }
+    juce::File presetFolder() const
+    {
+        return documents().getChildFile ("Ostrada").getChildFile ("User Presets");
+    }
 
     const juce::File home;
 
@@ -68,6 +83,9 @@ private:
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+#if JUCE_WINDOWS
+    std::unique_ptr<RedirectedDocumentsFolder> redirectedDocuments;
+#endif
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
