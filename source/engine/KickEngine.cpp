@@ -56,7 +56,7 @@ void KickEngine::trigger (int note, float velocity)
     voice.topPos = 0.0;
     voice.note = note;
     voice.gain = velocityGain (velocity, params[ParamIndex::velsens]);
-    voice.pitchRatio = params.isOn (ParamIndex::keytrack) ? keyTrackRatio (note) : 1.0f;
+    voice.pitchRatio = pitchRatioFor (params, note);
 
     triggerCount.fetch_add (1);
 }

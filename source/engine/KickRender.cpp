@@ -47,11 +47,9 @@ int trimmedLength (const RenderedKick& kick)
 float rootFrequency (const Source& source) noexcept
 {
     // A note other than the root transposes the kick when its pitch follows the key.
-    const float ratio = source.params.isOn (ParamIndex::keytrack) ? keyTrackRatio (source.note) : 1.0f;
-    constexpr auto& endRange = parameterTable[ParamIndex::fend];
-    return source.kickSample != nullptr
-               ? source.kickSample->pitchHz * ratio
-               : transposedPitch (source.params[ParamIndex::fend], ratio, endRange.start, endRange.end);
+    const float ratio = pitchRatioFor (source.params, source.note);
+    return source.kickSample != nullptr ? source.kickSample->pitchHz * ratio
+                                        : transposedPitch (source.params[ParamIndex::fend], ratio, ParamIndex::fend);
 }
 
 } // namespace kickrender

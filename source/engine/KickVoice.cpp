@@ -14,12 +14,9 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr int maxSpan = 64;
-// The pitch scale spans the start frequency's range. A transposed kick keeps its start and
-// end pitches inside their rows' ranges.
-constexpr auto& startRange = parameterTable[ParamIndex::fstart];
-constexpr auto& endRange = parameterTable[ParamIndex::fend];
-constexpr float lowestPitch = startRange.start;
-constexpr float highestPitch = startRange.end;
+// The pitch scale spans the start frequency's range.
+constexpr float lowestPitch = parameterTable[ParamIndex::fstart].start;
+constexpr float highestPitch = parameterTable[ParamIndex::fstart].end;
 const float lnPitchSpan = std::log (highestPitch / lowestPitch);
 
 inline float curveExponent (const KickParams& p) noexcept
@@ -194,7 +191,7 @@ int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noe
     const auto& p = c.params;
     const float root =
         (c.kickSample != nullptr && c.kickSample->subHz > 0.0f) ? c.kickSample->subHz : p[ParamIndex::fend];
-    const float hz = transposedPitch (root, v.pitchRatio, endRange.start, endRange.end);
+    const float hz = transposedPitch (root, v.pitchRatio, ParamIndex::fend);
 
     double times[maxSpan + 1], phases[maxSpan];
     float freq[maxSpan], centred[maxSpan], decay[maxSpan];
@@ -390,8 +387,8 @@ BodyShape::BodyShape (const KickParams& p, float pitchRatio) noexcept
       hold (p[ParamIndex::tsweep] * 0.001 + p[ParamIndex::tend] * 0.001),
       invDecay (1.0 / std::max (static_cast<double> (p[ParamIndex::tdecay] * 0.001f), 0.001)),
       invCurve (curveExponent (p)),
-      fstart (transposedPitch (p[ParamIndex::fstart], pitchRatio, startRange.start, startRange.end)),
-      fend (transposedPitch (p[ParamIndex::fend], pitchRatio, endRange.start, endRange.end)),
+      fstart (transposedPitch (p[ParamIndex::fstart], pitchRatio, ParamIndex::fstart)),
+      fend (transposedPitch (p[ParamIndex::fend], pitchRatio, ParamIndex::fend)),
       normStart (pitchToNorm (fstart)),
       normEnd (pitchToNorm (fend)),
       normShift (std::log (pitchRatio) / lnPitchSpan)

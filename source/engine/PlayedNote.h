@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "EqualsExactly.h"
+#include "KickParams.h"
 
 // How the note that starts a kick changes it: its velocity sets the level, its key the pitch.
 // Note 36 at full velocity plays the sound as it is set.
@@ -26,8 +27,16 @@ inline float keyTrackRatio (int note) noexcept
     return std::exp2 (static_cast<float> (note - keyTrackRootNote) / 12.0f);
 }
 
-// A pitch transposed by `ratio` and kept inside [lowest, highest]; untouched at ratio 1.
-inline float transposedPitch (float hz, float ratio, float lowest, float highest) noexcept
+// The frequency ratio a note plays a sound at: its key's when the sound follows the key.
+inline float pitchRatioFor (const KickParams& params, int note) noexcept
 {
-    return equalsExactly (ratio, 1.0f) ? hz : std::clamp (hz * ratio, lowest, highest);
+    return params.isOn (ParamIndex::keytrack) ? keyTrackRatio (note) : 1.0f;
+}
+
+// A pitch transposed by `ratio` and kept inside the range of the row `index` (the start or
+// the end pitch, which the sub follows); untouched at ratio 1.
+inline float transposedPitch (float hz, float ratio, int index) noexcept
+{
+    const auto& row = parameterInfo (index);
+    return equalsExactly (ratio, 1.0f) ? hz : std::clamp (hz * ratio, row.start, row.end);
 }
