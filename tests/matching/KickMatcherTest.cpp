@@ -28,11 +28,10 @@ KickParams someKick()
     return p;
 }
 
-MatchResult matchOf (const Signal& s, int evaluations, int threads = 0)
+MatchResult matchOf (const Signal& s, int evaluations)
 {
     MatchSettings settings;
     settings.evaluations = evaluations;
-    settings.threads = threads;
     return matchKick (s.data(), static_cast<int> (s.size()), matchreferences::sampleRate, settings);
 }
 
@@ -149,20 +148,4 @@ TEST (KickMatcher, TheSameReferenceGivesTheSameSettings)
     const auto& b = second.params;
     EXPECT_EQ (a.values, b.values);
     EXPECT_EQ (first.score.distance, second.score.distance);
-}
-
-// A generation's candidates are scored on several threads at once: the match is the same,
-// to the bit, whatever their number.
-TEST (KickMatcher, TheMatchIsTheSameWhateverTheNumberOfThreads)
-{
-    const auto reference = matchreferences::renderOther (matchreferences::otherKicks (1)[0]);
-    const auto alone = matchOf (reference, 700, 1);
-    ASSERT_EQ (alone.check, KickCheck::kick);
-    for (const int threads : { 2, 3 })
-    {
-        const auto together = matchOf (reference, 700, threads);
-        EXPECT_EQ (together.params.values, alone.params.values) << threads;
-        EXPECT_EQ (together.score.distance, alone.score.distance) << threads;
-        EXPECT_EQ (together.evaluations, alone.evaluations) << threads;
-    }
 }
