@@ -44,6 +44,9 @@ kickmatch::MatchSettings settingsFromEnvironment()
     kickmatch::MatchSettings settings;
     if (const char* budget = std::getenv ("OSTRADA_MATCH_EVALUATIONS"))
         settings.evaluations = std::atoi (budget);
+    // Threads that score candidates; every core unless given.
+    if (const char* threads = std::getenv ("OSTRADA_MATCH_THREADS"))
+        settings.threads = std::atoi (threads);
     return settings;
 }
 

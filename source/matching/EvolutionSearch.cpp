@@ -130,7 +130,7 @@ void EvolutionSearch::recentre (const SearchStep& better)
     distortion = better.point.distortion;
 }
 
-void EvolutionSearch::run (const Evaluate& evaluate, int evaluations, juce::Random& random)
+void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::Random& random)
 {
     struct Sample
     {
@@ -138,6 +138,8 @@ void EvolutionSearch::run (const Evaluate& evaluate, int evaluations, juce::Rand
         double total = 0.0;
     };
     std::vector<Sample> samples (static_cast<size_t> (lambda));
+    std::vector<FitPoint> points (samples.size());
+    std::vector<Score> scores (samples.size());
     const auto mu = weights.size();
 
     for (int spent = 0; spent + lambda <= evaluations && ! converged(); spent += lambda)
@@ -155,14 +157,21 @@ void EvolutionSearch::run (const Evaluate& evaluate, int evaluations, juce::Rand
                 sample.x[i] = mirrorIntoUnit (mean[i] + sigma * step);
                 sample.y[i] = (sample.x[i] - mean[i]) / sigma;
             }
+        }
 
-            FitPoint point;
-            point.unit = sample.x;
-            point.distortion = distortion;
-            const auto score = evaluate (point);
-            sample.total = score.total();
-            if (sample.total < best.score.total())
-                best = { point, score };
+        // The whole generation is drawn before any of it is scored, so scoring it at once
+        // gives the search the same result as scoring it one by one.
+        for (size_t k = 0; k < samples.size(); ++k)
+        {
+            points[k].unit = samples[k].x;
+            points[k].distortion = distortion;
+        }
+        evaluate (points, scores);
+        for (size_t k = 0; k < samples.size(); ++k)
+        {
+            samples[k].total = scores[k].total();
+            if (samples[k].total < best.score.total())
+                best = { points[k], scores[k] };
         }
         ++generation;
 

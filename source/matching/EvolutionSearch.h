@@ -29,14 +29,15 @@ public:
     using Vector = std::array<double, numFitDimensions>;
     using Matrix = std::array<Vector, numFitDimensions>;
     using Steps = Vector;
-    using Evaluate = std::function<Score (const FitPoint&)>;
+    // Scores a generation's candidates, scores[i] for points[i]; it may score them all at once.
+    using EvaluateAll = std::function<void (const std::vector<FitPoint>& points, std::vector<Score>& scores)>;
 
     // The first steps are `steps` (on the unit scale of each dimension) times `stepScale`.
     EvolutionSearch (const SearchStep& start, const Steps& steps, double stepScale);
 
     // Runs whole generations while they fit into `evaluations` candidates, or until the
     // steps have shrunk to nothing.
-    void run (const Evaluate& evaluate, int evaluations, juce::Random& random);
+    void run (const EvaluateAll& evaluate, int evaluations, juce::Random& random);
 
     // Carries on from a point found by other means when it beats the best so far, keeping
     // what the search has learnt about the directions.

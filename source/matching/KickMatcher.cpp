@@ -2,11 +2,13 @@
 
 #include "EvolutionSearch.h"
 #include "InitialGuess.h"
+#include "ParallelScorer.h"
 #include "Resampling.h"
 #include "SearchMoves.h"
 #include "engine/EqualsExactly.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace kickmatch
@@ -53,8 +55,13 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     MatchObjective objective (analyser.analyse (samples, count));
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
-    const auto evaluate = [&objective] (const FitPoint& point) { return objective.evaluate (point); };
-    const auto left = [&] { return settings.evaluations - objective.getEvaluations(); };
+    const int threads =
+        settings.threads > 0 ? settings.threads : static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
+    ParallelScorer scorer (objective.getReference(), threads);
+    const auto evaluate = [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
+    { scorer.score (points, scores); };
+    const auto spent = [&] { return objective.getEvaluations() + scorer.getEvaluations(); };
+    const auto left = [&] { return settings.evaluations - spent(); };
     const auto share = [&] (double fraction) { return static_cast<int> (fraction * settings.evaluations); };
     const auto runFor = [&] (EvolutionSearch& search, int wanted)
     { search.run (evaluate, std::min (wanted, left() - movesReserve), random); };
@@ -95,7 +102,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     const auto& best = search.getBest();
     result.params = paramsFor (best.point);
     result.score = best.score;
-    result.evaluations = objective.getEvaluations();
+    result.evaluations = spent();
     return result;
 }
 } // namespace kickmatch

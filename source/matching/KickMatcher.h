@@ -14,6 +14,9 @@ struct MatchSettings
     // Candidates the search may render; the moves before the search itself take about 500.
     int evaluations = 5000;
     uint32_t seed = 0x6b69636b;
+    // Threads that score candidates at once; 0 uses every core. The match is the same
+    // whatever the number.
+    int threads = 0;
 };
 
 struct MatchResult

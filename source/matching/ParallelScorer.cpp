@@ -1,0 +1,42 @@
+#include "ParallelScorer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace kickmatch
+{
+ParallelScorer::ParallelScorer (const KickSound& reference, int threads)
+{
+    for (int i = 0; i < std::max (threads, 1); ++i)
+        objectives.push_back (std::make_unique<MatchObjective> (reference));
+}
+
+void ParallelScorer::score (const std::vector<FitPoint>& points, std::vector<Score>& scores)
+{
+    scores.resize (points.size());
+    std::atomic<size_t> next { 0 };
+    const auto work = [&points, &scores, &next] (MatchObjective& objective)
+    {
+        for (size_t i = next++; i < points.size(); i = next++)
+            scores[i] = objective.evaluate (points[i]);
+    };
+
+    // A generation is a dozen candidates of a few milliseconds each: threads started for it
+    // cost little beside them, and none is left waiting between generations.
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < objectives.size() && t < points.size(); ++t)
+        helpers.emplace_back (work, std::ref (*objectives[t]));
+    work (*objectives.front());
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+int ParallelScorer::getEvaluations() const noexcept
+{
+    int total = 0;
+    for (const auto& objective : objectives)
+        total += objective->getEvaluations();
+    return total;
+}
+} // namespace kickmatch

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "MatchObjective.h"
+
+namespace kickmatch
+{
+// Scores many candidates at once on several threads. Each thread has an objective of its own
+// (a candidate kick renders into buffers of its own), and every score lands in its
+// candidate's place, so the result is the same whatever the number of threads.
+class ParallelScorer
+{
+public:
+    // `threads` of at least 1.
+    ParallelScorer (const KickSound& reference, int threads);
+
+    // scores[i] for points[i].
+    void score (const std::vector<FitPoint>& points, std::vector<Score>& scores);
+
+    int getEvaluations() const noexcept;
+
+private:
+    std::vector<std::unique_ptr<MatchObjective>> objectives;
+};
+} // namespace kickmatch
