@@ -16,6 +16,9 @@ struct MatchSettings
     uint32_t seed = 0x6b69636b;
 };
 
+// A match further than this from its reference is only a rough likeness of it.
+inline constexpr float roughMatchDb = 10.0f;
+
 struct MatchResult
 {
     KickCheck check = KickCheck::kick; // anything else: no kick to match, nothing else is set
