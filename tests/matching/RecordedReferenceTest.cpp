@@ -1,26 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "MatchReferenceKicks.h"
+#include "RecordedReferences.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickMatcher.h"
 
 #include <cmath>
-#include <functional>
 
 // References as recordings bring them: a DC offset or hiss around the kick, and sounds that
 // are no kick at all.
 namespace
 {
 using namespace kickmatch;
-using Signal = matchreferences::Signal;
+using namespace matchreferences;
 
-constexpr double rate = matchreferences::sampleRate;
-constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
 constexpr int leadIn = 22050; // half a second before the hit
 
 Signal otherKick()
 {
-    return matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
+    return renderOther (otherKicks (10)[3]);
 }
 
 Signal afterLeadIn (const Signal& kick)
@@ -30,55 +27,9 @@ Signal afterLeadIn (const Signal& kick)
     return s;
 }
 
-// White noise `db` below the kick's peak (RMS against peak), over the whole file.
-Signal withHiss (Signal s, float db)
-{
-    juce::Random random (7);
-    const float amplitude = 0.95f * std::pow (10.0f, db / 20.0f) * std::sqrt (3.0f);
-    for (auto& sample : s)
-        sample += amplitude * (random.nextFloat() * 2.0f - 1.0f);
-    return s;
-}
-
-Signal shifted (Signal s, float dc)
-{
-    for (auto& sample : s)
-        sample += dc;
-    return s;
-}
-
-// Noise through `filter`, its level shaped by `envelope` (of seconds).
-Signal noiseBurst (double seconds, const std::function<float (double)>& envelope, bool highOnly)
-{
-    juce::Random random (3);
-    Signal s (static_cast<size_t> (seconds * rate));
-    float previous = 0.0f;
-    for (size_t n = 0; n < s.size(); ++n)
-    {
-        const float white = random.nextFloat() * 2.0f - 1.0f;
-        // A hi-hat: differences of differences of noise, a 12 dB/octave rise that leaves next
-        // to nothing below 2 kHz.
-        const float value = highOnly ? white - previous : white;
-        previous = white;
-        s[n] = 0.9f * value * envelope (static_cast<double> (n) / rate);
-    }
-    if (highOnly)
-        for (size_t n = s.size() - 1; n > 0; --n)
-            s[n] -= s[n - 1];
-    return s;
-}
-
-Signal tone (double hz, double seconds)
-{
-    Signal s (static_cast<size_t> (seconds * rate));
-    for (size_t n = 0; n < s.size(); ++n)
-        s[n] = 0.8f * static_cast<float> (std::sin (twoPi * hz * static_cast<double> (n) / rate));
-    return s;
-}
-
 KickCheck checkOf (const Signal& s)
 {
-    return checkKick (s.data(), static_cast<int> (s.size()), rate);
+    return checkKick (s.data(), static_cast<int> (s.size()), sampleRate);
 }
 } // namespace
 
@@ -118,17 +69,14 @@ TEST (RecordedReference, TheKickIsFoundPastAnOffsetAndHiss)
 
 TEST (RecordedReference, EveryReferenceKickIsAKick)
 {
-    for (const auto& params : matchreferences::ownSettings (20))
-        EXPECT_EQ (checkOf (matchreferences::renderOwn (params)), KickCheck::kick);
-    for (const auto& other : matchreferences::otherKicks (10))
-        EXPECT_EQ (checkOf (matchreferences::renderOther (other)), KickCheck::kick);
+    for (const auto& params : ownSettings (20))
+        EXPECT_EQ (checkOf (renderOwn (params)), KickCheck::kick);
+    for (const auto& other : otherKicks (10))
+        EXPECT_EQ (checkOf (renderOther (other)), KickCheck::kick);
 }
 
 TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)
 {
-    const auto decaying = [] (double ms)
-    { return [ms] (double t) { return static_cast<float> (std::exp (-t * 1000.0 / ms)); }; };
-    const auto flat = [] (double) { return 1.0f; };
     struct Case
     {
         const char* name;
@@ -138,9 +86,9 @@ TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)
     const Case cases[] {
         { "a second of 440 Hz", tone (440.0, 1.0), KickCheck::steadyTone },
         { "a second of 60 Hz", tone (60.0, 1.0), KickCheck::steadyTone },
-        { "a hi-hat", noiseBurst (0.3, decaying (40.0), true), KickCheck::noLowEnd },
-        { "an open hi-hat", noiseBurst (0.8, decaying (200.0), true), KickCheck::noLowEnd },
-        { "a flat burst of noise", noiseBurst (0.5, flat, false), KickCheck::noDecay },
+        { "a hi-hat", hiHat (0.3, 40.0), KickCheck::noLowEnd },
+        { "an open hi-hat", hiHat (0.8, 200.0), KickCheck::noLowEnd },
+        { "a flat burst of noise", noiseBurst (0.5), KickCheck::noDecay },
     };
     for (const auto& c : cases)
     {
@@ -148,7 +96,7 @@ TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)
         EXPECT_EQ (checkOf (c.signal), c.check);
         MatchSettings settings;
         settings.evaluations = 100;
-        const auto match = matchKick (c.signal.data(), static_cast<int> (c.signal.size()), rate, settings);
+        const auto match = matchKick (c.signal.data(), static_cast<int> (c.signal.size()), sampleRate, settings);
         EXPECT_EQ (match.check, c.check);
         EXPECT_EQ (match.evaluations, 0);
     }
@@ -161,8 +109,8 @@ TEST (RecordedReference, AnOffsetChangesNothingInTheMatch)
     const auto offset = shifted (kick, 0.05f);
     MatchSettings settings;
     settings.evaluations = 600;
-    const auto clean = matchKick (kick.data(), static_cast<int> (kick.size()), rate, settings);
-    const auto resting = matchKick (offset.data(), static_cast<int> (offset.size()), rate, settings);
+    const auto clean = matchKick (kick.data(), static_cast<int> (kick.size()), sampleRate, settings);
+    const auto resting = matchKick (offset.data(), static_cast<int> (offset.size()), sampleRate, settings);
     ASSERT_EQ (resting.check, KickCheck::kick);
     EXPECT_NEAR (resting.score.distance, clean.score.distance, 0.2f);
 }
