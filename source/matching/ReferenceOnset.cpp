@@ -88,13 +88,13 @@ ReferenceOnset findReferenceOnset (const float* samples, int count) noexcept
     const float peak = peakAbout (samples, count, lead.mean);
     if (peak < silencePeak)
         return {};
-    const float threshold = std::max (onsetFraction * peak, floorMargin * lead.spread);
+    // Under loud hiss the hit is at least where the kick reaches half its peak.
+    const float threshold =
+        std::min (std::max (onsetFraction * peak, floorMargin * lead.spread), hitFraction * peak);
 
     ReferenceOnset onset { 0, lead.mean };
-    while (onset.frame < count && std::abs (samples[onset.frame] - lead.mean) < threshold)
+    while (std::abs (samples[onset.frame] - lead.mean) < threshold)
         ++onset.frame;
-    if (onset.frame == count)
-        onset.frame = 0;
     return onset;
 }
 } // namespace kickmatch

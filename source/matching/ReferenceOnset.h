@@ -17,6 +17,6 @@ struct ReferenceOnset
 
 // The DC is the mean of the quietest 5 ms before the hit, and the noise floor its spread
 // there. The onset is the first frame that stands out from both: well above the floor and
-// a fiftieth of the peak. When nothing does, the noise is the onset (frame 0).
+// a fiftieth of the peak, or at least halfway to the peak.
 ReferenceOnset findReferenceOnset (const float* samples, int count) noexcept;
 } // namespace kickmatch
