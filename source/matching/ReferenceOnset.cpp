@@ -89,8 +89,7 @@ ReferenceOnset findReferenceOnset (const float* samples, int count) noexcept
     if (peak < silencePeak)
         return {};
     // Under loud hiss the hit is at least where the kick reaches half its peak.
-    const float threshold =
-        std::min (std::max (onsetFraction * peak, floorMargin * lead.spread), hitFraction * peak);
+    const float threshold = std::min (std::max (onsetFraction * peak, floorMargin * lead.spread), hitFraction * peak);
 
     ReferenceOnset onset { 0, lead.mean };
     while (std::abs (samples[onset.frame] - lead.mean) < threshold)

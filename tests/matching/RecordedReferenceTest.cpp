@@ -51,6 +51,7 @@ TEST (RecordedReference, TheKickIsFoundPastAnOffsetAndHiss)
         { "resting 5 % below zero, no lead-in", shifted (kick, -0.05f), 0, 0 },
         { "hiss 30 dB down", withHiss (late, -30.0f), leadIn, 40 },
         { "hiss 30 dB down and an offset", shifted (withHiss (late, -30.0f), 0.04f), leadIn, 40 },
+        { "hiss 20 dB down", withHiss (late, -20.0f), leadIn, 100 },
     };
     for (const auto& c : cases)
     {
