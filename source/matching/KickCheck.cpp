@@ -14,7 +14,7 @@ namespace
 constexpr int onsetHops = 2;           // 20 ms
 constexpr float onsetReachDb = -20.0f; // below the loudest hop
 
-// A kick has fallen 3 dB well within 300 ms; a long, clipped 808 may hold its level that
+// A kick has fallen 3 dB well within 300 ms; a long kick clipped hard may hold its level that
 // long, but then its pitch falls.
 constexpr float heldWithinDb = -3.0f;
 constexpr int heldHopsAtMost = 29;
