@@ -6,14 +6,6 @@
 
 namespace kickmatch
 {
-namespace
-{
-constexpr float silencePeak = 1.0e-6f;
-constexpr float onsetFraction = 0.02f;
-constexpr int onsetHops = 2;           // 20 ms
-constexpr float onsetReachDb = -20.0f; // below the loudest hop
-
-// Mean-square level of consecutive 10 ms hops in dB, for `hops` hops from samples[0].
 std::vector<float> hopPowerDb (const float* samples, int count, double sampleRate, int hops)
 {
     std::vector<float> db (static_cast<size_t> (hops));
@@ -27,35 +19,6 @@ std::vector<float> hopPowerDb (const float* samples, int count, double sampleRat
         db[static_cast<size_t> (h)] = static_cast<float> (10.0 * std::log10 (sum / std::max (to - from, 1) + 1.0e-30));
     }
     return db;
-}
-} // namespace
-
-int findOnset (const float* samples, int count) noexcept
-{
-    float peak = 0.0f;
-    for (int n = 0; n < count; ++n)
-        peak = std::max (peak, std::abs (samples[n]));
-    if (peak < silencePeak)
-        return -1;
-
-    int onset = 0;
-    while (std::abs (samples[onset]) < onsetFraction * peak)
-        ++onset;
-    return onset;
-}
-
-KickCheck checkKick (const float* samples, int count, double sampleRate)
-{
-    const int onset = findOnset (samples, count);
-    if (onset < 0)
-        return KickCheck::silent;
-
-    const int length = count - onset;
-    const int hops = static_cast<int> (std::ceil (length / (hopSeconds * sampleRate)));
-    const auto db = hopPowerDb (samples + onset, length, sampleRate, hops);
-    const float loudest = *std::max_element (db.begin(), db.end());
-    const float start = *std::max_element (db.begin(), db.begin() + std::min (onsetHops, hops));
-    return start >= loudest + onsetReachDb ? KickCheck::kick : KickCheck::noClearOnset;
 }
 
 HopSet audibleHops (const KickSound& sound, float gateDb) noexcept

@@ -1,27 +1,18 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "BandLevels.h"
+#include "KickCheck.h"
 #include "PitchTrack.h"
+#include "ReferenceOnset.h"
 
 // What the matcher reads from a kick, the reference and every candidate alike.
 namespace kickmatch
 {
-// The first frame whose magnitude reaches a fiftieth of the kick's peak; -1 when the peak
-// is below -120 dB, which is silence.
-int findOnset (const float* samples, int count) noexcept;
-
-enum class KickCheck
-{
-    kick,
-    silent,
-    noClearOnset
-};
-
-// A kick starts at once: within 20 ms of its onset it comes within 20 dB of its loudest
-// 10 ms. A slow swell, or a quiet lead-in before the real hit, has no clear onset.
-KickCheck checkKick (const float* samples, int count, double sampleRate);
+// Mean-square level of consecutive 10 ms hops in dB, for `hops` hops from samples[0].
+std::vector<float> hopPowerDb (const float* samples, int count, double sampleRate, int hops);
 
 // Hops quieter than this, relative to the kick's loudest, are too quiet for their pitch to
 // count in the pitch track, which reads zero crossings.

@@ -43,7 +43,8 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     if (result.check != KickCheck::kick)
         return result;
 
-    // The reference at the candidates' rate, so that both meet the same analysis.
+    // The reference at the candidates' rate, so that both meet the same analysis, from its
+    // onset and without the DC offset a recording may rest at, as clean as a candidate.
     std::vector<float> resampled;
     if (! equalsExactly (sampleRate, candidateRate))
     {
@@ -51,8 +52,12 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         samples = resampled.data();
         count = static_cast<int> (resampled.size());
     }
+    const auto onset = findReferenceOnset (samples, count);
+    std::vector<float> kick (samples + std::max (onset.frame, 0), samples + count);
+    for (auto& sample : kick)
+        sample -= onset.dc;
     KickAnalyser analyser (candidateRate);
-    MatchObjective objective (analyser.analyse (samples, count));
+    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())));
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
     const int threads =

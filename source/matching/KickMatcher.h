@@ -19,6 +19,9 @@ struct MatchSettings
     int threads = 0;
 };
 
+// A match further than this from its reference is only a rough likeness of it.
+inline constexpr float roughMatchDb = 10.0f;
+
 struct MatchResult
 {
     KickCheck check = KickCheck::kick; // anything else: no kick to match, nothing else is set

@@ -2,7 +2,7 @@
 
 #include "ChildProgram.h"
 #include "RenderToolRun.h"
-#include "MatchReferenceKicks.h"
+#include "RecordedReferences.h"
 #include "SampleFiles.h"
 #include "TemporaryHome.h"
 #include "plugin/KickProcessor.h"
@@ -87,6 +87,9 @@ TEST_F (MatchTool, BadInputFailsWithOneLineAndSavesNothing)
     for (size_t n = 0; n < swell.size(); ++n)
         swell[n] = static_cast<float> (n) / 66150.0f * std::sin (static_cast<float> (n) * 0.01f);
     const auto swelling = writeKick ("swell.wav", swell);
+    const auto tone = writeKick ("tone.wav", matchreferences::tone (440.0, 1.0));
+    const auto hiHat = writeKick ("hi-hat.wav", matchreferences::hiHat (0.3, 40.0));
+    const auto noise = writeKick ("noise.wav", matchreferences::noiseBurst (0.5));
     const auto missing = temp.file ("missing.wav");
     const auto folder = temp.file ("kicks.wav");
     ASSERT_TRUE (folder.createDirectory());
@@ -111,6 +114,10 @@ TEST_F (MatchTool, BadInputFailsWithOneLineAndSavesNothing)
         { { "--match", tooShort.getFullPathName() }, "at least 8 frames" },
         { { "--match", silent.getFullPathName() }, "it is silent" },
         { { "--match", swelling.getFullPathName() }, "no clear onset" },
+        { { "--match", tone.getFullPathName() },
+          "no kick in " + tone.getFullPathName() + ": it is a steady tone, not a hit that falls in pitch or level" },
+        { { "--match", hiHat.getFullPathName() }, "it has no weight below 150 Hz, like a hi-hat or a cymbal" },
+        { { "--match", noise.getFullPathName() }, "neither its level nor its pitch falls over time" },
         { { "--match", ref, "--name", "   " }, "the preset name is blank" },
         { { "--match", ref, "--name", juce::String::repeatedString ("x", 129) }, "longer than 128 characters" },
         { { "--match", ref, "--name", "Tab\there" }, "control characters" },
@@ -187,5 +194,46 @@ TEST_F (MatchToolSlow, SavesAUserPresetThatPlaysTheMatchedKick)
     {
         const auto at = static_cast<size_t> (untouched);
         EXPECT_EQ (values[at], parameterTable[at].defaultValue) << parameterId (untouched);
+    }
+}
+
+TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
+{
+    // A kick as a recording brings it, resting off zero with hiss 30 dB down after a lead-in,
+    // matches as any other; a snare is matched too, but the tool says it is only roughly.
+    auto recorded = matchreferences::Signal (11025, 0.0f);
+    const auto kick = matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
+    recorded.insert (recorded.end(), kick.begin(), kick.end());
+    struct Case
+    {
+        juce::String name;
+        matchreferences::Signal signal;
+        bool rough;
+    };
+    const Case cases[] {
+        { "Recorded", matchreferences::shifted (matchreferences::withHiss (recorded, -30.0f), 0.04f), false },
+        { "Snare", matchreferences::snare(), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = runTool ({ "--match", writeKick (c.name + ".wav", c.signal).getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.err;
+        EXPECT_TRUE (result.err.isEmpty()) << result.err;
+        juce::StringArray lines;
+        lines.addLines (result.out.trimEnd());
+        ASSERT_EQ (lines.size(), c.rough ? 2 : 1) << result.out;
+        EXPECT_TRUE (lines[0].startsWith ("Saved user preset \"" + c.name + "\", ")) << lines[0];
+        const float score = lines[0].fromFirstOccurrenceOf (", ", false, false).getFloatValue();
+        if (c.rough)
+        {
+            EXPECT_GT (score, 10.0f);
+            EXPECT_EQ (lines[1], "It is a rough match: no settings came within 10 dB of the reference");
+        }
+        else
+        {
+            EXPECT_LE (score, 10.0f);
+        }
+        EXPECT_TRUE (home.presetFolder().getChildFile (c.name + ".xml").existsAsFile());
     }
 }

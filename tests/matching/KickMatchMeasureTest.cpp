@@ -197,13 +197,16 @@ TEST (KickMatchMeasure, KnowsAKickFromWhatIsNone)
     EXPECT_EQ (checkOf (Signal (44100, 0.0f)), KickCheck::silent);
     EXPECT_EQ (checkOf (Signal (44100, 1.0e-7f)), KickCheck::silent);
 
-    // A second of noise 30 dB down before the hit: the onset is the noise's.
+    // A second of noise 30 dB down before the hit: the onset is the hit's, above the noise.
     juce::Random random (1);
     Signal noisy;
     for (int n = 0; n < 44100; ++n)
         noisy.push_back (0.03f * (random.nextFloat() * 2.0f - 1.0f));
     noisy.insert (noisy.end(), kick.begin(), kick.end());
-    EXPECT_EQ (checkOf (noisy), KickCheck::noClearOnset);
+    EXPECT_EQ (checkOf (noisy), KickCheck::kick);
+    const auto noisyOnset = findReferenceOnset (noisy.data(), static_cast<int> (noisy.size())).frame;
+    EXPECT_GE (noisyOnset, 44100);
+    EXPECT_LE (noisyOnset, 44100 + 40);
 
     // A tone that swells in over a second.
     auto swell = sine (60.0, 1.5);

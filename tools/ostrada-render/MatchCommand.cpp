@@ -58,7 +58,23 @@ juce::Result checkReferenceIsAFile (const juce::File& reference)
 
 juce::String describeCheck (kickmatch::KickCheck check)
 {
-    return check == kickmatch::KickCheck::silent ? "it is silent" : "it has no clear onset";
+    using kickmatch::KickCheck;
+    switch (check)
+    {
+        case KickCheck::silent:
+            return "it is silent";
+        case KickCheck::noClearOnset:
+            return "it has no clear onset";
+        case KickCheck::steadyTone:
+            return "it is a steady tone, not a hit that falls in pitch or level";
+        case KickCheck::noDecay:
+            return "neither its level nor its pitch falls over time, as a kick's does";
+        case KickCheck::noLowEnd:
+            return "it has no weight below 150 Hz, like a hi-hat or a cymbal";
+        case KickCheck::kick:
+            break;
+    }
+    return {};
 }
 } // namespace
 
@@ -100,8 +116,11 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
     }
 
     // With the kick on standard output, the report goes with the other messages.
-    (request.toStandardOutput ? std::cerr : std::cout)
-        << "Saved user preset \"" << name << "\", " << juce::String (match.score.distance, 2)
-        << " dB from the reference" << std::endl;
+    auto& report = request.toStandardOutput ? std::cerr : std::cout;
+    report << "Saved user preset \"" << name << "\", " << juce::String (match.score.distance, 2)
+           << " dB from the reference" << std::endl;
+    if (match.score.distance > kickmatch::roughMatchDb)
+        report << "It is a rough match: no settings came within " << juce::String (kickmatch::roughMatchDb, 0)
+               << " dB of the reference" << std::endl;
     return juce::Result::ok();
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MatchReferenceKicks.h"
+
+#include <cmath>
+
+// What a recording brings to the matcher besides a clean kick: a DC offset, hiss, and sounds
+// that are no kick at all. Fixed seeds, so every run meets the same sounds.
+namespace matchreferences
+{
+// White noise `db` below a 0.95 peak (its RMS against the peak), over the whole signal.
+inline Signal withHiss (Signal s, float db)
+{
+    juce::Random random (7);
+    const float amplitude = 0.95f * std::pow (10.0f, db / 20.0f) * std::sqrt (3.0f);
+    for (auto& sample : s)
+        sample += amplitude * (random.nextFloat() * 2.0f - 1.0f);
+    return s;
+}
+
+// The signal resting `dc` off zero, as an overdrive leaves it.
+inline Signal shifted (Signal s, float dc)
+{
+    for (auto& sample : s)
+        sample += dc;
+    return s;
+}
+
+inline Signal tone (double hz, double seconds)
+{
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    Signal s (static_cast<size_t> (seconds * sampleRate));
+    for (size_t n = 0; n < s.size(); ++n)
+        s[n] = 0.8f * static_cast<float> (std::sin (twoPi * hz * static_cast<double> (n) / sampleRate));
+    return s;
+}
+
+// White noise at a steady level.
+inline Signal noiseBurst (double seconds)
+{
+    juce::Random random (3);
+    Signal s (static_cast<size_t> (seconds * sampleRate));
+    for (auto& sample : s)
+        sample = 0.8f * (random.nextFloat() * 2.0f - 1.0f);
+    return s;
+}
+
+// Noise decaying over `decayMs`, high-passed twice (differences of differences: 12 dB an
+// octave, leaving next to nothing below 2 kHz).
+inline Signal hiHat (double seconds, double decayMs)
+{
+    auto s = noiseBurst (seconds);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t n = s.size() - 1; n > 0; --n)
+            s[n] = 0.5f * (s[n] - s[n - 1]);
+    for (size_t n = 0; n < s.size(); ++n)
+        s[n] *= static_cast<float> (std::exp (-static_cast<double> (n) / sampleRate * 1000.0 / decayMs));
+    return s;
+}
+
+// A snare: a short 180 Hz body under noise that rings on, a hit the instrument can only
+// roughly follow.
+inline Signal snare()
+{
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    auto s = noiseBurst (0.4);
+    for (size_t n = 0; n < s.size(); ++n)
+    {
+        const double t = static_cast<double> (n) / sampleRate;
+        s[n] = static_cast<float> (0.5 * std::sin (twoPi * 180.0 * t) * std::exp (-t / 0.08) +
+                                   0.6 * s[n] * std::exp (-t / 0.25));
+    }
+    return s;
+}
+} // namespace matchreferences
