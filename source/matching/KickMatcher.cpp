@@ -57,12 +57,12 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (auto& sample : kick)
         sample -= onset.dc;
     KickAnalyser analyser (candidateRate);
-    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())));
+    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())), settings.control);
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
     const int threads =
         settings.threads > 0 ? settings.threads : static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-    ParallelScorer scorer (objective.getReference(), threads);
+    ParallelScorer scorer (objective.getReference(), threads, settings.control);
     const auto evaluate = [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
     { scorer.score (points, scores); };
     const auto spent = [&] { return objective.getEvaluations() + scorer.getEvaluations(); };
@@ -108,6 +108,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     result.params = paramsFor (best.point);
     result.score = best.score;
     result.evaluations = spent();
+    result.cancelled = settings.control != nullptr && settings.control->cancelled.load();
     return result;
 }
 } // namespace kickmatch

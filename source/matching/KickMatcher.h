@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KickAnalysis.h"
+#include "MatchControl.h"
 #include "MatchObjective.h"
 #include "engine/KickParams.h"
 
@@ -17,6 +18,8 @@ struct MatchSettings
     // Threads that score candidates at once; 0 uses every core. The match is the same
     // whatever the number.
     int threads = 0;
+    // Set from another thread to follow or cancel the match; none when null.
+    MatchControl* control = nullptr;
 };
 
 // A match further than this from its reference is only a rough likeness of it.
@@ -28,10 +31,12 @@ struct MatchResult
     KickParams params;
     Score score;
     int evaluations = 0;
+    bool cancelled = false; // stopped through its control: the settings are not a match
 };
 
 // Matches the kick in samples[0 ... count - 1] at sampleRate (mono, its onset anywhere; at
 // another rate than the candidates' 44100 Hz it is resampled first). Single-threaded and
-// seeded: the same reference always gives the same settings.
+// seeded: the same reference always gives the same settings, whatever the number of threads.
+// Once its control is cancelled, a match stops within a generation of candidates.
 MatchResult matchKick (const float* samples, int count, double sampleRate, const MatchSettings& settings = {});
 } // namespace kickmatch

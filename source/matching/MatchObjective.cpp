@@ -9,6 +9,7 @@ namespace kickmatch
 namespace
 {
 constexpr float missingPitch = 0.6931472f; // an octave
+constexpr float cancelledDistance = 1.0e6f;
 } // namespace
 
 Score MatchObjective::evaluate (const FitPoint& point)
@@ -19,6 +20,12 @@ Score MatchObjective::evaluate (const FitPoint& point)
 Score MatchObjective::evaluate (const KickParams& params)
 {
     ++evaluations;
+    if (control != nullptr)
+    {
+        ++control->evaluations;
+        if (control->cancelled.load (std::memory_order_relaxed))
+            return { cancelledDistance, missingPitch };
+    }
     const auto sound = candidate.listen (params, reference.settled);
     Score score;
     score.distance = levelDistance (reference.levels, sound.levels);

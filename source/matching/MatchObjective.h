@@ -2,6 +2,7 @@
 
 #include "CandidateKick.h"
 #include "KickAnalysis.h"
+#include "MatchControl.h"
 #include "MatchSpace.h"
 
 // What the search minimises for one reference: how far a candidate's band levels are from
@@ -23,7 +24,12 @@ struct Score
 class MatchObjective
 {
 public:
-    explicit MatchObjective (const KickSound& referenceSound) : reference (referenceSound) {}
+    // With a control, every candidate counts towards its progress, and once it is cancelled
+    // candidates score as far as can be without being rendered, so the search runs out fast.
+    explicit MatchObjective (const KickSound& referenceSound, MatchControl* matchControl = nullptr)
+        : reference (referenceSound), control (matchControl)
+    {
+    }
 
     Score evaluate (const FitPoint& point);
     Score evaluate (const KickParams& params);
@@ -33,6 +39,7 @@ public:
 
 private:
     KickSound reference;
+    MatchControl* control;
     CandidateKick candidate;
     int evaluations = 0;
 };

@@ -6,10 +6,10 @@
 
 namespace kickmatch
 {
-ParallelScorer::ParallelScorer (const KickSound& reference, int threads)
+ParallelScorer::ParallelScorer (const KickSound& reference, int threads, MatchControl* control)
 {
     for (int i = 0; i < std::max (threads, 1); ++i)
-        objectives.push_back (std::make_unique<MatchObjective> (reference));
+        objectives.push_back (std::make_unique<MatchObjective> (reference, control));
 }
 
 void ParallelScorer::score (const std::vector<FitPoint>& points, std::vector<Score>& scores)

@@ -14,7 +14,7 @@ class ParallelScorer
 {
 public:
     // `threads` of at least 1.
-    ParallelScorer (const KickSound& reference, int threads);
+    ParallelScorer (const KickSound& reference, int threads, MatchControl* control = nullptr);
 
     // scores[i] for points[i].
     void score (const std::vector<FitPoint>& points, std::vector<Score>& scores);

@@ -3,6 +3,8 @@
 #include "MatchReferenceKicks.h"
 #include "matching/KickMatcher.h"
 
+#include <thread>
+
 using namespace kickmatch;
 
 // A generation's candidates are scored on several threads at once: the match is the same,
@@ -27,4 +29,29 @@ TEST (ParallelMatch, TheMatchIsTheSameWhateverTheNumberOfThreads)
         EXPECT_EQ (together.score.distance, alone.score.distance) << threads;
         EXPECT_EQ (together.evaluations, alone.evaluations) << threads;
     }
+}
+
+// The instrument matches on a worker thread and may stop it at any time: the match counts
+// its progress as it goes, and a cancel from another thread ends it early, marked as such.
+TEST (ParallelMatch, AMatchFollowedFromAnotherThreadCanBeCancelled)
+{
+    const auto reference = matchreferences::renderOther (matchreferences::otherKicks (1)[0]);
+    MatchControl control;
+    MatchSettings settings;
+    settings.evaluations = 100000;
+    settings.control = &control;
+
+    MatchResult result;
+    std::thread worker ([&]
+                        { result = matchKick (reference.data(), static_cast<int> (reference.size()),
+                                              matchreferences::sampleRate, settings); });
+    while (control.evaluations.load() < 200)
+        std::this_thread::yield();
+    const float halfway = control.progress (settings.evaluations);
+    control.cancelled = true;
+    worker.join();
+
+    EXPECT_GT (halfway, 0.0f);
+    EXPECT_LT (halfway, 0.1f);
+    EXPECT_TRUE (result.cancelled);
 }
