@@ -185,6 +185,13 @@ void KickPanel::tick()
         repaint();
     }
 
+    // A match that starts takes the keys, wherever they were (the file chooser had them
+    // last), so that Escape reaches it.
+    const bool matching = match.isRunning();
+    if (matching && ! wasMatching)
+        takeFocus();
+    wasMatching = matching;
+
     const int segments = levelMeterLitSegments (live.getOutputPeak());
     if (segments != meterSegmentsAsked || segments != meterSegmentsDrawn)
     {

@@ -84,6 +84,7 @@ private:
     std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment, keyTrackAttachment;
     std::array<juce::Slider, numPanelControls> sliders; // one for each of panelControls, in its order
     bool lastSampleMode = false;
+    bool wasMatching = false;
     // The meter repaints only when the segments the output lights differ from those the
     // timer last asked for or the last paint drew (-1: a paint drew only part of it), so a
     // silent meter costs nothing.
