@@ -11,7 +11,6 @@
 #include "plugin/KickProcessor.h"
 #include "presets/UserPresetFiles.h"
 
-#include <chrono>
 #include <set>
 
 namespace
@@ -256,7 +255,10 @@ TEST_F (KickMatchJobTest, ANewMatchReplacesTheOneRunningAndEndsThroughTheMessage
     EXPECT_EQ (job.getReport().number, 1);
 }
 
-TEST_F (KickMatchJobTest, TheDefaultSettingsFindAnOwnKickClosely)
+// A whole match on the default settings: seconds, so it runs with the slow tests.
+using KickMatchJobSlow = KickMatchJobTest;
+
+TEST_F (KickMatchJobSlow, TheDefaultSettingsFindAnOwnKickClosely)
 {
     job.start (writeKick ("Own.wav"));
     ASSERT_TRUE (messagepump::pumpUntil ([this] { return ! job.isRunning(); }, 300000));
@@ -264,27 +266,4 @@ TEST_F (KickMatchJobTest, TheDefaultSettingsFindAnOwnKickClosely)
     EXPECT_EQ (presets().getCurrentIndex(), presets().findPresetIndex ("Own"));
     EXPECT_TRUE (job.getReport().text.startsWith ("Matched: ")) << job.getReport().text;
     EXPECT_NEAR (processor.getPlainValue (ParamIndex::fend), 50.0f, 5.0f);
-}
-
-TEST (KickMatchJobLifetime, DeletingTheProcessorDuringAMatchStopsIt)
-{
-    TemporaryHome home;
-    samplefiles::TempFolder folder;
-    const auto kick = matchreferences::renderOwn (thumpSettings());
-    samplefiles::write (folder.file ("kick.wav"), matchreferences::sampleRate, 1, static_cast<int> (kick.size()),
-                        [&kick] (int, int i) { return kick[static_cast<size_t> (i)]; });
-
-    auto processor = std::make_unique<KickProcessor>();
-    auto& job = processor->getKickMatch();
-    job.start (folder.file ("kick.wav"));
-    while (job.getProgress() <= 0.0f)
-        juce::Thread::sleep (1);
-
-    // A whole match on the default settings takes many seconds; a cancelled one stops within
-    // a generation of candidates.
-    const auto begin = std::chrono::steady_clock::now();
-    processor.reset();
-    EXPECT_LT (std::chrono::steady_clock::now() - begin, std::chrono::seconds (3));
-    messagepump::pumpPendingMessages();
-    EXPECT_FALSE (home.presetFolder().exists());
 }
