@@ -41,6 +41,7 @@ function(ostrada_configure_shared_code target)
     target_link_libraries(${target}
         PUBLIC
             ostrada_presets
+            ostrada_matching # the editor's kick match
         PRIVATE
             OstradaBinaryData # the editor's logo
             juce::juce_audio_utils

@@ -14,6 +14,8 @@ KickEditor::KickEditor (KickProcessor& p) : juce::AudioProcessorEditor (p), kick
 
 KickEditor::~KickEditor()
 {
+    // A match works for the window that asked for it: one that closes takes it along.
+    kickProcessor.getKickMatch().cancel();
     setLookAndFeel (nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ValueEntry.h"
+#include "plugin/KickMatchJob.h"
 #include "plugin/KickProcessor.h"
 #include "engine/EqualsExactly.h"
 
@@ -40,6 +41,7 @@ KickPanel::KickPanel (KickProcessor& p)
     : parameters (p.getParameterTree()),
       layers (p.getLayers()),
       live (p.getLiveKick()),
+      match (p.getKickMatch()),
       screen (p),
       envelopePane (parameters, layers),
       drumIcon (live),
@@ -183,6 +185,13 @@ void KickPanel::tick()
         repaint();
     }
 
+    // A match that starts takes the keys, wherever they were (the file chooser had them
+    // last), so that Escape reaches it.
+    const bool matching = match.isRunning();
+    if (matching && ! wasMatching)
+        takeFocus();
+    wasMatching = matching;
+
     const int segments = levelMeterLitSegments (live.getOutputPeak());
     if (segments != meterSegmentsAsked || segments != meterSegmentsDrawn)
     {
@@ -191,8 +200,11 @@ void KickPanel::tick()
     }
 }
 
-bool KickPanel::keyPressed (const juce::KeyPress&)
+bool KickPanel::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && screen.cancelMatch())
+        return true;
+
     // The hit's own rate limit keeps key repeat from flooding.
     live.hit();
     return true;
@@ -263,12 +275,22 @@ bool KickPanel::isInterestedInFileDrag (const juce::StringArray& files)
 
 void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    // Asked of the system now: the window may not have heard the keys during the drag.
+    dropFiles (files, { x, y }, juce::ModifierKeys::getCurrentModifiersRealtime());
+}
+
+void KickPanel::dropFiles (const juce::StringArray& files, juce::Point<int> position,
+                           const juce::ModifierKeys& modifiers)
+{
     if (files.isEmpty())
         return;
 
     const juce::File file (files[0]);
-    if (screen.getTopBox().translated (screen.getX(), screen.getY()).contains (x, y))
+    const auto onScreen = position - screen.getPosition();
+    if (screen.getTopBox().contains (onScreen))
         layers.loadCustomTop (file);
+    else if (modifiers.isAltDown() && ScreenComponent::graphArea().contains (onScreen) && ! envelopePane.isVisible())
+        match.start (file);
     else
         layers.loadKickSample (file);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class KickMatchJob;
 class KickProcessor;
 class LiveKick;
 class SoundLayers;
@@ -24,7 +25,7 @@ class SoundLayers;
 // The editor's content, laid out at its design size of 760 x 636: knobs and faders, the
 // screen or the envelope page, the drum, the EQ graph, the level meter and the captions.
 // It takes dropped audio files, types exact values into a knob on double-click and plays
-// a kick on any key.
+// a kick on any key, except Escape while a kick is matched, which cancels the match.
 class KickPanel : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
@@ -44,6 +45,9 @@ public:
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // A drop with the keys held at the time: a file on the top box loads as the top sample;
+    // with Alt, one on the graph is matched with the synth; any other loads as the kick.
+    void dropFiles (const juce::StringArray& files, juce::Point<int> position, const juce::ModifierKeys& modifiers);
 
     // The inline field that types an exact value into one parameter; opening a second one
     // closes the first without committing it.
@@ -70,6 +74,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     SoundLayers& layers;
     LiveKick& live;
+    KickMatchJob& match;
     ScreenComponent screen;
     EnvelopePane envelopePane;
     DrumIcon drumIcon;
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<juce::ButtonParameterAttachment> polyAttachment, midiStopAttachment, keyTrackAttachment;
     std::array<juce::Slider, numPanelControls> sliders; // one for each of panelControls, in its order
     bool lastSampleMode = false;
+    bool wasMatching = false;
     // The meter repaints only when the segments the output lights differ from those the
     // timer last asked for or the last paint drew (-1: a paint drew only part of it), so a
     // silent meter costs nothing.

@@ -48,12 +48,13 @@ ScreenComponent::ScreenComponent (KickProcessor& p)
       stateWatch (p.getParameterTree(), p.getPresetSession(), p.getLayers()),
       presetBar (p.getPresetSession()),
       readouts (p.getParameterTree(), preview),
-      sources (p.getParameterTree(), p.getLayers()),
+      sources (p.getParameterTree(), p.getLayers(), p.getKickMatch()),
       categoryBox (p.getPresetSession().getPresetManager()),
       distortionBox (p.getParameterTree()),
       footer (p.getPresetSession().getPresetManager()),
       valueCells (p.getParameterTree(), p.getLayers()),
-      graph (p.getParameterTree(), p.getLayers(), preview)
+      graph (p.getParameterTree(), p.getLayers(), preview),
+      matchStatus (p.getKickMatch(), *this)
 {
     for (auto* columns : { &preview.kickMin, &preview.kickMax, &preview.topMin, &preview.topMax })
         columns->reserve (ScreenPreview::columns);
@@ -63,6 +64,8 @@ ScreenComponent::ScreenComponent (KickProcessor& p)
     for (auto* part : std::initializer_list<juce::Component*> { &presetBar, &readouts, &sources, &categoryBox,
                                                                 &distortionBox, &footer, &valueCells, &graph })
         addAndMakeVisible (part);
+    // In front of all, over the footer; it shows itself while there is a match to show.
+    addChildComponent (matchStatus);
 
     presetBar.onEditName = [this] { openNameEditor(); };
     presetBar.onOpenPresetMenu = [this] { openCascadeMenu(); };
@@ -91,6 +94,7 @@ void ScreenComponent::resized()
     distortionBox.setBounds (204, 258, 186, 44);
     valueCells.setBounds (10, 308, 380, 107);
     footer.setBounds (10, 410, 380, 20);
+    matchStatus.setBounds (10, 415, 380, 16);
 }
 
 juce::Rectangle<int> ScreenComponent::graphArea() noexcept
@@ -111,6 +115,7 @@ void ScreenComponent::tick()
     // not drawn again.
     const bool soundChanged = soundWatch.changed();
     const bool stateChanged = stateWatch.changed();
+    matchStatus.tick();
     if (soundChanged)
         previewWorker.request (takePreviewSource (processor.getParameterTree(), processor.getLayers()));
     if (soundChanged || stateChanged)

@@ -7,6 +7,7 @@
 #include "DistortionBox.h"
 #include "InlineField.h"
 #include "KickGraph.h"
+#include "MatchStatus.h"
 #include "PresetBar.h"
 #include "PreviewWorker.h"
 #include "ScreenFooter.h"
@@ -58,7 +59,12 @@ public:
     // Where the top layer's source is shown; files dropped here load as the top sample.
     juce::Rectangle<int> getTopBox() const noexcept;
 
+    // Cancels a running kick match (Escape does); false when none runs.
+    bool cancelMatch() { return matchStatus.cancelMatch(); }
+
     PresetBar& getPresetBar() noexcept { return presetBar; }
+    SourceBoxes& getSourceBoxes() noexcept { return sources; }
+    MatchStatus& getMatchStatus() noexcept { return matchStatus; }
     KickGraph& getGraph() noexcept { return graph; }
     PreviewWorker& getPreviewWorker() noexcept { return previewWorker; }
 
@@ -85,6 +91,7 @@ private:
     ScreenFooter footer;
     ValueCells valueCells;
     KickGraph graph;
+    MatchStatus matchStatus;
 
     InlineField cellField { *this }, nameField { *this };
     std::unique_ptr<CascadeMenu> cascadeMenu;

@@ -5,6 +5,7 @@
 #include "ParameterAccess.h"
 #include "ScreenDrawing.h"
 #include "files/TopBank.h"
+#include "plugin/KickMatchJob.h"
 #include "plugin/SoundLayers.h"
 
 #include <algorithm>
@@ -33,9 +34,10 @@ void paintSourceBox (juce::Graphics& g, const char* title, const juce::String& v
 }
 } // namespace
 
-SourceBoxes::SourceBoxes (juce::AudioProcessorValueTreeState& tree, SoundLayers& soundLayers)
+SourceBoxes::SourceBoxes (juce::AudioProcessorValueTreeState& tree, SoundLayers& soundLayers, KickMatchJob& matchJob)
     : parameters (tree),
-      layers (soundLayers)
+      layers (soundLayers),
+      match (matchJob)
 {
 }
 
@@ -92,6 +94,7 @@ void SourceBoxes::openKickMenu()
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (1, "Load kick sample...", true, false);
     menu.addItem (2, "Use synth engine", sampleMode, ! sampleMode);
+    menu.addItem (3, "Match a kick sample...", true, false);
 
     menu.showMenuAsync (popupOptionsFor (kickBox),
                         [safe = SafePointer<SourceBoxes> (this)] (int result)
@@ -107,6 +110,13 @@ void SourceBoxes::openKickMenu()
                                                   });
                             else if (result == 2)
                                 safe->layers.clearKickSample();
+                            else if (result == 3)
+                                safe->chooseFile ("Match a kick sample",
+                                                  [safe] (const juce::File& file)
+                                                  {
+                                                      if (safe != nullptr)
+                                                          safe->match.start (file);
+                                                  });
                         });
 }
 

@@ -7,6 +7,7 @@
 
 #include "AnyThreadTimer.h"
 #include "HostParameterSync.h"
+#include "KickMatchJob.h"
 #include "LiveKick.h"
 #include "PresetSession.h"
 #include "SoundLayers.h"
@@ -68,6 +69,8 @@ public:
     PresetSession& getPresetSession() noexcept { return presets; }
     const PresetSession& getPresetSession() const noexcept { return presets; }
     LiveKick& getLiveKick() noexcept { return live; }
+    // Matching a kick sample file into a new user preset, off the message thread.
+    KickMatchJob& getKickMatch() noexcept { return kickMatch; }
 
     // Renders the current kick as note 36 would play it into a 24-bit stereo WAV file at
     // 44100 Hz, with its root note for samplers. False when the file could not be written.
@@ -111,6 +114,8 @@ private:
     HostParameterSync hostSync;
     PresetSession presets;
     LiveKick live;
+    // After the layers and presets it works on, so that it stops before they go.
+    KickMatchJob kickMatch { layers, presets };
     AnyThreadTimer topTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickProcessor)

@@ -1,6 +1,7 @@
 #include "PresetSession.h"
 
 #include "SoundLayers.h"
+#include "engine/EqualsExactly.h"
 
 PresetSession::PresetSession (juce::AudioProcessorValueTreeState& parameters, SoundLayers& soundLayers,
                               std::function<void()> presetChanged)
@@ -122,6 +123,34 @@ void PresetSession::saveCurrentAsUserPreset()
     presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
     pendingPresetName.clear();
     tellHostPresetChanged();
+}
+
+int PresetSession::adoptAsNewUserPreset (const juce::String& name, const PresetValues& values)
+{
+    // A parameter left as it was is not touched, so a host's undo holds only what changed.
+    for (size_t i = 0; i < soundParameters.size(); ++i)
+    {
+        auto* parameter = soundParameters[i];
+        const auto& range = parameter->getNormalisableRange();
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (values[i]));
+        if (equalsExactly (parameter->getValue(), normalised))
+            continue;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (normalised);
+        parameter->endChangeGesture();
+    }
+
+    // Presets other instances saved meanwhile are listed first, so the new name and file
+    // take none of theirs.
+    refreshUserPresets();
+    const auto trimmed = name.trim();
+    const auto index = presetManager.saveUserPreset (
+        presetManager.findFreeName (trimmed.isNotEmpty() ? trimmed : "Matched Kick"), values);
+    presetManager.setCurrentIndex (index);
+    dropSamplesAfterPresetChange();
+    layers.setPitchEnvelope ({});
+    tellHostPresetChanged();
+    return index;
 }
 
 bool PresetSession::isPresetNameTaken() const

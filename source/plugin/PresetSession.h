@@ -38,6 +38,11 @@ public:
     // Saves under the name on the screen: the pending name, or the current preset's (also
     // a missing one's, which is then written again).
     void saveCurrentAsUserPreset();
+    // Makes values the sound, telling the host of each parameter they change in a gesture
+    // of its own, saves them as a new user preset under the first free name of name,
+    // "name 2", ... (never over another preset) and selects it, as choosing it from the list
+    // would. Returns its index. Message thread.
+    int adoptAsNewUserPreset (const juce::String& name, const PresetValues& values);
     bool isPresetNameTaken() const;
     juce::String getPresetDisplayName() const;
     // The name the editor's name field holds for the next save; empty uses the current

@@ -145,14 +145,19 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         }
     }
 
-    auto freeName = trimmed;
-    for (int suffix = 2; hasPresetNamed (freeName); ++suffix)
-        freeName = trimmed + " " + juce::String (suffix);
-
+    const auto freeName = findFreeName (trimmed);
     Preset preset { freeName, userCategory, values };
     writeUserPresetFile (preset, fileForUserPreset (freeName));
     append (std::move (preset));
     return getNumPresets() - 1;
+}
+
+juce::String PresetManager::findFreeName (const juce::String& name) const
+{
+    auto freeName = name;
+    for (int suffix = 2; hasPresetNamed (freeName); ++suffix)
+        freeName = name + " " + juce::String (suffix);
+    return freeName;
 }
 
 bool PresetManager::isNameTakenByAnotherPreset (const juce::String& name) const

@@ -70,6 +70,9 @@ public:
     // file no other preset uses) and returns its index. A failed write keeps the preset.
     int saveUserPreset (const juce::String& name, const PresetValues& values);
 
+    // The first of name, "name 2", "name 3", ... that no preset has.
+    juce::String findFreeName (const juce::String& name) const;
+
     // True when a preset other than the current user preset has exactly this name, so
     // that saving under it would not update the current preset.
     bool isNameTakenByAnotherPreset (const juce::String& name) const;

@@ -1,10 +1,12 @@
 #include "EditorTestHelpers.h"
 #include "GatedRender.h"
 #include "KickEngineTestAccess.h"
+#include "SampleFiles.h"
 
 #include "editor/DrumIcon.h"
 #include "engine/EqualsExactly.h"
 #include "editor/LevelMeter.h"
+#include "editor/MatchStatus.h"
 #include "editor/ScreenComponent.h"
 
 // What the editor asks to repaint while its timers run: nothing while nothing changes, and
@@ -223,4 +225,26 @@ TEST (IdleEditor, UnderAChangeOnEveryTickTheScreenRepaintsAndKeepsShowingPreview
     slow.openForGood();
     ASSERT_TRUE (waitForPreview (screen));
     EXPECT_TRUE (equalsExactly (screen.getPreviewSpanMs(), spanFor (decays.back())));
+}
+
+TEST (IdleEditor, AMatchReportRestsOnTheScreenUntilItsTimeIsUp)
+{
+    RecordedEditor open;
+    samplefiles::TempFolder folder;
+    const auto silence = folder.file ("silence.wav");
+    ASSERT_TRUE (samplefiles::write (silence, 44100.0, 1, 44100, [] (int, int) { return 0.0f; }));
+    auto& band = open.screen().getMatchStatus();
+    const auto bandArea = band.getBounds() + open.boundsOf ("screen").getPosition();
+
+    open.processor.getKickMatch().start (silence);
+    ASSERT_TRUE (pumpUntil ([&] { return band.getText().startsWith ("No kick"); }, 60000));
+    EXPECT_TRUE (open.repainted (bandArea));
+
+    runTicks (2);
+    open.recorder->areas.clear();
+    runTicks (5);
+    EXPECT_TRUE (open.recorder->areas.isEmpty()) << listed (open.recorder->areas);
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! band.isVisible(); }, MatchStatus::reportShownMs + 5000));
+    EXPECT_TRUE (open.repainted (bandArea));
 }

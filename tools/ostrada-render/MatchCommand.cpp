@@ -3,10 +3,11 @@
 #include "Renderer.h"
 #include "plugin/KickProcessor.h"
 #include "files/SampleLoading.h"
+#include "matching/KickCheckText.h"
 #include "matching/KickMatcher.h"
+#include "presets/MatchedPresetValues.h"
 #include "presets/UserPresetFiles.h"
 
-#include <algorithm>
 #include <iostream>
 
 namespace
@@ -36,15 +37,6 @@ juce::Result checkPresetName (const PresetManager& presets, const juce::String& 
     return juce::Result::ok();
 }
 
-// The matched kick as a preset: its sound parameters as the matcher left them (what it does
-// not search stays at the row's default).
-PresetValues presetValuesFor (const KickParams& kick)
-{
-    PresetValues values;
-    std::copy_n (kick.values.begin(), values.size(), values.begin());
-    return values;
-}
-
 // A reference that is not there or is a folder says so, before its name is looked at.
 juce::Result checkReferenceIsAFile (const juce::File& reference)
 {
@@ -54,27 +46,6 @@ juce::Result checkReferenceIsAFile (const juce::File& reference)
     if (! reference.existsAsFile())
         return juce::Result::fail ("cannot read " + path + ": no such file");
     return juce::Result::ok();
-}
-
-juce::String describeCheck (kickmatch::KickCheck check)
-{
-    using kickmatch::KickCheck;
-    switch (check)
-    {
-        case KickCheck::silent:
-            return "it is silent";
-        case KickCheck::noClearOnset:
-            return "it has no clear onset";
-        case KickCheck::steadyTone:
-            return "it is a steady tone, not a hit that falls in pitch or level";
-        case KickCheck::noDecay:
-            return "neither its level nor its pitch falls over time, as a kick's does";
-        case KickCheck::noLowEnd:
-            return "it has no weight below 150 Hz, like a hi-hat or a cymbal";
-        case KickCheck::kick:
-            break;
-    }
-    return {};
 }
 } // namespace
 
@@ -97,7 +68,8 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
     const auto& audio = sample->buffer;
     const auto match = kickmatch::matchKick (audio.getReadPointer (0), audio.getNumSamples(), sample->sampleRate);
     if (match.check != kickmatch::KickCheck::kick)
-        return juce::Result::fail ("no kick in " + reference.getFullPathName() + ": " + describeCheck (match.check));
+        return juce::Result::fail ("no kick in " + reference.getFullPathName() + ": " +
+                                   kickmatch::describeCheck (match.check));
 
     const int index = presets.saveUserPreset (name, presetValuesFor (match.params));
     const auto presetFile = getUserPresetFolder().getChildFile (userPresetFileName (name));

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Preset.h"
+#include "engine/KickParams.h"
+
+// A matched kick as a preset: its sound parameters as the matcher left them, so what it
+// does not search stays at the row's default.
+PresetValues presetValuesFor (const KickParams& kick);
