@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "LevelMeter.h"
+#include "LiveModifierKeys.h"
 #include "Palette.h"
 #include "ParameterAccess.h"
 #include "ValueEntry.h"
@@ -276,7 +277,7 @@ bool KickPanel::isInterestedInFileDrag (const juce::StringArray& files)
 void KickPanel::filesDropped (const juce::StringArray& files, int x, int y)
 {
     // Asked of the system now: the window may not have heard the keys during the drag.
-    dropFiles (files, { x, y }, juce::ModifierKeys::getCurrentModifiersRealtime());
+    dropFiles (files, { x, y }, liveModifierKeys());
 }
 
 void KickPanel::dropFiles (const juce::StringArray& files, juce::Point<int> position,

@@ -2,6 +2,7 @@
 #include "MatchReferenceKicks.h"
 #include "PaintedText.h"
 #include "SampleFiles.h"
+#include "X11Keys.h"
 
 #include "editor/MatchStatus.h"
 #include "plugin/KickMatchJob.h"
@@ -179,11 +180,20 @@ TEST (KickMatchScreen, AltDropOnTheGraphMatchesWhileAPlainDropLoadsTheSample)
         EXPECT_FALSE (m.job().isRunning());
     }
 
-    // A drop from the window system with no key held loads it too.
+    // A drop from the window system reads Alt from the system itself: a file dragged in from
+    // another program brings no key events along.
     m.open.processor.getLayers().clearKickSample();
     panel.filesDropped (files, onGraph.x, onGraph.y);
     EXPECT_TRUE (layers.hasKickSample());
     EXPECT_FALSE (m.job().isRunning());
+
+    m.open.processor.getLayers().clearKickSample();
+    setAltKeyHeld (true);
+    panel.filesDropped (files, onGraph.x, onGraph.y);
+    setAltKeyHeld (false);
+    EXPECT_TRUE (m.job().isRunning());
+    EXPECT_FALSE (layers.hasKickSample());
+    m.job().cancel();
 }
 
 TEST (KickMatchScreen, TheScreenShowsTheMatchedPresetAndWhatTheMatchSaysUntilTheNextClick)
