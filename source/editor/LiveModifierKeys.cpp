@@ -33,8 +33,8 @@ struct XLibrary
         unsigned long root = 0, child = 0;
         int rootX = 0, rootY = 0, x = 0, y = 0;
         unsigned int mask = 0;
-        const bool read = queryPointer (display, defaultRootWindow (display), &root, &child, &rootX, &rootY, &x, &y,
-                                        &mask) != 0;
+        const bool read =
+            queryPointer (display, defaultRootWindow (display), &root, &child, &rootX, &rootY, &x, &y, &mask) != 0;
         closeDisplay (display);
         constexpr unsigned int altMask = 1u << 3; // Mod1Mask, where X puts both Alt keys
         return read && (mask & altMask) != 0;
