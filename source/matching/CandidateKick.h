@@ -16,15 +16,18 @@ class CandidateKick
 public:
     CandidateKick();
 
-    // The first frames of the kick, as the export renders them: its first 600 ms and a
-    // little more for its onset.
-    const juce::AudioBuffer<float>& render (const KickParams& params);
+    // The kick as the export renders it, over its first `levelHops` hops and a little more for
+    // its onset; silence once it has died away. Only the first `getRenderedFrames()` frames
+    // of the buffer are set.
+    const juce::AudioBuffer<float>& render (const KickParams& params, int levelHops = numLevelHops);
+    int getRenderedFrames() const noexcept { return rendered; }
 
-    // The kick's sound, its settled pitch read over `settled`.
-    KickSound listen (const KickParams& params, const HopSet& settled);
+    // The kick's sound over the reference's level hops, its settled pitch read over `settled`.
+    KickSound listen (const KickParams& params, const HopSet& settled, int levelHops = numLevelHops);
 
 private:
     KickAnalyser analyser;
     juce::AudioBuffer<float> buffer;
+    int rendered = 0;
 };
 } // namespace kickmatch

@@ -13,7 +13,8 @@ struct MatchControl
 
     float progress (int budget) const noexcept
     {
-        return budget > 0 ? std::min (1.0f, static_cast<float> (evaluations.load()) / static_cast<float> (budget)) : 0.0f;
+        return budget > 0 ? std::min (1.0f, static_cast<float> (evaluations.load()) / static_cast<float> (budget))
+                          : 0.0f;
     }
 };
 } // namespace kickmatch

@@ -27,7 +27,8 @@ public:
     // With a control, every candidate counts towards its progress, and once it is cancelled
     // candidates score as far as can be without being rendered, so the search runs out fast.
     explicit MatchObjective (const KickSound& referenceSound, MatchControl* matchControl = nullptr)
-        : reference (referenceSound), control (matchControl)
+        : reference (referenceSound),
+          control (matchControl)
     {
     }
 

@@ -42,9 +42,11 @@ TEST (ParallelMatch, AMatchFollowedFromAnotherThreadCanBeCancelled)
     settings.control = &control;
 
     MatchResult result;
-    std::thread worker ([&]
-                        { result = matchKick (reference.data(), static_cast<int> (reference.size()),
-                                              matchreferences::sampleRate, settings); });
+    std::thread worker (
+        [&] {
+            result = matchKick (reference.data(), static_cast<int> (reference.size()), matchreferences::sampleRate,
+                                settings);
+        });
     while (control.evaluations.load() < 200)
         std::this_thread::yield();
     const float halfway = control.progress (settings.evaluations);
