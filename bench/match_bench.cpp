@@ -6,6 +6,7 @@
 #include "matching/KickDistance.h"
 #include "matching/KickMatcher.h"
 #include "matching/Resampling.h"
+#include "files/TopBank.h"
 #include "presets/FactoryPresets.h"
 
 #include <algorithm>
@@ -47,9 +48,23 @@ std::map<std::string, std::vector<Outcome>>& outcomes()
     return all;
 }
 
+// The bank's top transients, as the renderer gives them to the matcher.
+const kickmatch::TopSamples& topSamples()
+{
+    static const auto all = []
+    {
+        kickmatch::TopSamples tops;
+        for (int i = 0; i < static_cast<int> (getTopBank().size()); ++i)
+            tops.push_back (loadBankTopSample (i));
+        return tops;
+    }();
+    return all;
+}
+
 kickmatch::MatchSettings settingsFromEnvironment()
 {
     kickmatch::MatchSettings settings;
+    settings.topSamples = topSamples();
     if (const char* budget = std::getenv ("OSTRADA_MATCH_EVALUATIONS"))
         settings.evaluations = std::atoi (budget);
     // Threads that score candidates; every core unless given.
@@ -66,7 +81,9 @@ kickmatch::BandLevels levelsOf (const Signal& kick)
 
 double distanceOf (const Signal& reference, const KickParams& matched)
 {
-    return kickmatch::levelDistance (levelsOf (reference), levelsOf (renderOwn (matched)));
+    const int top = matched.choice (ParamIndex::topidx);
+    const auto topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
+    return kickmatch::levelDistance (levelsOf (reference), levelsOf (renderOwn (matched, topSample)));
 }
 
 // Every factory preset as the matcher's own kicks sound: the top layer off.
@@ -138,6 +155,7 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     state.SetLabel (
         "fstart " + std::to_string (p[ParamIndex::fstart]) + " fend " + std::to_string (p[ParamIndex::fend]) +
         " tsweep " + std::to_string (p[ParamIndex::tsweep]) + " vsweep " + std::to_string (p[ParamIndex::vsweep]) +
+        " top " + std::to_string (p.choice (ParamIndex::topidx)) + "@" + std::to_string (p[ParamIndex::toplevel]) +
         " tend " + std::to_string (p[ParamIndex::tend]) + " tdecay " + std::to_string (p[ParamIndex::tdecay]) +
         " click " + std::to_string (p[ParamIndex::click]) + " tone " + std::to_string (p[ParamIndex::tone]) + " sub " +
         std::to_string (p[ParamIndex::subosc]) + " drive " + std::to_string (p[ParamIndex::drive]) + " mode " +

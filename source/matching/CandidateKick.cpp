@@ -17,13 +17,21 @@ constexpr int onsetRoom = 256;
 constexpr float silentBelowPeak = 1.0e-4f; // -80 dB
 } // namespace
 
-CandidateKick::CandidateKick() : analyser (candidateRate), buffer (2, analyser.getFramesNeeded() + onsetRoom) {}
+CandidateKick::CandidateKick (const TopSamples* topSamples)
+    : tops (topSamples),
+      analyser (candidateRate),
+      buffer (2, analyser.getFramesNeeded() + onsetRoom)
+{
+}
 
 const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params, int levelHops)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
     engine.setParams (params.wholeKick());
+    const int top = params.choice (ParamIndex::topidx);
+    if (tops != nullptr && top > 0 && top <= static_cast<int> (tops->size()))
+        engine.setTopSample ((*tops)[static_cast<size_t> (top - 1)]);
     engine.prepare (candidateRate);
     engine.trigger (KickEngine::hitNote);
 

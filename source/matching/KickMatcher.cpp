@@ -57,12 +57,13 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (auto& sample : kick)
         sample -= onset.dc;
     KickAnalyser analyser (candidateRate);
-    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())), settings.control);
+    const auto* tops = &settings.topSamples;
+    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())), settings.control, tops);
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
     const int threads =
         settings.threads > 0 ? settings.threads : static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-    ParallelScorer scorer (objective.getReference(), threads, settings.control);
+    ParallelScorer scorer (objective.getReference(), threads, settings.control, tops);
     const auto evaluate = [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
     { scorer.score (points, scores); };
     const auto spent = [&] { return objective.getEvaluations() + scorer.getEvaluations(); };
@@ -80,6 +81,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (int pass = 0; pass < scanPasses; ++pass)
         start = scanEachDimension (objective, start, scanReach);
     start = scanSweepPhase (objective, start);
+    start = screenTops (start, static_cast<int> (tops->size()), evaluate);
     const auto choices = screenDistortions (objective, start);
 
     // Each distortion choice gets a search of its own: a kick that sounds best undistorted

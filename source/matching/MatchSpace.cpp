@@ -71,6 +71,11 @@ KickParams paramsFor (const FitPoint& point) noexcept
     params[ParamIndex::eqlfreq] = static_cast<float> (valueAt (point, Fit::lowShelfFreq));
     params[ParamIndex::eqrgain] = static_cast<float> (valueAt (point, Fit::highShelfGain));
     params[ParamIndex::eqrfreq] = static_cast<float> (valueAt (point, Fit::highShelfFreq));
+    if (point.top > 0)
+    {
+        params[ParamIndex::topidx] = static_cast<float> (point.top);
+        params[ParamIndex::toplevel] = static_cast<float> (valueAt (point, Fit::topLevel));
+    }
     if (point.distortion != FitPoint::noDistortion)
     {
         params[ParamIndex::drive] = static_cast<float> (std::max (valueAt (point, Fit::drive), driveOn));
@@ -101,11 +106,13 @@ FitPoint pointFor (const KickParams& params) noexcept
     values[Fit::lowShelfFreq] = params[ParamIndex::eqlfreq];
     values[Fit::highShelfGain] = params[ParamIndex::eqrgain];
     values[Fit::highShelfFreq] = params[ParamIndex::eqrfreq];
+    values[Fit::topLevel] = params[ParamIndex::toplevel];
     FitPoint point;
     for (int i = 0; i < numFitDimensions; ++i)
         point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);
     point.distortion =
         params[ParamIndex::drive] >= driveOn ? params.choice (ParamIndex::distmode) : FitPoint::noDistortion;
+    point.top = params.choice (ParamIndex::topidx);
     return point;
 }
 } // namespace kickmatch

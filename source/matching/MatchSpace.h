@@ -5,10 +5,10 @@
 #include "engine/KickParams.h"
 
 // The settings the matcher fits and the ranges it searches. Everything else keeps its
-// default: the volume at 0 dB (the score hears the shape of a kick, not its level), the top
-// layer off. The EQ's two bands stay shelves, at their default Q: their gain and corner
-// tilt the kick's spectrum as a recording's room, microphone and mixing do, and a flat EQ is
-// the middle of each gain's range, where the instrument's own kicks start.
+// default: the volume at 0 dB (the score hears the shape of a kick, not its level). The top
+// layer is one of the bank's transients, or none, at a level searched with the rest. The EQ's two bands stay shelves,
+// at their default Q: their gain and corner tilt the kick's spectrum as a recording's room, microphone and mixing do,
+// and a flat EQ is the middle of each gain's range, where the instrument's own kicks start.
 //
 // Each dimension is searched on a unit scale, logarithmic for times, frequencies and counts,
 // so that a step means the same at both ends of its range. The start pitch is not searched
@@ -30,7 +30,7 @@ struct FitDimension
     double step; // on the unit scale: a change that is clearly heard, but not a different kick
 };
 
-inline constexpr int numFitDimensions = 15;
+inline constexpr int numFitDimensions = 16;
 
 namespace Fit
 {
@@ -50,7 +50,8 @@ enum : int
     lowShelfGain,
     lowShelfFreq,
     highShelfGain,
-    highShelfFreq
+    highShelfFreq,
+    topLevel
 };
 }
 
@@ -70,6 +71,7 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "low shelf freq", 20.0, 1000.0, true, 0.06 },
     { "high shelf gain", -18.0, 18.0, false, 0.05 },
     { "high shelf freq", 500.0, 20000.0, true, 0.06 },
+    { "top level", 0.0, 1.0, false, 0.06 }, // heard only with a top transient
 } };
 
 // The search tries every mode the engine has.
@@ -84,6 +86,7 @@ struct FitPoint
 
     std::array<double, numFitDimensions> unit {};
     int distortion = noDistortion; // or the distortion mode, 0 ... numDistortionModes - 1
+    int top = 0;                   // the top layer: 0 off, else the bank's transient top - 1
 };
 
 double toUnit (int dimension, double value) noexcept;

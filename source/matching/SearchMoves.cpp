@@ -10,6 +10,8 @@ namespace
 constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 0.18, 0.23,
                                                   0.29, 0.36, 0.44, 0.53, 0.64, 0.78, 0.95 };
 constexpr int phaseSteps = 16;
+// A top transient faint under the kick, and as loud as the instrument's default.
+constexpr std::array<double, 2> screenedTopLevels { 0.15, 0.4 };
 constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
 constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
 constexpr std::array<float, 3> gridCurves { 0.15f, 0.4f, 0.9f };
@@ -46,6 +48,28 @@ std::vector<SearchStep> screenDistortions (MatchObjective& objective, const Sear
         }
         best.push_back (bestOfMode);
     }
+    return best;
+}
+
+SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate)
+{
+    std::vector<FitPoint> points;
+    for (int top = 1; top <= tops; ++top)
+    {
+        for (const double level : screenedTopLevels)
+        {
+            auto point = from.point;
+            point.top = top;
+            point.unit[Fit::topLevel] = toUnit (Fit::topLevel, level);
+            points.push_back (point);
+        }
+    }
+    std::vector<Score> scores (points.size());
+    evaluate (points, scores);
+    auto best = from;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (scores[i].total() < best.score.total())
+            best = { points[i], scores[i] };
     return best;
 }
 
@@ -89,6 +113,7 @@ SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
                 auto point = pointFor (params);
                 point.unit[Fit::sweepPhase] = from.point.unit[Fit::sweepPhase];
                 point.distortion = from.point.distortion;
+                point.top = from.point.top;
                 keepIfBetter (objective, point, best);
             }
         }

@@ -13,6 +13,10 @@ namespace kickmatch
 std::vector<SearchStep> screenDistortions (MatchObjective& objective, const SearchStep& from);
 
 // The best of screenDistortions.
+// The best of `from` and of every top transient 1 ... `tops` laid over it at a few levels,
+// all scored at once.
+SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate);
+
 SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from);
 
 // The best point with its sweep running a fraction of a cycle more or less, through one
