@@ -10,9 +10,9 @@
 // fourth-order Butterworth band-pass from a sixth of an octave below its centre to a sixth
 // above. In time the kick is heard whole, up to the 12 s an export may last: 60 hops of
 // 10 ms from its onset to 600 ms after it, where the attack and the body change fast, then
-// 35 hops each about 9 % longer than the last, up to 12 s, so that each doubling of time in
-// the tail counts the same (8 hops), as a ringing tail is heard, rather than by its length
-// in 10 ms steps (where 600 ms of tail would outweigh a 60 ms attack tenfold). A cell holds
+// 69 hops each about 4.4 % longer than the last, up to 12 s, so that each doubling of time
+// in the tail counts the same (16 hops), as a ringing tail is heard, rather than by its
+// length in 10 ms steps (where 600 ms of tail would outweigh a 60 ms attack tenfold). A cell holds
 // the mean power of its band over its hop, in dB relative to the kick's own loudest cell
 // and floored at -60 dB, so the level of the kick as a whole does not count, only its shape.
 //

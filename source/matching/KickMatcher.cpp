@@ -81,7 +81,6 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (int pass = 0; pass < scanPasses; ++pass)
         start = scanEachDimension (objective, start, scanReach);
     start = scanSweepPhase (objective, start);
-    start = screenTops (start, static_cast<int> (tops->size()), evaluate);
     const auto choices = screenDistortions (objective, start);
 
     // Each distortion choice gets a search of its own: a kick that sounds best undistorted
@@ -97,6 +96,11 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         searches.erase (searches.begin() + static_cast<std::ptrdiff_t> ((searches.size() + 1) / 2), searches.end());
     }
     auto search = searches.front();
+
+    // A top transient, tried only once the synthesis has found the kick: tried earlier, one
+    // that covers a flaw of the first guess would stay and keep the search from the kick
+    // itself.
+    search.recentre (screenTops (search.getBest(), static_cast<int> (tops->size()), evaluate));
 
     // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
     while (left() >= movesReserve + minimumRound && ! search.converged())
