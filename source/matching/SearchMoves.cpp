@@ -12,6 +12,7 @@ constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 
 constexpr int phaseSteps = 16;
 // A top transient faint under the kick, and as loud as the instrument's default.
 constexpr std::array<double, 2> screenedTopLevels { 0.15, 0.4 };
+constexpr float topWorthDb = 0.3f, topWorthShare = 0.1f;
 constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
 constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
 constexpr std::array<float, 3> gridCurves { 0.15f, 0.4f, 0.9f };
@@ -70,7 +71,11 @@ SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::
     for (size_t i = 0; i < points.size(); ++i)
         if (scores[i].total() < best.score.total())
             best = { points[i], scores[i] };
-    return best;
+
+    // A faint transient may smooth a near match by a little and then hold the search away
+    // from the kick without one: only a clear gain keeps it.
+    const float needed = std::max (topWorthDb, topWorthShare * from.score.total());
+    return best.score.total() <= from.score.total() - needed ? best : from;
 }
 
 SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from)
