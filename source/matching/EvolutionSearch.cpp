@@ -88,7 +88,8 @@ EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, d
       mean (start.point.unit),
       sigma (stepScale),
       distortion (start.point.distortion),
-      top (start.point.top)
+      top (start.point.top),
+      topLevel (start.point.topLevel)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -130,6 +131,7 @@ void EvolutionSearch::recentre (const SearchStep& better)
     mean = better.point.unit;
     distortion = better.point.distortion;
     top = better.point.top;
+    topLevel = better.point.topLevel;
 }
 
 void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::Random& random)
@@ -168,6 +170,7 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
             points[k].unit = samples[k].x;
             points[k].distortion = distortion;
             points[k].top = top;
+            points[k].topLevel = topLevel;
         }
         evaluate (points, scores);
         for (size_t k = 0; k < samples.size(); ++k)

@@ -53,6 +53,7 @@ private:
     double sigma;
     int distortion;
     int top;
+    float topLevel;
     int generation = 0;
     int lambda = 0;
     std::vector<double> weights;

@@ -74,7 +74,7 @@ KickParams paramsFor (const FitPoint& point) noexcept
     if (point.top > 0)
     {
         params[ParamIndex::topidx] = static_cast<float> (point.top);
-        params[ParamIndex::toplevel] = static_cast<float> (valueAt (point, Fit::topLevel));
+        params[ParamIndex::toplevel] = point.topLevel;
     }
     if (point.distortion != FitPoint::noDistortion)
     {
@@ -106,13 +106,13 @@ FitPoint pointFor (const KickParams& params) noexcept
     values[Fit::lowShelfFreq] = params[ParamIndex::eqlfreq];
     values[Fit::highShelfGain] = params[ParamIndex::eqrgain];
     values[Fit::highShelfFreq] = params[ParamIndex::eqrfreq];
-    values[Fit::topLevel] = params[ParamIndex::toplevel];
     FitPoint point;
     for (int i = 0; i < numFitDimensions; ++i)
         point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);
     point.distortion =
         params[ParamIndex::drive] >= driveOn ? params.choice (ParamIndex::distmode) : FitPoint::noDistortion;
     point.top = params.choice (ParamIndex::topidx);
+    point.topLevel = params[ParamIndex::toplevel];
     return point;
 }
 } // namespace kickmatch

@@ -11,7 +11,7 @@ constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 
                                                   0.29, 0.36, 0.44, 0.53, 0.64, 0.78, 0.95 };
 constexpr int phaseSteps = 16;
 // A top transient faint under the kick, and as loud as the instrument's default.
-constexpr std::array<double, 2> screenedTopLevels { 0.15, 0.4 };
+constexpr std::array<float, 4> screenedTopLevels { 0.1f, 0.2f, 0.4f, 0.7f };
 constexpr float topWorthDb = 0.3f, topWorthShare = 0.1f;
 constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
 constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
@@ -57,11 +57,11 @@ SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::
     std::vector<FitPoint> points;
     for (int top = 1; top <= tops; ++top)
     {
-        for (const double level : screenedTopLevels)
+        for (const float level : screenedTopLevels)
         {
             auto point = from.point;
             point.top = top;
-            point.unit[Fit::topLevel] = toUnit (Fit::topLevel, level);
+            point.topLevel = level;
             points.push_back (point);
         }
     }
@@ -119,6 +119,7 @@ SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
                 point.unit[Fit::sweepPhase] = from.point.unit[Fit::sweepPhase];
                 point.distortion = from.point.distortion;
                 point.top = from.point.top;
+                point.topLevel = from.point.topLevel;
                 keepIfBetter (objective, point, best);
             }
         }
