@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include "MatchReferenceKicks.h"
+#include "RecordedKicks.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
 #include "matching/KickMatcher.h"
+#include "matching/Resampling.h"
+#include "files/TopBank.h"
+#include "presets/FactoryPresets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,10 +18,13 @@
 #include <string>
 #include <vector>
 
-// Matches every kick of the fixed reference set once, timing each match, and reports how
+// Matches every kick of the fixed reference sets once, timing each match, and reports how
 // close each match sounds (the level distance of the matched kick, rendered as the preset
-// plays it, to the reference) and, for the instrument's own kicks, the end pitch error.
-// OSTRADA_MATCH_EVALUATIONS sets a smaller budget for a quick run.
+// plays it, to the reference) and, for the instrument's own kicks, the end pitch error. For
+// recorded kicks (when Debian's hydrogen-drumkits is installed) it also reports the distance
+// of the nearest factory preset, each rendered with its top layer off as the matcher's kicks
+// are, and how much closer the match comes. OSTRADA_MATCH_EVALUATIONS sets a smaller budget
+// for a quick run.
 namespace
 {
 using namespace matchreferences;
@@ -31,6 +38,8 @@ struct Outcome
     double pitchError = 0.0; // own kicks only
     double seconds = 0.0;    // on the processor: what one core spends, whatever else runs
     double wallSeconds = 0.0;
+    int evaluations = 0;
+    double nearestPreset = -1.0; // recorded kicks only
 };
 
 std::map<std::string, std::vector<Outcome>>& outcomes()
@@ -39,9 +48,23 @@ std::map<std::string, std::vector<Outcome>>& outcomes()
     return all;
 }
 
+// The bank's top transients, as the renderer gives them to the matcher.
+const kickmatch::TopSamples& topSamples()
+{
+    static const auto all = []
+    {
+        kickmatch::TopSamples tops;
+        for (int i = 0; i < static_cast<int> (getTopBank().size()); ++i)
+            tops.push_back (loadBankTopSample (i));
+        return tops;
+    }();
+    return all;
+}
+
 kickmatch::MatchSettings settingsFromEnvironment()
 {
     kickmatch::MatchSettings settings;
+    settings.topSamples = topSamples();
     if (const char* budget = std::getenv ("OSTRADA_MATCH_EVALUATIONS"))
         settings.evaluations = std::atoi (budget);
     // Threads that score candidates; every core unless given.
@@ -50,13 +73,52 @@ kickmatch::MatchSettings settingsFromEnvironment()
     return settings;
 }
 
-double distanceOf (const Signal& reference, const KickParams& matched)
+kickmatch::BandLevels levelsOf (const Signal& kick)
 {
     kickmatch::KickAnalyser analyser (sampleRate);
-    const auto wanted = analyser.analyse (reference.data(), static_cast<int> (reference.size()));
-    const auto played = renderOwn (matched);
-    const auto got = analyser.analyse (played.data(), static_cast<int> (played.size()));
-    return kickmatch::levelDistance (wanted.levels, got.levels);
+    return analyser.analyse (kick.data(), static_cast<int> (kick.size())).levels;
+}
+
+double distanceOf (const Signal& reference, const KickParams& matched)
+{
+    const int top = matched.choice (ParamIndex::topidx);
+    const auto topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
+    return kickmatch::levelDistance (levelsOf (reference), levelsOf (renderOwn (matched, topSample)));
+}
+
+// Every factory preset as the matcher's own kicks sound: the top layer off.
+const std::vector<kickmatch::BandLevels>& factoryPresetLevels()
+{
+    static const auto all = []
+    {
+        std::vector<kickmatch::BandLevels> levels;
+        for (const auto& preset : generateFactoryPresets())
+        {
+            KickParams params;
+            std::copy (preset.values.begin(), preset.values.end(), params.values.begin());
+            params[ParamIndex::topidx] = 0.0f;
+            levels.push_back (levelsOf (renderOwn (params)));
+        }
+        return levels;
+    }();
+    return all;
+}
+
+double nearestPresetDistance (const Signal& reference)
+{
+    const auto wanted = levelsOf (reference);
+    double nearest = 1.0e9;
+    for (const auto& preset : factoryPresetLevels())
+        nearest = std::min (nearest, static_cast<double> (kickmatch::levelDistance (wanted, preset)));
+    return nearest;
+}
+
+// A recorded kick at the candidates' rate, as the matcher hears it.
+Signal atCandidateRate (const RecordedKick& kick)
+{
+    return kick.rate == sampleRate ? kick.samples
+                                   : kickmatch::resample (kick.samples.data(), static_cast<int> (kick.samples.size()),
+                                                          kick.rate, sampleRate);
 }
 
 void runMatch (benchmark::State& state, const std::string& kind, const Signal& reference, const KickParams* truth)
@@ -80,16 +142,28 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
     state.counters["pitch_err_pct"] = 100.0 * outcome.pitchError;
     state.counters["evaluations"] = result.evaluations;
     state.counters["cpu_s"] = outcome.seconds;
+    outcome.evaluations = result.evaluations;
+    if (kind == "recorded")
+    {
+        outcome.nearestPreset = nearestPresetDistance (reference);
+        state.counters["preset_dB"] = outcome.nearestPreset;
+        state.counters["margin_dB"] = outcome.nearestPreset - outcome.distance;
+    }
     outcomes()[kind].push_back (outcome);
 
     const auto& p = result.params;
     state.SetLabel (
         "fstart " + std::to_string (p[ParamIndex::fstart]) + " fend " + std::to_string (p[ParamIndex::fend]) +
         " tsweep " + std::to_string (p[ParamIndex::tsweep]) + " vsweep " + std::to_string (p[ParamIndex::vsweep]) +
+        " top " + std::to_string (p.choice (ParamIndex::topidx)) + "@" + std::to_string (p[ParamIndex::toplevel]) +
         " tend " + std::to_string (p[ParamIndex::tend]) + " tdecay " + std::to_string (p[ParamIndex::tdecay]) +
         " click " + std::to_string (p[ParamIndex::click]) + " tone " + std::to_string (p[ParamIndex::tone]) + " sub " +
         std::to_string (p[ParamIndex::subosc]) + " drive " + std::to_string (p[ParamIndex::drive]) + " mode " +
-        std::to_string (p.choice (ParamIndex::distmode)));
+        std::to_string (p.choice (ParamIndex::distmode)) + " eq " + std::to_string (p[ParamIndex::eqltype]) + "/" +
+        std::to_string (p[ParamIndex::eqlfreq]) + "/" + std::to_string (p[ParamIndex::eqlgain]) + "/" +
+        std::to_string (p[ParamIndex::eqlq]) + " " + std::to_string (p[ParamIndex::eqrtype]) + "/" +
+        std::to_string (p[ParamIndex::eqrfreq]) + "/" + std::to_string (p[ParamIndex::eqrgain]) + "/" +
+        std::to_string (p[ParamIndex::eqrq]));
 }
 
 void registerMatches()
@@ -113,6 +187,21 @@ void registerMatches()
             ->Iterations (1)
             ->Unit (benchmark::kSecond);
     }
+
+    if (const auto missing = recordedKicksMissing(); missing.isNotEmpty())
+    {
+        std::fprintf (stderr, "No recorded kicks: %s\n", missing.toRawUTF8());
+        return;
+    }
+    const auto recorded = recordedKicks();
+    for (size_t i = 0; i < recorded.size(); ++i)
+    {
+        const auto kick = atCandidateRate (recorded[i]);
+        benchmark::RegisterBenchmark (("Match/recorded/" + std::to_string (i)).c_str(),
+                                      [kick] (benchmark::State& state) { runMatch (state, "recorded", kick, nullptr); })
+            ->Iterations (1)
+            ->Unit (benchmark::kSecond);
+    }
 }
 
 double median (std::vector<double> values)
@@ -131,18 +220,31 @@ void printSummary()
 {
     for (const auto& [kind, list] : outcomes())
     {
-        std::vector<double> distances, errors, seconds, wallSeconds;
+        std::vector<double> distances, errors, seconds, wallSeconds, evaluations, presets, margins;
         for (const auto& o : list)
         {
+            evaluations.push_back (o.evaluations);
+            if (o.nearestPreset >= 0.0)
+            {
+                presets.push_back (o.nearestPreset);
+                margins.push_back (o.nearestPreset - o.distance);
+            }
             distances.push_back (o.distance);
             errors.push_back (100.0 * o.pitchError);
             seconds.push_back (o.seconds);
             wallSeconds.push_back (o.wallSeconds);
         }
-        std::printf ("%-5s %2zu kicks: distance median %.2f dB, worst %.2f dB; end pitch error median %.2f %%, "
-                     "worst %.2f %%; processor time median %.2f s, worst %.2f s (wall clock %.2f s, %.2f s)\n",
+        std::printf ("%-8s %2zu kicks: distance median %.2f dB, worst %.2f dB; end pitch error median %.2f %%, "
+                     "worst %.2f %%; processor time median %.2f s, worst %.2f s (wall clock %.2f s, %.2f s); "
+                     "evaluations median %.0f\n",
                      kind.c_str(), list.size(), median (distances), worst (distances), median (errors), worst (errors),
-                     median (seconds), worst (seconds), median (wallSeconds), worst (wallSeconds));
+                     median (seconds), worst (seconds), median (wallSeconds), worst (wallSeconds),
+                     median (evaluations));
+        if (! margins.empty())
+            std::printf ("%-8s nearest factory preset: median %.2f dB, nearest %.2f dB; margin of the match over "
+                         "it: median %.2f dB, smallest %.2f dB\n",
+                         kind.c_str(), median (presets), *std::min_element (presets.begin(), presets.end()),
+                         median (margins), *std::min_element (margins.begin(), margins.end()));
     }
 }
 } // namespace

@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core lame
   jackd2 sox sndfile-programs
+  hydrogen-drumkits
   clang-14 libclang-rt-14-dev clang-format-14
   dpkg-dev lintian desktop-file-utils appstream lilv-utils man-db groff-base mandoc bash-completion
 )

@@ -65,3 +65,11 @@ std::shared_ptr<KickEngine::SampleData> loadBankTopSample (int index)
     sample->name = entry.displayName;
     return sample;
 }
+
+std::vector<std::shared_ptr<const KickEngine::SampleData>> loadWholeTopBank()
+{
+    std::vector<std::shared_ptr<const KickEngine::SampleData>> tops;
+    for (int i = 0; i < static_cast<int> (getTopBank().size()); ++i)
+        tops.push_back (loadBankTopSample (i));
+    return tops;
+}

@@ -22,6 +22,9 @@ const juce::StringArray& getTopBankNames();
 // trimmed nor normalised); empty when the index is outside the bank.
 std::shared_ptr<KickEngine::SampleData> loadBankTopSample (int index);
 
+// Every bank entry decoded, in bank order: the top layers a kick match may choose from.
+std::vector<std::shared_ptr<const KickEngine::SampleData>> loadWholeTopBank();
+
 // The display name of a bank file name: without its extension, and without a kit prefix
 // that ends in " - ". Empty for names that are too short to carry one.
 juce::String topDisplayNameFor (const juce::String& fileName);

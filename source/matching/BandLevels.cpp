@@ -1,5 +1,7 @@
 #include "BandLevels.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -94,10 +96,26 @@ double bandCentre (int band) noexcept
     return 1000.0 * std::pow (2.0, (lowestBandStep + band) / 3.0);
 }
 
+double hopTime (int hop) noexcept
+{
+    if (hop <= numHops)
+        return hop * hopSeconds;
+    const double headEnd = numHops * hopSeconds;
+    return headEnd * std::pow (tailEndSeconds / headEnd, static_cast<double> (hop - numHops) / numTailHops);
+}
+
 int hopStart (int hop, double sampleRate) noexcept
 {
     // The tolerance keeps whole sample counts (441 at 44.1 kHz) from rounding up.
-    return static_cast<int> (std::ceil (hop * hopSeconds * sampleRate - 1.0e-9));
+    return static_cast<int> (std::ceil (hopTime (hop) * sampleRate - 1.0e-9));
+}
+
+int hopsReaching (double seconds) noexcept
+{
+    int hops = 1;
+    while (hops < numLevelHops && hopTime (hops) < seconds)
+        ++hops;
+    return hops;
 }
 
 BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
@@ -109,9 +127,9 @@ BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
     {
         Level level;
         level.rate = levelRate;
-        for (int h = 0; h <= numHops; ++h)
+        for (int h = 0; h <= numLevelHops; ++h)
             level.hopStarts[static_cast<size_t> (h)] = hopStart (h, levelRate);
-        level.frames = level.hopStarts[numHops];
+        level.frames = level.hopStarts[numLevelHops];
         levels.push_back (level);
 
         const double nextRate = levelRate * 0.5;
@@ -119,7 +137,7 @@ BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
         if (lowestTop > bandEdgeOfRate * nextRate || nextRate * hopSeconds < 1.0)
             break;
     }
-    framesNeeded = levels.front().frames;
+    const int framesNeeded = levels.front().frames;
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -157,8 +175,8 @@ BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
 }
 
 template <size_t lanes, bool envelope>
-void BandLevelAnalyser::measureLevel (const Level& level, const float* signal,
-                                      std::array<double, numBands * numHops>& power)
+void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, int hops,
+                                      std::array<double, numBands * numLevelHops>& power)
 {
     // The lanes run the same arithmetic side by side, which the compiler vectorises; unused
     // lanes hold zero coefficients and stay silent.
@@ -176,7 +194,7 @@ void BandLevelAnalyser::measureLevel (const Level& level, const float* signal,
         scale[k] = level.envelopeScale[k];
     }
 
-    for (int h = 0; h < numHops; ++h)
+    for (int h = 0; h < hops; ++h)
     {
         const int from = level.hopStarts[static_cast<size_t> (h)];
         const int to = level.hopStarts[static_cast<size_t> (h + 1)];
@@ -204,34 +222,40 @@ void BandLevelAnalyser::measureLevel (const Level& level, const float* signal,
         }
         const int count = std::max (to - from, 1);
         for (size_t k = 0; k < static_cast<size_t> (level.bandCount); ++k)
-            power[static_cast<size_t> (level.index[k] * numHops + h)] =
+            power[static_cast<size_t> (level.index[k] * numLevelHops + h)] =
                 std::max (static_cast<double> (sums[k]) / count, 0.0);
     }
 }
 
-BandLevels BandLevelAnalyser::measure (const float* samples, int count)
+BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops)
 {
+    // The filters ring down to nothing through a long tail; subnormal states would slow them
+    // many times over.
+    const juce::ScopedNoDenormals noDenormals;
+    hops = std::clamp (hops, 1, numLevelHops);
+    const int framesNeeded = getFramesNeeded (hops);
     float* signal = current.data() + padding;
     const int available = std::clamp (count, 0, framesNeeded);
     std::copy (samples, samples + available, signal);
     std::fill (signal + available, signal + framesNeeded + padding, 0.0f);
 
-    std::array<double, numBands * numHops> power {};
+    std::array<double, numBands * numLevelHops> power {};
     for (size_t depth = 0; depth < levels.size(); ++depth)
     {
         const auto& level = levels[depth];
         if (! level.envelope)
-            measureLevel<maxLanes, false> (level, signal, power);
+            measureLevel<maxLanes, false> (level, signal, hops, power);
         else if (level.bandCount <= 4)
-            measureLevel<4, true> (level, signal, power);
+            measureLevel<4, true> (level, signal, hops, power);
         else
-            measureLevel<maxLanes, true> (level, signal, power);
+            measureLevel<maxLanes, true> (level, signal, hops, power);
 
         if (depth + 1 == levels.size())
             break;
 
         // Halve the rate: the half-band low-pass, worked out at every other sample only.
-        const int nextFrames = levels[depth + 1].frames;
+        const int frames = level.hopStarts[static_cast<size_t> (hops)];
+        const int nextFrames = levels[depth + 1].hopStarts[static_cast<size_t> (hops)];
         for (int m = 0; m < nextFrames; ++m)
         {
             const float* centre = signal + 2 * m;
@@ -241,7 +265,7 @@ BandLevels BandLevelAnalyser::measure (const float* samples, int count)
             nextBuffer[static_cast<size_t> (m)] = y;
         }
         std::copy (nextBuffer.begin(), nextBuffer.begin() + nextFrames, signal);
-        std::fill (signal + nextFrames, signal + level.frames + padding, 0.0f);
+        std::fill (signal + nextFrames, signal + frames + padding, 0.0f);
     }
 
     BandLevels levelsDb;

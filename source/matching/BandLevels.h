@@ -8,9 +8,13 @@
 //
 // 31 bands with centres 1000 Hz x 2^(k/3), k = -17 ... 13 (19.7 Hz to 19.95 kHz), each a
 // fourth-order Butterworth band-pass from a sixth of an octave below its centre to a sixth
-// above; 60 hops of 10 ms, from the kick's onset to 600 ms after it. A cell holds the mean
-// power of its band over its hop, in dB relative to the kick's own loudest cell and floored
-// at -60 dB, so the level of the kick as a whole does not count, only its shape.
+// above. In time the kick is heard whole, up to the 12 s an export may last: 60 hops of
+// 10 ms from its onset to 600 ms after it, where the attack and the body change fast, then
+// 69 hops each about 4.4 % longer than the last, up to 12 s, so that each doubling of time
+// in the tail counts the same (16 hops), as a ringing tail is heard, rather than by its
+// length in 10 ms steps (where 600 ms of tail would outweigh a 60 ms attack tenfold). A cell holds
+// the mean power of its band over its hop, in dB relative to the kick's own loudest cell
+// and floored at -60 dB, so the level of the kick as a whole does not count, only its shape.
 //
 // Low bands are filtered at a lower rate (the signal is halved in rate, octave by octave,
 // through a half-band low-pass, until each band sits well below its rate's Nyquist
@@ -22,23 +26,32 @@
 namespace kickmatch
 {
 inline constexpr int numBands = 31;
-inline constexpr int numHops = 60;
+inline constexpr int numHops = 60; // the 10 ms hops of the head, which the pitch track reads too
 inline constexpr double hopSeconds = 0.01;
+inline constexpr int numTailHops = 69;
+inline constexpr double tailEndSeconds = 12.0;
+inline constexpr int numLevelHops = numHops + numTailHops;
 inline constexpr float floorDb = -60.0f;
 
-// Band-major: cell (band, hop) at band * numHops + hop.
+// Band-major: cell (band, hop) at band * numLevelHops + hop.
 struct BandLevels
 {
-    std::array<float, numBands * numHops> db {};
+    std::array<float, numBands * numLevelHops> db {};
 
-    float at (int band, int hop) const noexcept { return db[static_cast<std::size_t> (band * numHops + hop)]; }
+    float at (int band, int hop) const noexcept { return db[static_cast<std::size_t> (band * numLevelHops + hop)]; }
 };
 
 // Centre frequency of band 0 ... numBands - 1 in Hz.
 double bandCentre (int band) noexcept;
 
+// When a hop starts, in seconds after the onset (hop numLevelHops: when the last one ends).
+double hopTime (int hop) noexcept;
+
 // The first sample of a hop at a rate: the first at or after the hop's start time.
 int hopStart (int hop, double sampleRate) noexcept;
+
+// The fewest hops that reach `seconds` after the onset, at most numLevelHops.
+int hopsReaching (double seconds) noexcept;
 
 // Measures kicks at one sample rate. The filter designs are worked out once; measuring
 // reuses the analyser's buffers, so one analyser serves one thread.
@@ -47,14 +60,15 @@ class BandLevelAnalyser
 public:
     explicit BandLevelAnalyser (double sampleRate);
 
-    // The levels of a kick whose onset is samples[0]. Frames beyond `count` are silence. A
-    // kick without any power (all cells equal) gives every cell 0 dB.
-    BandLevels measure (const float* samples, int count);
+    // The levels of a kick whose onset is samples[0], over its first `hops` hops; the cells
+    // of later hops are left at the floor. Frames beyond `count` are silence. A kick without
+    // any power (all cells equal) gives every cell 0 dB.
+    BandLevels measure (const float* samples, int count, int hops = numLevelHops);
 
     double getSampleRate() const noexcept { return rate; }
 
-    // Frames the analysis reads: 600 ms at this rate.
-    int getFramesNeeded() const noexcept { return framesNeeded; }
+    // Frames the analysis of `hops` hops reads at this rate.
+    int getFramesNeeded (int hops = numLevelHops) const noexcept { return hopStart (hops, rate); }
 
     static constexpr int halfBandTaps = 6; // odd taps each side of the half-band centre
 
@@ -68,7 +82,7 @@ private:
     {
         double rate = 0.0;
         int frames = 0;
-        std::array<int, numHops + 1> hopStarts {};
+        std::array<int, numLevelHops + 1> hopStarts {};
         int bandCount = 0;
         std::array<int, maxLanes> index {};
         Lanes b0First {}, a1First {}, a2First {}, b0Second {}, a1Second {}, a2Second {};
@@ -77,10 +91,10 @@ private:
     };
 
     template <size_t lanes, bool envelope>
-    static void measureLevel (const Level& level, const float* signal, std::array<double, numBands * numHops>& power);
+    static void measureLevel (const Level& level, const float* signal, int hops,
+                              std::array<double, numBands * numLevelHops>& power);
 
     double rate;
-    int framesNeeded;
     std::vector<Level> levels;
     static constexpr int padding = 2 * halfBandTaps;
     std::array<float, halfBandTaps> halfBand {};

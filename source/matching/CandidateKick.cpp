@@ -11,36 +11,51 @@ namespace
 {
 // A candidate's onset comes within its first few samples; this leaves room for any.
 constexpr int onsetRoom = 256;
+
+// Once a chunk peaks this far below the kick's peak, the kick is over for the analysis: 20 dB
+// under the floor of its loudest cell.
+constexpr float silentBelowPeak = 1.0e-4f; // -80 dB
 } // namespace
 
-CandidateKick::CandidateKick() : analyser (candidateRate), buffer (2, analyser.getFramesNeeded() + onsetRoom) {}
+CandidateKick::CandidateKick (const TopSamples* topSamples)
+    : tops (topSamples),
+      analyser (candidateRate),
+      buffer (2, analyser.getFramesNeeded() + onsetRoom)
+{
+}
 
-const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params)
+const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params, int levelHops)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
     engine.setParams (params.wholeKick());
+    const int top = params.choice (ParamIndex::topidx);
+    if (tops != nullptr && top > 0 && top <= static_cast<int> (tops->size()))
+        engine.setTopSample ((*tops)[static_cast<size_t> (top - 1)]);
     engine.prepare (candidateRate);
     engine.trigger (KickEngine::hitNote);
 
-    // In chunks, as the export renders, up to the end of the kick; silence after it.
-    const int frames = buffer.getNumSamples();
+    // In chunks, as the export renders, up to the end of the kick or of the hops heard.
+    const int frames = std::min (analyser.getFramesNeeded (levelHops) + onsetRoom, buffer.getNumSamples());
+    float peak = 0.0f;
     int done = 0;
     while (done < frames)
     {
         const int count = std::min (kickrender::chunkFrames, frames - done);
         engine.render (buffer, done, count);
+        const float chunkPeak = buffer.getMagnitude (0, done, count);
         done += count;
-        if (engine.countBusyVoices() == 0)
+        if (engine.countBusyVoices() == 0 || (chunkPeak < silentBelowPeak * peak && done > onsetRoom))
             break;
+        peak = std::max (peak, chunkPeak);
     }
-    buffer.clear (done, frames - done);
+    rendered = done;
     return buffer;
 }
 
-KickSound CandidateKick::listen (const KickParams& params, const HopSet& settled)
+KickSound CandidateKick::listen (const KickParams& params, const HopSet& settled, int levelHops)
 {
-    const auto& kick = render (params);
-    return analyser.analyse (kick.getReadPointer (0), kick.getNumSamples(), &settled);
+    const auto& kick = render (params, levelHops);
+    return analyser.analyse (kick.getReadPointer (0), rendered, &settled, levelHops);
 }
 } // namespace kickmatch

@@ -87,7 +87,9 @@ EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, d
     : best (start),
       mean (start.point.unit),
       sigma (stepScale),
-      distortion (start.point.distortion)
+      distortion (start.point.distortion),
+      top (start.point.top),
+      topLevel (start.point.topLevel)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -128,6 +130,8 @@ void EvolutionSearch::recentre (const SearchStep& better)
     best = better;
     mean = better.point.unit;
     distortion = better.point.distortion;
+    top = better.point.top;
+    topLevel = better.point.topLevel;
 }
 
 void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::Random& random)
@@ -165,6 +169,8 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
         {
             points[k].unit = samples[k].x;
             points[k].distortion = distortion;
+            points[k].top = top;
+            points[k].topLevel = topLevel;
         }
         evaluate (points, scores);
         for (size_t k = 0; k < samples.size(); ++k)

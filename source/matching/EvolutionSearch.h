@@ -20,8 +20,8 @@ struct SearchStep
 // samples candidates around the mean from a normal distribution, moves the mean toward the
 // best of them and learns from their steps which directions pay, so settings that trade off
 // against each other (a longer sweep against a lower start pitch) are searched together.
-// Samples outside the cube are mirrored back into it. The distortion stays that of the
-// point the search started from or was last recentred on. The same random sequence gives
+// Samples outside the cube are mirrored back into it. The distortion and the top transient
+// stay those of the point the search started from or was last recentred on. The same random sequence gives
 // the same result.
 class EvolutionSearch
 {
@@ -52,6 +52,8 @@ private:
     Matrix covariance {}, basis {};
     double sigma;
     int distortion;
+    int top;
+    float topLevel;
     int generation = 0;
     int lambda = 0;
     std::vector<double> weights;

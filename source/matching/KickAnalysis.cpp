@@ -21,6 +21,17 @@ std::vector<float> hopPowerDb (const float* samples, int count, double sampleRat
     return db;
 }
 
+int reachOf (const BandLevels& levels) noexcept
+{
+    int last = 0;
+    for (int band = 0; band < numBands; ++band)
+        for (int hop = numLevelHops - 1; hop > last; --hop)
+            if (levels.at (band, hop) > floorDb)
+                last = hop;
+    const double end = hopTime (last + 1);
+    return hopsReaching (std::max (end * 4.0 / 3.0, end + 0.1));
+}
+
 HopSet audibleHops (const KickSound& sound, float gateDb) noexcept
 {
     HopSet audible {};
@@ -29,7 +40,7 @@ HopSet audibleHops (const KickSound& sound, float gateDb) noexcept
     return audible;
 }
 
-KickSound KickAnalyser::analyse (const float* samples, int count, const HopSet* settled)
+KickSound KickAnalyser::analyse (const float* samples, int count, const HopSet* settled, int levelHops)
 {
     const int onset = std::max (findOnset (samples, count), 0);
     const float* kick = samples + onset;
@@ -37,7 +48,8 @@ KickSound KickAnalyser::analyse (const float* samples, int count, const HopSet* 
     const double rate = getSampleRate();
 
     KickSound sound;
-    sound.levels = bands.measure (kick, length);
+    sound.levels = bands.measure (kick, length, levelHops);
+    sound.levelHops = settled != nullptr ? levelHops : reachOf (sound.levels);
 
     const auto db = hopPowerDb (kick, length, rate, numHops);
     const float loudest = *std::max_element (db.begin(), db.end());

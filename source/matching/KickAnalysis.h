@@ -14,6 +14,10 @@ namespace kickmatch
 // Mean-square level of consecutive 10 ms hops in dB, for `hops` hops from samples[0].
 std::vector<float> hopPowerDb (const float* samples, int count, double sampleRate, int hops);
 
+// The hops that cover a kick's sound: up to its last hop with a cell above the floor, and a
+// margin after it (a third longer, at least 100 ms) in which a longer kick shows.
+int reachOf (const BandLevels& levels) noexcept;
+
 // Hops quieter than this, relative to the kick's loudest, are too quiet for their pitch to
 // count in the pitch track, which reads zero crossings.
 inline constexpr float pitchGateDb = -40.0f;
@@ -26,6 +30,9 @@ inline constexpr float settledGateDb = -55.0f;
 struct KickSound
 {
     BandLevels levels;
+    // The hops its levels were measured over: a reference's reach up to its last sounding
+    // cell and a margin after it, in which a candidate that rings on longer is heard.
+    int levelHops = numLevelHops;
     PitchTrack pitch;                    // hop by hop, for the first guess; left empty for candidates
     std::array<float, numHops> hopDb {}; // level of each hop, dB relative to the loudest hop
     HopSet settled {};                   // where the kick has settled on its end pitch
@@ -42,12 +49,13 @@ public:
     explicit KickAnalyser (double sampleRate) : bands (sampleRate) {}
 
     // The kick's onset must lie in samples[0 ... count - 1] (see findOnset). A candidate is
-    // given the reference's settled hops and heard there; a reference finds its own, the
-    // last third of its hops down to settledGateDb, and gets its pitch track as well.
-    KickSound analyse (const float* samples, int count, const HopSet* settled = nullptr);
+    // given the reference's settled hops and heard there, over the reference's level hops; a
+    // reference finds its own, the last third of its hops down to settledGateDb, and its
+    // reach, and gets its pitch track as well.
+    KickSound analyse (const float* samples, int count, const HopSet* settled = nullptr, int levelHops = numLevelHops);
 
     double getSampleRate() const noexcept { return bands.getSampleRate(); }
-    int getFramesNeeded() const noexcept { return bands.getFramesNeeded(); }
+    int getFramesNeeded (int levelHops = numLevelHops) const noexcept { return bands.getFramesNeeded (levelHops); }
 
 private:
     BandLevelAnalyser bands;

@@ -9,6 +9,6 @@ namespace kickmatch
 // relative to its own loudest cell (see BandLevels.h), so 0 means the same shape at any
 // level. Cells where both are silent say nothing about closeness: counting them would make a
 // short kick look close to anything, and would make the figure depend on how much of the
-// 600 ms both kicks leave empty.
+// 12 s both kicks leave empty.
 float levelDistance (const BandLevels& a, const BandLevels& b) noexcept;
 } // namespace kickmatch

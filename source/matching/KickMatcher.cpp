@@ -57,12 +57,13 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (auto& sample : kick)
         sample -= onset.dc;
     KickAnalyser analyser (candidateRate);
-    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())), settings.control);
+    const auto* tops = &settings.topSamples;
+    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())), settings.control, tops);
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
     const int threads =
         settings.threads > 0 ? settings.threads : static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-    ParallelScorer scorer (objective.getReference(), threads, settings.control);
+    ParallelScorer scorer (objective.getReference(), threads, settings.control, tops);
     const auto evaluate = [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
     { scorer.score (points, scores); };
     const auto spent = [&] { return objective.getEvaluations() + scorer.getEvaluations(); };
@@ -95,6 +96,11 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         searches.erase (searches.begin() + static_cast<std::ptrdiff_t> ((searches.size() + 1) / 2), searches.end());
     }
     auto search = searches.front();
+
+    // A top transient, tried only once the synthesis has found the kick: tried earlier, one
+    // that covers a flaw of the first guess would stay and keep the search from the kick
+    // itself.
+    search.recentre (screenTops (search.getBest(), static_cast<int> (tops->size()), evaluate));
 
     // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
     while (left() >= movesReserve + minimumRound && ! search.converged())

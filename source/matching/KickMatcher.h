@@ -20,6 +20,9 @@ struct MatchSettings
     int threads = 0;
     // Set from another thread to follow or cancel the match; none when null.
     MatchControl* control = nullptr;
+    // The bank's top transients, in bank order, which the match may lay over the kick (the
+    // files layer loads them: see getTopBank); empty, the top layer stays off.
+    TopSamples topSamples;
 };
 
 // A match further than this from its reference is only a rough likeness of it.

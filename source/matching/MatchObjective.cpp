@@ -26,7 +26,7 @@ Score MatchObjective::evaluate (const KickParams& params)
         if (control->cancelled.load (std::memory_order_relaxed))
             return { cancelledDistance, missingPitch };
     }
-    const auto sound = candidate.listen (params, reference.settled);
+    const auto sound = candidate.listen (params, reference.settled, reference.levelHops);
     Score score;
     score.distance = levelDistance (reference.levels, sound.levels);
     if (reference.settledPitch > 0.0f)

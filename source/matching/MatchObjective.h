@@ -26,9 +26,12 @@ class MatchObjective
 public:
     // With a control, every candidate counts towards its progress, and once it is cancelled
     // candidates score as far as can be without being rendered, so the search runs out fast.
-    explicit MatchObjective (const KickSound& referenceSound, MatchControl* matchControl = nullptr)
+    // The top transients, when given, must outlive the objective.
+    explicit MatchObjective (const KickSound& referenceSound, MatchControl* matchControl = nullptr,
+                             const TopSamples* topSamples = nullptr)
         : reference (referenceSound),
-          control (matchControl)
+          control (matchControl),
+          candidate (topSamples)
     {
     }
 

@@ -67,6 +67,15 @@ KickParams paramsFor (const FitPoint& point) noexcept
     params[ParamIndex::click] = static_cast<float> (valueAt (point, Fit::click));
     params[ParamIndex::tone] = static_cast<float> (valueAt (point, Fit::tone));
     params[ParamIndex::subosc] = static_cast<float> (valueAt (point, Fit::subosc));
+    params[ParamIndex::eqlgain] = static_cast<float> (valueAt (point, Fit::lowShelfGain));
+    params[ParamIndex::eqlfreq] = static_cast<float> (valueAt (point, Fit::lowShelfFreq));
+    params[ParamIndex::eqrgain] = static_cast<float> (valueAt (point, Fit::highShelfGain));
+    params[ParamIndex::eqrfreq] = static_cast<float> (valueAt (point, Fit::highShelfFreq));
+    if (point.top > 0)
+    {
+        params[ParamIndex::topidx] = static_cast<float> (point.top);
+        params[ParamIndex::toplevel] = point.topLevel;
+    }
     if (point.distortion != FitPoint::noDistortion)
     {
         params[ParamIndex::drive] = static_cast<float> (std::max (valueAt (point, Fit::drive), driveOn));
@@ -93,11 +102,17 @@ FitPoint pointFor (const KickParams& params) noexcept
     values[Fit::tone] = params[ParamIndex::tone];
     values[Fit::subosc] = params[ParamIndex::subosc];
     values[Fit::drive] = params[ParamIndex::drive];
+    values[Fit::lowShelfGain] = params[ParamIndex::eqlgain];
+    values[Fit::lowShelfFreq] = params[ParamIndex::eqlfreq];
+    values[Fit::highShelfGain] = params[ParamIndex::eqrgain];
+    values[Fit::highShelfFreq] = params[ParamIndex::eqrfreq];
     FitPoint point;
     for (int i = 0; i < numFitDimensions; ++i)
         point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);
     point.distortion =
         params[ParamIndex::drive] >= driveOn ? params.choice (ParamIndex::distmode) : FitPoint::noDistortion;
+    point.top = params.choice (ParamIndex::topidx);
+    point.topLevel = params[ParamIndex::toplevel];
     return point;
 }
 } // namespace kickmatch

@@ -5,7 +5,12 @@
 #include "engine/KickParams.h"
 
 // The settings the matcher fits and the ranges it searches. Everything else keeps its
-// default: the EQ flat, the volume at 0 dB, the top layer off.
+// default: the volume at 0 dB (the score hears the shape of a kick, not its level). The top
+// layer is one of the bank's transients, or none, at one of a few levels; both are chosen
+// by a screen of them all, not searched (a level that means nothing without a transient
+// would only slow the search). The EQ's two bands stay shelves,
+// at their default Q: their gain and corner tilt the kick's spectrum as a recording's room, microphone and mixing do,
+// and a flat EQ is the middle of each gain's range, where the instrument's own kicks start.
 //
 // Each dimension is searched on a unit scale, logarithmic for times, frequencies and counts,
 // so that a step means the same at both ends of its range. The start pitch is not searched
@@ -27,7 +32,7 @@ struct FitDimension
     double step; // on the unit scale: a change that is clearly heard, but not a different kick
 };
 
-inline constexpr int numFitDimensions = 11;
+inline constexpr int numFitDimensions = 15;
 
 namespace Fit
 {
@@ -43,7 +48,11 @@ enum : int
     click,
     tone,
     subosc,
-    drive
+    drive,
+    lowShelfGain,
+    lowShelfFreq,
+    highShelfGain,
+    highShelfFreq
 };
 }
 
@@ -59,6 +68,10 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "tone", 200.0, 20000.0, true, 0.05 },
     { "subosc", 0.0, 1.0, false, 0.08 },
     { "drive", 0.0, 1.0, false, 0.06 },
+    { "low shelf gain", -18.0, 18.0, false, 0.05 },
+    { "low shelf freq", 20.0, 1000.0, true, 0.06 },
+    { "high shelf gain", -18.0, 18.0, false, 0.05 },
+    { "high shelf freq", 500.0, 20000.0, true, 0.06 },
 } };
 
 // The search tries every mode the engine has.
@@ -73,6 +86,8 @@ struct FitPoint
 
     std::array<double, numFitDimensions> unit {};
     int distortion = noDistortion; // or the distortion mode, 0 ... numDistortionModes - 1
+    int top = 0;                   // the top layer: 0 off, else the bank's transient top - 1
+    float topLevel = 0.4f;         // its level, with a transient
 };
 
 double toUnit (int dimension, double value) noexcept;

@@ -6,10 +6,11 @@
 
 namespace kickmatch
 {
-ParallelScorer::ParallelScorer (const KickSound& reference, int threads, MatchControl* control)
+ParallelScorer::ParallelScorer (const KickSound& reference, int threads, MatchControl* control,
+                                const TopSamples* topSamples)
 {
     for (int i = 0; i < std::max (threads, 1); ++i)
-        objectives.push_back (std::make_unique<MatchObjective> (reference, control));
+        objectives.push_back (std::make_unique<MatchObjective> (reference, control, topSamples));
 }
 
 void ParallelScorer::score (const std::vector<FitPoint>& points, std::vector<Score>& scores)

@@ -14,7 +14,8 @@ class ParallelScorer
 {
 public:
     // `threads` of at least 1.
-    ParallelScorer (const KickSound& reference, int threads, MatchControl* control = nullptr);
+    ParallelScorer (const KickSound& reference, int threads, MatchControl* control = nullptr,
+                    const TopSamples* topSamples = nullptr);
 
     // scores[i] for points[i].
     void score (const std::vector<FitPoint>& points, std::vector<Score>& scores);

@@ -10,6 +10,9 @@ namespace
 constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 0.18, 0.23,
                                                   0.29, 0.36, 0.44, 0.53, 0.64, 0.78, 0.95 };
 constexpr int phaseSteps = 16;
+// A top transient faint under the kick, and as loud as the instrument's default.
+constexpr std::array<float, 4> screenedTopLevels { 0.1f, 0.2f, 0.4f, 0.7f };
+constexpr float topWorthDb = 0.3f, topWorthShare = 0.1f;
 constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
 constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
 constexpr std::array<float, 3> gridCurves { 0.15f, 0.4f, 0.9f };
@@ -47,6 +50,32 @@ std::vector<SearchStep> screenDistortions (MatchObjective& objective, const Sear
         best.push_back (bestOfMode);
     }
     return best;
+}
+
+SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate)
+{
+    std::vector<FitPoint> points;
+    for (int top = 1; top <= tops; ++top)
+    {
+        for (const float level : screenedTopLevels)
+        {
+            auto point = from.point;
+            point.top = top;
+            point.topLevel = level;
+            points.push_back (point);
+        }
+    }
+    std::vector<Score> scores (points.size());
+    evaluate (points, scores);
+    auto best = from;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (scores[i].total() < best.score.total())
+            best = { points[i], scores[i] };
+
+    // A faint transient may smooth a near match by a little and then hold the search away
+    // from the kick without one: only a clear gain keeps it.
+    const float needed = std::max (topWorthDb, topWorthShare * from.score.total());
+    return best.score.total() <= from.score.total() - needed ? best : from;
 }
 
 SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from)
@@ -89,6 +118,8 @@ SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
                 auto point = pointFor (params);
                 point.unit[Fit::sweepPhase] = from.point.unit[Fit::sweepPhase];
                 point.distortion = from.point.distortion;
+                point.top = from.point.top;
+                point.topLevel = from.point.topLevel;
                 keepIfBetter (objective, point, best);
             }
         }

@@ -13,6 +13,10 @@ namespace kickmatch
 std::vector<SearchStep> screenDistortions (MatchObjective& objective, const SearchStep& from);
 
 // The best of screenDistortions.
+// The best of every top transient 1 ... `tops` laid over `from` at a few levels, all scored
+// at once, when it comes clearly closer than `from` (by a tenth, at least 0.3 dB); else `from`.
+SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate);
+
 SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from);
 
 // The best point with its sweep running a fraction of a cycle more or less, through one

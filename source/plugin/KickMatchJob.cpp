@@ -3,6 +3,7 @@
 #include "PresetSession.h"
 #include "SoundLayers.h"
 #include "files/SampleLoading.h"
+#include "files/TopBank.h"
 #include "matching/KickCheckText.h"
 #include "presets/MatchedPresetValues.h"
 
@@ -59,6 +60,9 @@ void KickMatchJob::run (juce::File file, kickmatch::MatchSettings settings)
     if (const auto sample = loadSampleFile (layers.getFormatManager(), file); sample != nullptr)
     {
         result.readable = true;
+        // The bank's tops, which the match may lay over the kick, are decoded here as well.
+        if (settings.topSamples.empty())
+            settings.topSamples = loadWholeTopBank();
         if (control.cancelled.load())
             result.match.cancelled = true;
         else

@@ -185,12 +185,12 @@ TEST_F (MatchToolSlow, SavesAUserPresetThatPlaysTheMatchedKick)
     matched.loadFileAsData (matchedBytes);
     EXPECT_EQ (playedBytes, matchedBytes);
 
-    // Tuned like the reference; no top layer; everything that is not matched at its default.
+    // Tuned like the reference; everything that is not matched at its default (the EQ's
+    // shelves and the top layer are matched too).
     const auto& values = presets.getPreset (index).values;
     EXPECT_NEAR (values[ParamIndex::fend], truth[ParamIndex::fend], 0.02f * truth[ParamIndex::fend]);
-    for (const int untouched : { ParamIndex::volume, ParamIndex::subamt, ParamIndex::topidx, ParamIndex::toplevel,
-                                 ParamIndex::eqltype, ParamIndex::eqlfreq, ParamIndex::eqlgain, ParamIndex::eqlq,
-                                 ParamIndex::eqrtype, ParamIndex::eqrfreq, ParamIndex::eqrgain, ParamIndex::eqrq })
+    for (const int untouched : { ParamIndex::volume, ParamIndex::subamt, ParamIndex::eqltype, ParamIndex::eqlq,
+                                 ParamIndex::eqrtype, ParamIndex::eqrq })
     {
         const auto at = static_cast<size_t> (untouched);
         EXPECT_EQ (values[at], parameterTable[at].defaultValue) << parameterId (untouched);

@@ -6,6 +6,7 @@
 #include "matching/KickMatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Whole matches at the full budget, some seconds each: the suite name ends in "Slow", which
@@ -69,4 +70,43 @@ TEST (KickMatchSlow, AnotherSynthesisComesClose)
 
     // Far closer than the instrument's default kick.
     EXPECT_LT (distance, 0.5f * distanceOf (reference, KickParams {}));
+}
+
+namespace
+{
+// The level of a signal around `seconds` (50 ms of it), in dB relative to its loudest 50 ms.
+float levelAt (const Signal& s, double seconds)
+{
+    const auto window = static_cast<size_t> (0.05 * matchreferences::sampleRate);
+    const auto levelFrom = [&] (size_t from)
+    {
+        double sum = 0.0;
+        for (size_t n = from; n < std::min (from + window, s.size()); ++n)
+            sum += static_cast<double> (s[n]) * s[n];
+        return 10.0 * std::log10 (sum / static_cast<double> (window) + 1.0e-30);
+    };
+    double loudest = -1000.0;
+    for (size_t from = 0; from + window <= s.size(); from += window / 2)
+        loudest = std::max (loudest, levelFrom (from));
+    const auto at = static_cast<size_t> ((seconds - 0.025) * matchreferences::sampleRate);
+    return static_cast<float> (levelFrom (at) - loudest);
+}
+} // namespace
+
+TEST (KickMatchSlow, ALongTailIsMatchedWhole)
+{
+    // A 55 Hz kick whose level falls 30 dB over its first 1.5 s and rings on for seconds: the
+    // match must fall as it does, not ring longer.
+    auto settings = matchreferences::otherKicks (10)[3];
+    settings.endHz = 55.0;
+    settings.decayMs = 450.0;
+    const auto reference = matchreferences::renderOther (settings);
+    const auto match = matchOf (reference);
+    ASSERT_EQ (match.check, KickCheck::kick);
+    const auto played = matchreferences::renderOwn (match.params);
+    for (const double seconds : { 1.0, 1.2 })
+    {
+        SCOPED_TRACE (seconds);
+        EXPECT_NEAR (levelAt (played, seconds), levelAt (reference, seconds), 3.0f);
+    }
 }

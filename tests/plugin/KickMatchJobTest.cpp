@@ -8,7 +8,10 @@
 #include "TemporaryHome.h"
 #include "engine/EqualsExactly.h"
 #include "matching/KickCheckText.h"
+#include "files/SampleLoading.h"
+#include "files/TopBank.h"
 #include "plugin/KickProcessor.h"
+#include "presets/MatchedPresetValues.h"
 #include "presets/UserPresetFiles.h"
 
 #include <set>
@@ -157,6 +160,15 @@ TEST_F (KickMatchJobTest, AMatchBecomesTheSoundAsANewSelectedUserPresetThatAHost
     EXPECT_EQ (job.getReport().number, 1);
     EXPECT_TRUE (job.getReport().text.startsWith ("Matched: ") || job.getReport().text.startsWith ("Rough match: "))
         << job.getReport().text;
+
+    // The same match as the renderer's, which offers the search the bank's tops as well.
+    const auto read = loadSampleFile (processor.getLayers().getFormatManager(), file);
+    ASSERT_NE (read, nullptr);
+    auto settings = quickMatch();
+    settings.topSamples = loadWholeTopBank();
+    const auto direct = kickmatch::matchKick (read->buffer.getReadPointer (0), read->buffer.getNumSamples(),
+                                              read->sampleRate, settings);
+    EXPECT_EQ (presetValuesFor (direct.params), preset.values);
 }
 
 TEST_F (KickMatchJobTest, ATakenNameGetsTheNextFreeNumberAndNoPresetIsOverwritten)

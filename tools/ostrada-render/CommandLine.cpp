@@ -290,8 +290,8 @@ preset.
       --velocity V         play it at velocity V, 1 to 127 (default 127); velsens sets
                            how much quieter a lower velocity plays (0 %: not at all)
       --match REFERENCE    match the kick in an audio file: save the settings that sound
-                           closest to it as a user preset (top layer off, everything not
-                           matched at its default), print its name and how far it sounds
+                           closest to it as a user preset (everything not matched at its
+                           default), print its name and how far it sounds
                            from the reference (in dB), and with -o render it
       --name NAME          the matched preset's name (default: the reference's file name)
       --format TYPE        wav, aiff or flac; otherwise the name of FILE decides

@@ -3,6 +3,7 @@
 #include "Renderer.h"
 #include "plugin/KickProcessor.h"
 #include "files/SampleLoading.h"
+#include "files/TopBank.h"
 #include "matching/KickCheckText.h"
 #include "matching/KickMatcher.h"
 #include "presets/MatchedPresetValues.h"
@@ -66,7 +67,10 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
                                    ": not an audio file of at least 8 frames in a format the instrument reads");
 
     const auto& audio = sample->buffer;
-    const auto match = kickmatch::matchKick (audio.getReadPointer (0), audio.getNumSamples(), sample->sampleRate);
+    kickmatch::MatchSettings settings;
+    settings.topSamples = loadWholeTopBank();
+    const auto match =
+        kickmatch::matchKick (audio.getReadPointer (0), audio.getNumSamples(), sample->sampleRate, settings);
     if (match.check != kickmatch::KickCheck::kick)
         return juce::Result::fail ("no kick in " + reference.getFullPathName() + ": " +
                                    kickmatch::describeCheck (match.check));
