@@ -200,7 +200,8 @@ TEST_F (MatchToolSlow, SavesAUserPresetThatPlaysTheMatchedKick)
 TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
 {
     // A kick as a recording brings it, resting off zero with hiss 30 dB down after a lead-in,
-    // matches as any other; a snare is matched too, but the tool says it is only roughly.
+    // matches as any other; a bell over a thump is matched too, but the tool says it is only
+    // roughly.
     auto recorded = matchreferences::Signal (11025, 0.0f);
     const auto kick = matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
     recorded.insert (recorded.end(), kick.begin(), kick.end());
@@ -212,7 +213,7 @@ TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
     };
     const Case cases[] {
         { "Recorded", matchreferences::shifted (matchreferences::withHiss (recorded, -30.0f), 0.04f), false },
-        { "Snare", matchreferences::snare(), true },
+        { "Bell", matchreferences::bellOverAThump(), true },
     };
     for (const auto& c : cases)
     {

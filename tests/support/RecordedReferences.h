@@ -2,6 +2,7 @@
 
 #include "MatchReferenceKicks.h"
 
+#include <algorithm>
 #include <cmath>
 
 // What a recording brings to the matcher besides a clean kick: a DC offset, hiss, and sounds
@@ -58,17 +59,19 @@ inline Signal hiHat (double seconds, double decayMs)
     return s;
 }
 
-// A snare: a short 180 Hz body under noise that rings on, a hit the instrument can only
-// roughly follow.
-inline Signal snare()
+// A low thump under a bell: inharmonic partials at 1.7, 2.7 and 4.1 kHz that ring for two
+// seconds, far longer than the kick could hold anything that high.
+inline Signal bellOverAThump()
 {
     const double twoPi = 2.0 * juce::MathConstants<double>::pi;
-    auto s = noiseBurst (0.4);
+    Signal s (static_cast<size_t> (2.0 * sampleRate));
     for (size_t n = 0; n < s.size(); ++n)
     {
         const double t = static_cast<double> (n) / sampleRate;
-        s[n] = static_cast<float> (0.5 * std::sin (twoPi * 180.0 * t) * std::exp (-t / 0.08) +
-                                   0.6 * s[n] * std::exp (-t / 0.25));
+        const double bell =
+            (std::sin (twoPi * 1713.0 * t) + std::sin (twoPi * 2711.0 * t) + std::sin (twoPi * 4127.0 * t)) / 3.0;
+        const double thump = std::sin (twoPi * 70.0 * t) * std::max (0.0, 1.0 - t / 0.3);
+        s[n] = static_cast<float> (0.5 * bell * std::max (0.0, 1.0 - t / 2.0) + 0.35 * thump);
     }
     return s;
 }
