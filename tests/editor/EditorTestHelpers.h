@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -142,6 +143,31 @@ inline juce::Component* visibleMenuWindow()
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
             return c;
+    return nullptr;
+}
+
+// The file chooser JUCE shows on the desktop, if one is open.
+inline juce::FileChooserDialogBox* visibleChooser()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
+            box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// The first component below root of that type for which matches holds (any, without it).
+template <typename ComponentType>
+ComponentType* findDescendant (juce::Component& root, std::function<bool (ComponentType&)> matches = {})
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<ComponentType*> (child); found != nullptr && (! matches || matches (*found)))
+            return found;
+        if (auto* found = findDescendant<ComponentType> (*child, matches))
+            return found;
+    }
     return nullptr;
 }
 } // namespace editortest

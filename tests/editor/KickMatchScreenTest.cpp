@@ -13,29 +13,6 @@ using namespace editortest;
 // follows it, and the ways to stop it.
 namespace
 {
-juce::FileChooserDialogBox* visibleChooser()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
-            box != nullptr && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-template <typename ComponentType>
-ComponentType* findDescendant (juce::Component& root, std::function<bool (ComponentType&)> matches = {})
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<ComponentType*> (child); found != nullptr && (! matches || matches (*found)))
-            return found;
-        if (auto* found = findDescendant<ComponentType> (*child, matches))
-            return found;
-    }
-    return nullptr;
-}
-
 // The texts of the menu's items, top to bottom.
 juce::StringArray menuItems (juce::Component& menu)
 {

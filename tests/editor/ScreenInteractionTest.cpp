@@ -24,29 +24,6 @@ void chooseFromMenu (int downs)
     pumpPendingMessages(); // the menu reports the choice through a posted call
 }
 
-juce::FileChooserDialogBox* visibleChooser()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i));
-            box != nullptr && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-template <typename ComponentType>
-ComponentType* findDescendant (juce::Component& root, std::function<bool (ComponentType&)> matches = {})
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<ComponentType*> (child); found != nullptr && (! matches || matches (*found)))
-            return found;
-        if (auto* found = findDescendant<ComponentType> (*child, matches))
-            return found;
-    }
-    return nullptr;
-}
-
 // The bounds of the menu item with this text, in the menu window's coordinates; empty when
 // the window holds no such item.
 juce::Rectangle<int> menuRow (juce::Component& menu, const juce::String& text)
