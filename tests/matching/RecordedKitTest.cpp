@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordedKicks.h"
+#include "engine/EqualsExactly.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
 #include "matching/KickMatcher.h"
@@ -35,7 +36,7 @@ TEST (RecordedKit, EveryKickOfTheSetIsReadAndHeardAsAKick)
     {
         SCOPED_TRACE (kick.name);
         ASSERT_GT (kick.samples.size(), 0u) << "not read";
-        EXPECT_TRUE (kick.rate == 44100.0 || kick.rate == 48000.0);
+        EXPECT_TRUE (equalsExactly (kick.rate, 44100.0) || equalsExactly (kick.rate, 48000.0));
         EXPECT_EQ (checkKick (kick.samples.data(), static_cast<int> (kick.samples.size()), kick.rate), KickCheck::kick);
     }
 }
