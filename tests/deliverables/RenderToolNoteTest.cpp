@@ -264,5 +264,6 @@ TEST_F (RenderToolNote, EveryFactoryPresetWritesTheFileItWroteBefore)
     EXPECT_EQ (hash, 0xf6d88f759542f250ull);
 #else
     EXPECT_GT (total, 0u);
+    [[maybe_unused]] const auto notCompared = hash;
 #endif
 }
