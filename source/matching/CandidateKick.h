@@ -25,10 +25,8 @@ public:
     explicit CandidateKick (const TopSamples* topSamples = nullptr);
 
     // The kick as the export renders it, over its first `levelHops` hops and a little more for
-    // its onset; silence once it has died away. Only the first `getRenderedFrames()` frames
-    // of the buffer are set.
+    // its onset, up to where it has died away; the buffer beyond that is left as it was.
     const juce::AudioBuffer<float>& render (const KickParams& params, int levelHops = numLevelHops);
-    int getRenderedFrames() const noexcept { return rendered; }
 
     // The kick's sound over the reference's level hops, its settled pitch read over `settled`.
     KickSound listen (const KickParams& params, const HopSet& settled, int levelHops = numLevelHops);

@@ -1,5 +1,7 @@
 #include "KickCheck.h"
 
+#include <juce_core/juce_core.h>
+
 #include "KickAnalysis.h"
 #include "ReferenceOnset.h"
 
@@ -78,7 +80,7 @@ bool pitchHolds (const std::vector<float>& held, const std::vector<float>& voice
 // low-pass run twice, so that a hi-hat's hiss leaves nothing through it.
 float lowEndShareOf (const std::vector<float>& kick, double sampleRate)
 {
-    const double w = 2.0 * 3.14159265358979323846 * lowEndHz / sampleRate;
+    const double w = 2.0 * juce::MathConstants<double>::pi * lowEndHz / sampleRate;
     const double alpha = std::sin (w) / std::sqrt (2.0);
     const double a0 = 1.0 + alpha;
     const double b0 = (1.0 - std::cos (w)) / 2.0 / a0, b1 = 2.0 * b0, b2 = b0;

@@ -60,9 +60,14 @@ void KickMatchJob::run (juce::File file, kickmatch::MatchSettings settings)
     if (const auto sample = loadSampleFile (layers.getFormatManager(), file); sample != nullptr)
     {
         result.readable = true;
-        // The bank's tops, which the match may lay over the kick, are decoded here as well.
+        // The bank's tops, which the match may lay over the kick, are decoded here too, once
+        // for all of this job's matches (one worker at a time touches them).
         if (settings.topSamples.empty())
-            settings.topSamples = loadWholeTopBank();
+        {
+            if (bankTops.empty())
+                bankTops = loadWholeTopBank();
+            settings.topSamples = bankTops;
+        }
         if (control.cancelled.load())
             result.match.cancelled = true;
         else

@@ -66,6 +66,7 @@ private:
     std::atomic<int> budget { 0 };
     std::atomic<bool> running { false };
     std::thread worker;
+    kickmatch::TopSamples bankTops; // decoded by the first worker that needs them
 
     std::mutex outcomeLock; // guards outcome, which the worker hands over
     std::optional<Outcome> outcome;
