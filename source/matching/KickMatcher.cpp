@@ -76,18 +76,18 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     // sub turned right, each setting moved where it does best on its own, then the best
     // drive of each distortion choice.
     const auto guess = initialGuess (objective.getReference());
-    auto start = scanSweepShapes (objective, { guess, objective.evaluate (guess) });
-    start = scanSweepPhase (objective, start);
+    auto start = scanSweepShapes ({ guess, objective.evaluate (guess) }, evaluate);
+    start = scanSweepPhase (start, evaluate);
     for (int pass = 0; pass < scanPasses; ++pass)
-        start = scanEachDimension (objective, start, scanReach);
-    start = scanSweepPhase (objective, start);
-    const auto choices = screenDistortions (objective, start);
+        start = scanEachDimension (start, scanReach, evaluate);
+    start = scanSweepPhase (start, evaluate);
+    const auto choices = screenDistortions (start, evaluate);
 
     // Each distortion choice gets a search of its own: a kick that sounds best undistorted
     // at first may well be driven, and the other way round.
     std::vector<EvolutionSearch> searches;
     for (const auto& choice : choices)
-        searches.emplace_back (choice, measureSteps (objective, choice), 1.0);
+        searches.emplace_back (choice, measureSteps (choice, evaluate), 1.0);
     for (const double roundShare : roundShares)
     {
         for (auto& search : searches)
@@ -106,8 +106,8 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     while (left() >= movesReserve + minimumRound && ! search.converged())
     {
         runFor (search, share (finalRoundShare));
-        const auto turned = scanSweepPhase (objective, search.getBest());
-        search.recentre (screenDistortion (objective, turned));
+        const auto turned = scanSweepPhase (search.getBest(), evaluate);
+        search.recentre (screenDistortion (turned, evaluate));
     }
 
     const auto& best = search.getBest();

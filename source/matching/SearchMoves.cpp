@@ -7,6 +7,8 @@ namespace kickmatch
 {
 namespace
 {
+using EvaluateAll = EvolutionSearch::EvaluateAll;
+
 constexpr std::array<double, 14> screenedDrives { 0.01, 0.03, 0.06, 0.1,  0.14, 0.18, 0.23,
                                                   0.29, 0.36, 0.44, 0.53, 0.64, 0.78, 0.95 };
 constexpr int phaseSteps = 16;
@@ -20,39 +22,60 @@ constexpr int scanPoints = 4;                           // each way
 constexpr double wantedChange = 1.0;                    // dB
 constexpr double shortestStep = 0.3, longestStep = 3.0; // of the typical step
 
-void keepIfBetter (MatchObjective& objective, const FitPoint& point, SearchStep& best)
+// The best of `from` and `points`, all scored at once: the first of equals wins, as it would
+// scored one by one, so the move is the same on any number of threads.
+SearchStep bestOf (const SearchStep& from, const std::vector<FitPoint>& points, const EvaluateAll& evaluate)
 {
-    const auto score = objective.evaluate (point);
-    if (score.total() < best.score.total())
-        best = { point, score };
+    std::vector<Score> scores (points.size());
+    evaluate (points, scores);
+    auto best = from;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (scores[i].total() < best.score.total())
+            best = { points[i], scores[i] };
+    return best;
 }
 } // namespace
 
-std::vector<SearchStep> screenDistortions (MatchObjective& objective, const SearchStep& from)
+std::vector<SearchStep> screenDistortions (const SearchStep& from, const EvaluateAll& evaluate)
 {
-    std::vector<SearchStep> best { from };
+    std::vector<FitPoint> points;
     if (from.point.distortion != FitPoint::noDistortion)
     {
-        auto point = from.point;
-        point.distortion = FitPoint::noDistortion;
-        best.push_back ({ point, objective.evaluate (point) });
+        points.push_back (from.point);
+        points.back().distortion = FitPoint::noDistortion;
     }
     for (int mode = 0; mode < numDistortionModes; ++mode)
     {
-        SearchStep bestOfMode { from.point, { 1.0e9f, 0.0f } };
         for (const double drive : screenedDrives)
         {
             auto point = from.point;
             point.distortion = mode;
             point.unit[Fit::drive] = toUnit (Fit::drive, drive);
-            keepIfBetter (objective, point, bestOfMode);
+            points.push_back (point);
         }
+    }
+    std::vector<Score> scores (points.size());
+    evaluate (points, scores);
+
+    std::vector<SearchStep> best { from };
+    size_t next = 0;
+    if (from.point.distortion != FitPoint::noDistortion)
+    {
+        best.push_back ({ points[0], scores[0] });
+        next = 1;
+    }
+    for (int mode = 0; mode < numDistortionModes; ++mode)
+    {
+        SearchStep bestOfMode { from.point, { 1.0e9f, 0.0f } };
+        for (size_t k = 0; k < screenedDrives.size(); ++k, ++next)
+            if (scores[next].total() < bestOfMode.score.total())
+                bestOfMode = { points[next], scores[next] };
         best.push_back (bestOfMode);
     }
     return best;
 }
 
-SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate)
+SearchStep screenTops (const SearchStep& from, int tops, const EvaluateAll& evaluate)
 {
     std::vector<FitPoint> points;
     for (int top = 1; top <= tops; ++top)
@@ -65,12 +88,7 @@ SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::
             points.push_back (point);
         }
     }
-    std::vector<Score> scores (points.size());
-    evaluate (points, scores);
-    auto best = from;
-    for (size_t i = 0; i < points.size(); ++i)
-        if (scores[i].total() < best.score.total())
-            best = { points[i], scores[i] };
+    const auto best = bestOf (from, points, evaluate);
 
     // A faint transient may smooth a near match by a little and then hold the search away
     // from the kick without one: only a clear gain keeps it.
@@ -78,30 +96,30 @@ SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::
     return best.score.total() <= from.score.total() - needed ? best : from;
 }
 
-SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from)
+SearchStep screenDistortion (const SearchStep& from, const EvaluateAll& evaluate)
 {
-    const auto choices = screenDistortions (objective, from);
+    const auto choices = screenDistortions (from, evaluate);
     return *std::min_element (choices.begin(), choices.end(),
                               [] (const SearchStep& a, const SearchStep& b)
                               { return a.score.total() < b.score.total(); });
 }
 
-SearchStep scanSweepPhase (MatchObjective& objective, const SearchStep& from)
+SearchStep scanSweepPhase (const SearchStep& from, const EvaluateAll& evaluate)
 {
-    auto best = from;
+    std::vector<FitPoint> points;
     for (int step = 1; step < phaseSteps; ++step)
     {
         auto point = from.point;
         const double phase = point.unit[Fit::sweepPhase] + static_cast<double> (step) / phaseSteps;
         point.unit[Fit::sweepPhase] = phase - std::floor (phase);
-        keepIfBetter (objective, point, best);
+        points.push_back (point);
     }
-    return best;
+    return bestOf (from, points, evaluate);
 }
 
-SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
+SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
 {
-    auto best = from;
+    std::vector<FitPoint> points;
     const auto base = paramsFor (from.point);
     for (const float fstart : gridStarts)
     {
@@ -120,46 +138,57 @@ SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from)
                 point.distortion = from.point.distortion;
                 point.top = from.point.top;
                 point.topLevel = from.point.topLevel;
-                keepIfBetter (objective, point, best);
+                points.push_back (point);
             }
         }
     }
-    return best;
+    return bestOf (from, points, evaluate);
 }
 
-SearchStep scanEachDimension (MatchObjective& objective, const SearchStep& from, double reach)
+SearchStep scanEachDimension (const SearchStep& from, double reach, const EvaluateAll& evaluate)
 {
     auto best = from;
     for (size_t i = 0; i < fitDimensions.size(); ++i)
     {
-        const auto centre = best;
+        std::vector<FitPoint> points;
         for (int k = -scanPoints; k <= scanPoints; ++k)
         {
             if (k == 0)
                 continue;
-            auto point = centre.point;
+            auto point = best.point;
             point.unit[i] = std::clamp (point.unit[i] + reach * fitDimensions[i].step * k / scanPoints, 0.0, 1.0);
-            keepIfBetter (objective, point, best);
+            points.push_back (point);
         }
+        best = bestOf (best, points, evaluate);
     }
     return best;
 }
 
-EvolutionSearch::Steps measureSteps (MatchObjective& objective, const SearchStep& at)
+EvolutionSearch::Steps measureSteps (const SearchStep& at, const EvaluateAll& evaluate)
 {
+    // Each dimension a typical step either way, all scored at once.
+    std::vector<FitPoint> points;
+    for (size_t i = 0; i < numFitDimensions; ++i)
+    {
+        for (const double direction : { -1.0, 1.0 })
+        {
+            auto point = at.point;
+            point.unit[i] = std::clamp (point.unit[i] + direction * fitDimensions[i].step, 0.0, 1.0);
+            points.push_back (point);
+        }
+    }
+    std::vector<Score> scores (points.size());
+    evaluate (points, scores);
+
     EvolutionSearch::Steps steps;
     const double here = at.score.total();
     for (size_t i = 0; i < steps.size(); ++i)
     {
-        const double typical = fitDimensions[i].step;
         double change = 0.0;
-        for (const double direction : { -1.0, 1.0 })
-        {
-            auto point = at.point;
-            point.unit[i] = std::clamp (point.unit[i] + direction * typical, 0.0, 1.0);
-            change += 0.5 * std::abs (objective.evaluate (point).total() - here);
-        }
-        steps[i] = typical * std::clamp (wantedChange / std::max (change, 1.0e-3), shortestStep, longestStep);
+        for (size_t side = 0; side < 2; ++side)
+            change += 0.5 * std::abs (scores[2 * i + side].total() - here);
+        steps[i] =
+            fitDimensions[i].step * std::clamp (wantedChange / std::max (change, 1.0e-3), shortestStep, longestStep);
     }
     return steps;
 }

@@ -6,35 +6,36 @@
 
 // Moves of the search that try a handful of discrete alternatives around its best point,
 // where a gradual search would have to cross many bad points to get from one to another.
+// Each scores its alternatives together through `evaluate`, on every core it offers.
 namespace kickmatch
 {
 // The point's settings without distortion and under every mode at a few drives: the best
 // for each choice, the point itself first, then no distortion and the modes in order.
-std::vector<SearchStep> screenDistortions (MatchObjective& objective, const SearchStep& from);
+std::vector<SearchStep> screenDistortions (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 
-// The best of screenDistortions.
 // The best of every top transient 1 ... `tops` laid over `from` at a few levels, all scored
 // at once, when it comes clearly closer than `from` (by a tenth, at least 0.3 dB); else `from`.
 SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate);
 
-SearchStep screenDistortion (MatchObjective& objective, const SearchStep& from);
+// The best of screenDistortions.
+SearchStep screenDistortion (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 
 // The best point with its sweep running a fraction of a cycle more or less, through one
 // whole turn of the phase between the body and the sub oscillator.
-SearchStep scanSweepPhase (MatchObjective& objective, const SearchStep& from);
+SearchStep scanSweepPhase (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 
 // The point with its sweep replaced by each of a grid of sweeps (start pitch, time and
 // curve over their usual ranges), the body's end kept: for references whose pitch track
 // misleads the first guess, as a folded or clipped waveform's zero crossings do.
-SearchStep scanSweepShapes (MatchObjective& objective, const SearchStep& from);
+SearchStep scanSweepShapes (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 
 // The point moved along each dimension in turn to the best of a few points up to `reach`
 // typical steps either way: big moves in one setting at a time, which set right what the
 // analysis misjudged before the evolution search refines all settings together.
-SearchStep scanEachDimension (MatchObjective& objective, const SearchStep& from, double reach);
+SearchStep scanEachDimension (const SearchStep& from, double reach, const EvolutionSearch::EvaluateAll& evaluate);
 
 // Steps for the evolution search that each change the score by about a decibel: a
 // dimension's typical step, longer where a typical step is hardly heard around `at` and
 // shorter where it is heard strongly, so the search starts with its steps in proportion.
-EvolutionSearch::Steps measureSteps (MatchObjective& objective, const SearchStep& at);
+EvolutionSearch::Steps measureSteps (const SearchStep& at, const EvolutionSearch::EvaluateAll& evaluate);
 } // namespace kickmatch
