@@ -43,6 +43,10 @@ public:
     // what the search has learnt about the directions.
     void recentre (const SearchStep& better);
 
+    // Takes `best` as the best so far whatever its score: the search goes on against another
+    // objective, which has scored the best point anew.
+    void rehear (const SearchStep& rescored) noexcept { best = rescored; }
+
     const SearchStep& getBest() const noexcept { return best; }
     bool converged() const noexcept;
 

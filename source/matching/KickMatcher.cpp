@@ -8,6 +8,7 @@
 #include "engine/EqualsExactly.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,23 @@ constexpr double finalRoundShare = 0.2;
 // and the fewest worth another round.
 constexpr int movesReserve = 110;
 constexpr int minimumRound = 50;
+
+// Until the last search, candidates are heard only this far (or to the reference's reach, if
+// shorter): the first moves and rounds find the kick's sweep, body and character, which the
+// head and the early tail show, and a ringing kick's late tail would cost most of the time.
+constexpr double earlyHearingSeconds = 1.2;
+
+// The reference as the early rounds hear it: its cells after `hops` hops left at the floor,
+// where they count for neither kick.
+KickSound heardFor (const KickSound& reference, int hops)
+{
+    auto early = reference;
+    early.levelHops = std::min (hops, reference.levelHops);
+    for (int band = 0; band < numBands; ++band)
+        for (int hop = early.levelHops; hop < numLevelHops; ++hop)
+            early.levels.db[static_cast<size_t> (band * numLevelHops + hop)] = floorDb;
+    return early;
+}
 
 bool scoresBetter (const EvolutionSearch& a, const EvolutionSearch& b)
 {
@@ -58,44 +76,62 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         sample -= onset.dc;
     KickAnalyser analyser (candidateRate);
     const auto* tops = &settings.topSamples;
-    MatchObjective objective (analyser.analyse (kick.data(), static_cast<int> (kick.size())), settings.control, tops);
+    const auto whole = analyser.analyse (kick.data(), static_cast<int> (kick.size()));
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
     const int threads =
         settings.threads > 0 ? settings.threads : static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-    ParallelScorer scorer (objective.getReference(), threads, settings.control, tops);
-    const auto evaluate = [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
-    { scorer.score (points, scores); };
-    const auto spent = [&] { return objective.getEvaluations() + scorer.getEvaluations(); };
+    const int earlyHops = hopsReaching (earlyHearingSeconds);
+    ParallelScorer scorer (whole, threads, settings.control, tops);
+    std::optional<ParallelScorer> earlyScorer;
+    if (whole.levelHops > earlyHops)
+        earlyScorer.emplace (heardFor (whole, earlyHops), threads, settings.control, tops);
+    const EvolutionSearch::EvaluateAll evaluate =
+        [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { scorer.score (points, scores); };
+    const EvolutionSearch::EvaluateAll evaluateEarly =
+        [&] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
+    { (earlyScorer.has_value() ? *earlyScorer : scorer).score (points, scores); };
+    const auto spent = [&]
+    { return scorer.getEvaluations() + (earlyScorer.has_value() ? earlyScorer->getEvaluations() : 0); };
     const auto left = [&] { return settings.evaluations - spent(); };
     const auto share = [&] (double fraction) { return static_cast<int> (fraction * settings.evaluations); };
-    const auto runFor = [&] (EvolutionSearch& search, int wanted)
-    { search.run (evaluate, std::min (wanted, left() - movesReserve), random); };
+    const auto runFor = [&] (EvolutionSearch& search, int wanted, const EvolutionSearch::EvaluateAll& how)
+    { search.run (how, std::min (wanted, left() - movesReserve), random); };
 
     // From the analysis, or a sweep of a grid that does better: the phase between body and
     // sub turned right, each setting moved where it does best on its own, then the best
     // drive of each distortion choice.
-    const auto guess = initialGuess (objective.getReference());
-    auto start = scanSweepShapes ({ guess, objective.evaluate (guess) }, evaluate);
-    start = scanSweepPhase (start, evaluate);
+    const auto guess = initialGuess (whole);
+    std::vector<Score> guessScore (1);
+    evaluateEarly ({ guess }, guessScore);
+    auto start = scanSweepShapes ({ guess, guessScore.front() }, evaluateEarly);
+    start = scanSweepPhase (start, evaluateEarly);
     for (int pass = 0; pass < scanPasses; ++pass)
-        start = scanEachDimension (start, scanReach, evaluate);
-    start = scanSweepPhase (start, evaluate);
-    const auto choices = screenDistortions (start, evaluate);
+        start = scanEachDimension (start, scanReach, evaluateEarly);
+    start = scanSweepPhase (start, evaluateEarly);
+    const auto choices = screenDistortions (start, evaluateEarly);
 
     // Each distortion choice gets a search of its own: a kick that sounds best undistorted
     // at first may well be driven, and the other way round.
     std::vector<EvolutionSearch> searches;
     for (const auto& choice : choices)
-        searches.emplace_back (choice, measureSteps (choice, evaluate), 1.0);
+        searches.emplace_back (choice, measureSteps (choice, evaluateEarly), 1.0);
     for (const double roundShare : roundShares)
     {
         for (auto& search : searches)
-            runFor (search, share (roundShare));
+            runFor (search, share (roundShare), evaluateEarly);
         std::stable_sort (searches.begin(), searches.end(), scoresBetter);
         searches.erase (searches.begin() + static_cast<std::ptrdiff_t> ((searches.size() + 1) / 2), searches.end());
     }
     auto search = searches.front();
+
+    // From here the whole kick is heard, and the best so far is scored anew to match.
+    if (earlyScorer.has_value())
+    {
+        std::vector<Score> wholeScore (1);
+        evaluate ({ search.getBest().point }, wholeScore);
+        search.rehear ({ search.getBest().point, wholeScore.front() });
+    }
 
     // A top transient, tried only once the synthesis has found the kick: tried earlier, one
     // that covers a flaw of the first guess would stay and keep the search from the kick
@@ -105,7 +141,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
     while (left() >= movesReserve + minimumRound && ! search.converged())
     {
-        runFor (search, share (finalRoundShare));
+        runFor (search, share (finalRoundShare), evaluate);
         const auto turned = scanSweepPhase (search.getBest(), evaluate);
         search.recentre (screenDistortion (turned, evaluate));
     }
