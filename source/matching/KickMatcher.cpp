@@ -125,6 +125,11 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     }
     auto search = searches.front();
 
+    // A top transient, tried only once the synthesis has found the kick: tried earlier, one
+    // that covers a flaw of the first guess would stay and keep the search from the kick
+    // itself. A transient is over long before the early hearing ends.
+    search.recentre (screenTops (search.getBest(), static_cast<int> (tops->size()), evaluateEarly));
+
     // From here the whole kick is heard, and the best so far is scored anew to match.
     if (earlyScorer.has_value())
     {
@@ -132,11 +137,6 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         evaluate ({ search.getBest().point }, wholeScore);
         search.rehear ({ search.getBest().point, wholeScore.front() });
     }
-
-    // A top transient, tried only once the synthesis has found the kick: tried earlier, one
-    // that covers a flaw of the first guess would stay and keep the search from the kick
-    // itself.
-    search.recentre (screenTops (search.getBest(), static_cast<int> (tops->size()), evaluate));
 
     // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
     while (left() >= movesReserve + minimumRound && ! search.converged())
