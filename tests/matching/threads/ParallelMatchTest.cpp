@@ -9,7 +9,7 @@ using namespace kickmatch;
 
 // A generation's candidates are scored on several threads at once: the match is the same,
 // to the bit, whatever their number. A short kick is heard whole all along; a ringing one
-// is heard to 1.2 s first and whole from the last search on. Run under ThreadSanitizer too.
+// is heard to 1.6 s first and whole from the last search on. Run under ThreadSanitizer too.
 TEST (ParallelMatch, TheMatchIsTheSameWhateverTheNumberOfThreads)
 {
     auto ringing = matchreferences::otherKicks (1)[0];
