@@ -8,11 +8,15 @@ namespace kickmatch
 {
 std::vector<float> hopPowerDb (const float* samples, int count, double sampleRate, int hops)
 {
+    // Plain 10 ms hops all through: past the head, the band levels' hops grow, and a long kick
+    // read with those would run far past its end. (The tolerance keeps 441 from rounding up.)
+    const auto tenMillisecondHop = [sampleRate] (int hop)
+    { return static_cast<int> (std::ceil (hop * hopSeconds * sampleRate - 1.0e-9)); };
     std::vector<float> db (static_cast<size_t> (hops));
     for (int h = 0; h < hops; ++h)
     {
-        const int from = std::min (count, hopStart (h, sampleRate));
-        const int to = std::min (count, hopStart (h + 1, sampleRate));
+        const int from = std::min (count, tenMillisecondHop (h));
+        const int to = std::min (count, tenMillisecondHop (h + 1));
         double sum = 0.0;
         for (int n = from; n < to; ++n)
             sum += static_cast<double> (samples[n]) * samples[n];

@@ -74,6 +74,11 @@ TEST (RecordedReference, EveryReferenceKickIsAKick)
         EXPECT_EQ (checkOf (renderOwn (params)), KickCheck::kick);
     for (const auto& other : otherKicks (10))
         EXPECT_EQ (checkOf (renderOther (other)), KickCheck::kick);
+
+    // One that rings for over five seconds, read in 10 ms hops to its end.
+    auto ringing = otherKicks (1)[0];
+    ringing.decayMs = 600.0;
+    EXPECT_EQ (checkOf (renderOther (ringing)), KickCheck::kick);
 }
 
 TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)
