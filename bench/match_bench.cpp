@@ -2,6 +2,7 @@
 
 #include "MatchReferenceKicks.h"
 #include "RecordedKicks.h"
+#include "engine/EqualsExactly.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
 #include "matching/KickMatcher.h"
@@ -116,9 +117,10 @@ double nearestPresetDistance (const Signal& reference)
 // A recorded kick at the candidates' rate, as the matcher hears it.
 Signal atCandidateRate (const RecordedKick& kick)
 {
-    return kick.rate == sampleRate ? kick.samples
-                                   : kickmatch::resample (kick.samples.data(), static_cast<int> (kick.samples.size()),
-                                                          kick.rate, sampleRate);
+    return equalsExactly (kick.rate, sampleRate)
+               ? kick.samples
+               : kickmatch::resample (kick.samples.data(), static_cast<int> (kick.samples.size()), kick.rate,
+                                      sampleRate);
 }
 
 void runMatch (benchmark::State& state, const std::string& kind, const Signal& reference, const KickParams* truth)
