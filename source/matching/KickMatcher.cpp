@@ -95,6 +95,12 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     { return scorer.getEvaluations() + (earlyScorer.has_value() ? earlyScorer->getEvaluations() : 0); };
     const auto left = [&] { return settings.evaluations - spent(); };
     const auto share = [&] (double fraction) { return static_cast<int> (fraction * settings.evaluations); };
+    const auto scoreOf = [] (const FitPoint& point, const EvolutionSearch::EvaluateAll& how)
+    {
+        std::vector<Score> score (1);
+        how ({ point }, score);
+        return SearchStep { point, score.front() };
+    };
     const auto runFor = [&] (EvolutionSearch& search, int wanted, const EvolutionSearch::EvaluateAll& how)
     { search.run (how, std::min (wanted, left() - movesReserve), random); };
 
@@ -102,9 +108,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     // sub turned right, each setting moved where it does best on its own, then the best
     // drive of each distortion choice.
     const auto guess = initialGuess (whole);
-    std::vector<Score> guessScore (1);
-    evaluateEarly ({ guess }, guessScore);
-    auto start = scanSweepShapes ({ guess, guessScore.front() }, evaluateEarly);
+    auto start = scanSweepShapes (scoreOf (guess, evaluateEarly), evaluateEarly);
     start = scanSweepPhase (start, evaluateEarly);
     for (int pass = 0; pass < scanPasses; ++pass)
         start = scanEachDimension (start, scanReach, evaluateEarly);
@@ -132,11 +136,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
 
     // From here the whole kick is heard, and the best so far is scored anew to match.
     if (earlyScorer.has_value())
-    {
-        std::vector<Score> wholeScore (1);
-        evaluate ({ search.getBest().point }, wholeScore);
-        search.rehear ({ search.getBest().point, wholeScore.front() });
-    }
+        search.rehear (scoreOf (search.getBest().point, evaluate));
 
     // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
     while (left() >= movesReserve + minimumRound && ! search.converged())

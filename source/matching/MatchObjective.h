@@ -39,7 +39,6 @@ public:
     Score evaluate (const KickParams& params);
 
     int getEvaluations() const noexcept { return evaluations; }
-    const KickSound& getReference() const noexcept { return reference; }
 
 private:
     KickSound reference;
