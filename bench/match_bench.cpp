@@ -71,6 +71,9 @@ kickmatch::MatchSettings settingsFromEnvironment()
     // Threads that score candidates; every core unless given.
     if (const char* threads = std::getenv ("OSTRADA_MATCH_THREADS"))
         settings.threads = std::atoi (threads);
+    // Another seed shows how much of a set's figures is the luck of the search's path.
+    if (const char* seed = std::getenv ("OSTRADA_MATCH_SEED"))
+        settings.seed = static_cast<uint32_t> (std::strtoul (seed, nullptr, 0));
     return settings;
 }
 

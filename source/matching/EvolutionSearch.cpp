@@ -168,6 +168,7 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
         for (size_t k = 0; k < samples.size(); ++k)
         {
             points[k].unit = samples[k].x;
+            keepBodyEndPastSweep (points[k].unit);
             points[k].distortion = distortion;
             points[k].top = top;
             points[k].topLevel = topLevel;

@@ -20,9 +20,13 @@ struct SearchStep
 // samples candidates around the mean from a normal distribution, moves the mean toward the
 // best of them and learns from their steps which directions pay, so settings that trade off
 // against each other (a longer sweep against a lower start pitch) are searched together.
-// Samples outside the cube are mirrored back into it. The distortion and the top transient
-// stay those of the point the search started from or was last recentred on. The same random sequence gives
-// the same result.
+// Samples outside the cube are mirrored back into it. A sample whose body would end before
+// its sweep is scored, and kept as the best, lifted onto the edge where it ends just after
+// (keepBodyEndPastSweep): the same kick, from which the moves that change one setting at a
+// time find the body's end meaningful again; the search itself learns from the sample as
+// drawn, since lifting them all onto the edge would squeeze its steps there. The distortion
+// and the top transient stay those of the point the search started from or was last
+// recentred on. The same random sequence gives the same result.
 class EvolutionSearch
 {
 public:

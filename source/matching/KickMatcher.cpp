@@ -2,6 +2,7 @@
 
 #include "EvolutionSearch.h"
 #include "InitialGuess.h"
+#include "LevelRefinement.h"
 #include "ParallelScorer.h"
 #include "Resampling.h"
 #include "SearchMoves.h"
@@ -101,6 +102,8 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         how ({ point }, score);
         return SearchStep { point, score.front() };
     };
+    const HearAll hear = [&scorer] (const std::vector<FitPoint>& points, std::vector<Heard>& heard)
+    { scorer.hear (points, heard); };
     const auto runFor = [&] (EvolutionSearch& search, int wanted, const EvolutionSearch::EvaluateAll& how)
     { search.run (how, std::min (wanted, left() - movesReserve), random); };
 
@@ -138,10 +141,15 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     if (earlyScorer.has_value())
         search.rehear (scoreOf (search.getBest().point, evaluate));
 
-    // Rounds of the last search, each followed by the discrete moves, while the budget lasts.
+    // Rounds of the last search while the budget lasts: the levels refined cell by cell until
+    // that stops paying, the evolution search on from there with the rest of the round's
+    // share, then the discrete moves.
     while (left() >= movesReserve + minimumRound && ! search.converged())
     {
-        runFor (search, share (finalRoundShare), evaluate);
+        const int roundStart = spent();
+        search.recentre (refineLevels (search.getBest(), whole, hear,
+                                       std::min (share (finalRoundShare), left() - movesReserve)));
+        runFor (search, share (finalRoundShare) - (spent() - roundStart), evaluate);
         const auto turned = scanSweepPhase (search.getBest(), evaluate);
         search.recentre (screenDistortion (turned, evaluate));
     }

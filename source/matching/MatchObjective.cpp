@@ -19,14 +19,37 @@ Score MatchObjective::evaluate (const FitPoint& point)
 
 Score MatchObjective::evaluate (const KickParams& params)
 {
-    ++evaluations;
-    if (control != nullptr)
+    if (countAndCheckCancelled())
+        return { cancelledDistance, missingPitch };
+    return scoreOf (candidate.listen (params, reference.settled, reference.levelHops));
+}
+
+Heard MatchObjective::hear (const FitPoint& point)
+{
+    Heard heard;
+    if (countAndCheckCancelled())
     {
-        ++control->evaluations;
-        if (control->cancelled.load (std::memory_order_relaxed))
-            return { cancelledDistance, missingPitch };
+        heard.score = { cancelledDistance, missingPitch };
+        return heard;
     }
-    const auto sound = candidate.listen (params, reference.settled, reference.levelHops);
+    const auto sound = candidate.listen (paramsFor (point), reference.settled, reference.levelHops);
+    heard.score = scoreOf (sound);
+    heard.levels = sound.levels;
+    heard.settledPitch = sound.settledPitch;
+    return heard;
+}
+
+bool MatchObjective::countAndCheckCancelled()
+{
+    ++evaluations;
+    if (control == nullptr)
+        return false;
+    ++control->evaluations;
+    return control->cancelled.load (std::memory_order_relaxed);
+}
+
+Score MatchObjective::scoreOf (const KickSound& sound) const noexcept
+{
     Score score;
     score.distance = levelDistance (reference.levels, sound.levels);
     if (reference.settledPitch > 0.0f)

@@ -21,6 +21,15 @@ struct Score
     float total() const noexcept { return distance + pitchWeight * pitch; }
 };
 
+// A candidate's score and what it was measured from, for a refinement that fits the levels
+// cell by cell.
+struct Heard
+{
+    Score score;
+    BandLevels levels;
+    float settledPitch = 0.0f;
+};
+
 class MatchObjective
 {
 public:
@@ -37,10 +46,14 @@ public:
 
     Score evaluate (const FitPoint& point);
     Score evaluate (const KickParams& params);
+    Heard hear (const FitPoint& point);
 
     int getEvaluations() const noexcept { return evaluations; }
 
 private:
+    bool countAndCheckCancelled();
+    Score scoreOf (const KickSound& sound) const noexcept;
+
     KickSound reference;
     MatchControl* control;
     CandidateKick candidate;

@@ -44,6 +44,12 @@ double fromUnit (int dimension, double unit) noexcept
     return d.logarithmic ? d.low * std::pow (d.high / d.low, u) : d.low + u * (d.high - d.low);
 }
 
+void keepBodyEndPastSweep (std::array<double, numFitDimensions>& unit) noexcept
+{
+    const double edge = toUnit (Fit::bodyEnd, fromUnit (Fit::tsweep, unit[Fit::tsweep]) + lowestHold);
+    unit[Fit::bodyEnd] = std::max (unit[Fit::bodyEnd], edge);
+}
+
 double sweepCyclesOf (const KickParams& params) noexcept
 {
     const double vsweep = std::clamp (static_cast<double> (params[ParamIndex::vsweep]), 0.05, 1.0);
@@ -57,7 +63,8 @@ KickParams paramsFor (const FitPoint& point) noexcept
     params[ParamIndex::fend] = static_cast<float> (valueAt (point, Fit::fend));
     params[ParamIndex::tsweep] = static_cast<float> (valueAt (point, Fit::tsweep));
     params[ParamIndex::vsweep] = static_cast<float> (valueAt (point, Fit::vsweep));
-    const double cycles = std::floor (valueAt (point, Fit::sweepCycles)) + valueAt (point, Fit::sweepPhase);
+    const double cycles =
+        std::max (std::floor (valueAt (point, Fit::sweepCycles)) + valueAt (point, Fit::sweepPhase), 0.0);
     const double fstart = params[ParamIndex::fend] +
                           cycles / (params[ParamIndex::tsweep] * 0.001 * curveArea (params[ParamIndex::vsweep]));
     params[ParamIndex::fstart] = static_cast<float> (std::clamp (fstart, lowestStart, highestStart));

@@ -18,7 +18,9 @@
 // and the sub oscillator both end up at the end pitch, and the fraction of a cycle in that
 // count alone sets the phase between them, which decides whether they add up or cancel.
 // Searched as whole cycles and a phase, the sweep can move by whole cycles, or in time and
-// curve, without turning the phase, and the phase is one dimension of its own. Likewise the
+// curve, without turning the phase, and the phase is one dimension of its own. The phase
+// reaches half a cycle past either end of its cycle, into the neighbouring whole counts, so
+// that a search resting near a whole number of cycles can turn it either way. Likewise the
 // body is searched through the time at which its level starts to fall, the sweep and the
 // hold together, so that a longer sweep with a shorter hold keeps the level's shape.
 namespace kickmatch
@@ -58,7 +60,7 @@ enum : int
 
 inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "sweep cycles", 0.5, 20000.0, true, 0.02 }, // whole cycles: the count rounded down
-    { "sweep phase", 0.0, 1.0, false, 0.1 },      // the fraction of a cycle
+    { "sweep phase", -0.5, 1.5, false, 0.05 },    // cycles beyond the whole ones
     { "fend", 20.0, 200.0, true, 0.01 },
     { "tsweep", 3.0, 2000.0, true, 0.03 },
     { "vsweep", 0.05, 1.0, false, 0.05 },
@@ -89,6 +91,11 @@ struct FitPoint
     int top = 0;                   // the top layer: 0 off, else the bank's transient top - 1
     float topLevel = 0.4f;         // its level, with a transient
 };
+
+// Lifts a point whose body would end before its sweep does onto the edge where it ends just
+// after: the hold is at its shortest either way, so the kick is the same, but below the edge
+// the body's end changes nothing and a search would drift there with nothing to lead it back.
+void keepBodyEndPastSweep (std::array<double, numFitDimensions>& unit) noexcept;
 
 double toUnit (int dimension, double value) noexcept;
 double fromUnit (int dimension, double unit) noexcept;

@@ -20,9 +20,16 @@ public:
     // scores[i] for points[i].
     void score (const std::vector<FitPoint>& points, std::vector<Score>& scores);
 
+    // heard[i] for points[i], with the levels each score was measured from.
+    void hear (const std::vector<FitPoint>& points, std::vector<Heard>& heard);
+
     int getEvaluations() const noexcept;
 
 private:
+    // Runs `each` (objective, index) for every index below `count`, spread over the threads.
+    template <typename Each>
+    void forEach (size_t count, const Each& each);
+
     std::vector<std::unique_ptr<MatchObjective>> objectives;
 };
 } // namespace kickmatch

@@ -34,6 +34,25 @@ SearchStep bestOf (const SearchStep& from, const std::vector<FitPoint>& points, 
             best = { points[i], scores[i] };
     return best;
 }
+
+// The point with its sweep running `cycles` more (or, negative, fewer) beyond the end pitch:
+// within the same whole count while the phase reaches, else in the count that holds it.
+FitPoint turnedBy (const FitPoint& from, double cycles)
+{
+    auto point = from;
+    const auto& range = fitDimensions[Fit::sweepPhase];
+    const double phase = fromUnit (Fit::sweepPhase, from.unit[Fit::sweepPhase]) + cycles;
+    if (phase >= range.low && phase <= range.high)
+    {
+        point.unit[Fit::sweepPhase] = toUnit (Fit::sweepPhase, phase);
+        return point;
+    }
+    const double total = std::max (std::floor (fromUnit (Fit::sweepCycles, from.unit[Fit::sweepCycles])) + phase, 0.0);
+    const double whole = std::floor (total);
+    point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + 0.5);
+    point.unit[Fit::sweepPhase] = toUnit (Fit::sweepPhase, total - whole);
+    return point;
+}
 } // namespace
 
 std::vector<SearchStep> screenDistortions (const SearchStep& from, const EvaluateAll& evaluate)
@@ -106,14 +125,12 @@ SearchStep screenDistortion (const SearchStep& from, const EvaluateAll& evaluate
 
 SearchStep scanSweepPhase (const SearchStep& from, const EvaluateAll& evaluate)
 {
+    // Half a turn back and half a turn on, so a phase near a whole number of cycles can turn
+    // either way.
     std::vector<FitPoint> points;
-    for (int step = 1; step < phaseSteps; ++step)
-    {
-        auto point = from.point;
-        const double phase = point.unit[Fit::sweepPhase] + static_cast<double> (step) / phaseSteps;
-        point.unit[Fit::sweepPhase] = phase - std::floor (phase);
-        points.push_back (point);
-    }
+    for (int step = 1 - phaseSteps / 2; step <= phaseSteps / 2; ++step)
+        if (step != 0)
+            points.push_back (turnedBy (from.point, static_cast<double> (step) / phaseSteps));
     return bestOf (from, points, evaluate);
 }
 

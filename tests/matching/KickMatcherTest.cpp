@@ -99,7 +99,8 @@ TEST (KickMatchSpace, WholeSweepCyclesKeepTheBodyInPhaseWithTheSub)
         auto point = base;
         const double whole = std::floor (fromUnit (Fit::sweepCycles, point.unit[Fit::sweepCycles]));
         point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + extraCycles + 0.5);
-        point.unit[Fit::sweepPhase] = std::fmod (point.unit[Fit::sweepPhase] + extraPhase, 1.0);
+        point.unit[Fit::sweepPhase] =
+            toUnit (Fit::sweepPhase, fromUnit (Fit::sweepPhase, point.unit[Fit::sweepPhase]) + extraPhase);
         return matchreferences::renderOwn (paramsFor (point));
     };
 

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "MatchReferenceKicks.h"
+#include "matching/LevelRefinement.h"
+#include "matching/ParallelScorer.h"
+#include "matching/SearchMoves.h"
+
+#include <cmath>
+
+// The search's ways of closing in on a kick: a phase that turns on past a whole cycle, a body
+// end that stays where it still means something, and the refinement of the levels.
+namespace
+{
+using namespace kickmatch;
+
+KickParams drivenKick()
+{
+    KickParams p;
+    p[ParamIndex::fstart] = 1200.0f;
+    p[ParamIndex::fend] = 52.0f;
+    p[ParamIndex::tsweep] = 60.0f;
+    p[ParamIndex::vsweep] = 0.35f;
+    p[ParamIndex::tend] = 25.0f;
+    p[ParamIndex::tdecay] = 220.0f;
+    p[ParamIndex::click] = 0.3f;
+    p[ParamIndex::tone] = 5000.0f;
+    p[ParamIndex::subosc] = 0.4f;
+    p[ParamIndex::drive] = 0.3f;
+    p[ParamIndex::distmode] = 0.0f;
+    return p;
+}
+
+// A reference, heard as the matcher hears one, and a scorer against it.
+struct Reference
+{
+    explicit Reference (const KickParams& params)
+    {
+        const auto kick = matchreferences::renderOwn (params);
+        KickAnalyser analyser (matchreferences::sampleRate);
+        sound = analyser.analyse (kick.data(), static_cast<int> (kick.size()));
+        scorer = std::make_unique<ParallelScorer> (sound, 2);
+    }
+
+    SearchStep at (const FitPoint& point) const
+    {
+        std::vector<Score> scores;
+        scorer->score ({ point }, scores);
+        return { point, scores.front() };
+    }
+
+    EvolutionSearch::EvaluateAll evaluate() const
+    {
+        return [this] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { scorer->score (points, scores); };
+    }
+
+    KickSound sound;
+    std::unique_ptr<ParallelScorer> scorer;
+};
+
+// The point with its sweep running `cycles` beyond the end pitch, as `whole` cycles and a phase.
+FitPoint withCycles (FitPoint point, double whole, double phase)
+{
+    point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + 0.5);
+    point.unit[Fit::sweepPhase] = toUnit (Fit::sweepPhase, phase);
+    return point;
+}
+} // namespace
+
+TEST (KickMatchSpace, ThePhaseRunsOnIntoTheNeighbouringWholeCycles)
+{
+    const auto point = pointFor (drivenKick());
+    for (const double whole : { 3.0, 12.0 })
+    {
+        const auto past = paramsFor (withCycles (point, whole, 1.3));
+        const auto next = paramsFor (withCycles (point, whole + 1.0, 0.3));
+        const auto before = paramsFor (withCycles (point, whole, -0.4));
+        const auto previous = paramsFor (withCycles (point, whole - 1.0, 0.6));
+        EXPECT_NEAR (past[ParamIndex::fstart], next[ParamIndex::fstart], next[ParamIndex::fstart] * 1.0e-5f);
+        EXPECT_NEAR (before[ParamIndex::fstart], previous[ParamIndex::fstart], previous[ParamIndex::fstart] * 1.0e-5f);
+    }
+}
+
+TEST (KickMatchSpace, ABodyEndingBeforeItsSweepIsLiftedToWhereItEndsJustAfter)
+{
+    auto point = pointFor (drivenKick());
+    point.unit[Fit::bodyEnd] = toUnit (Fit::bodyEnd, 10.0); // the sweep runs 60 ms
+    const auto before = paramsFor (point);
+    keepBodyEndPastSweep (point.unit);
+
+    // The same kick, its hold at the shortest, but now any later end lengthens the hold.
+    EXPECT_EQ (paramsFor (point).values, before.values);
+    EXPECT_EQ (before[ParamIndex::tend], 1.0f);
+    point.unit[Fit::bodyEnd] += 0.01;
+    EXPECT_GT (paramsFor (point)[ParamIndex::tend], 1.0f);
+
+    // A body that ends after its sweep stays as it is.
+    auto later = pointFor (drivenKick());
+    const auto unit = later.unit;
+    keepBodyEndPastSweep (later.unit);
+    EXPECT_EQ (later.unit, unit);
+}
+
+TEST (KickSearchMoves, APhaseScanTurnsEitherWayPastAWholeCycle)
+{
+    // The reference's sweep runs 7.875 cycles; the search rests a little past it, at 8.0, or a
+    // little short of it, at 7.75, where turning the phase on within its own cycle cannot
+    // reach it.
+    const auto truth = pointFor (drivenKick());
+    const auto reference = withCycles (truth, 7.0, 0.875);
+    const Reference heard (paramsFor (reference));
+    for (const auto& from : { withCycles (truth, 8.0, 0.0), withCycles (truth, 7.0, 0.75) })
+    {
+        const auto start = heard.at (from);
+        const auto turned = scanSweepPhase (start, heard.evaluate());
+            EXPECT_GT (start.score.total(), 1.0f);
+        EXPECT_LT (turned.score.total(), 0.05f);
+        EXPECT_NEAR (paramsFor (turned.point)[ParamIndex::fstart], paramsFor (reference)[ParamIndex::fstart], 0.5f);
+    }
+}
+
+TEST (KickLevelRefinement, ClosesInOnAKickFromNearbyWithinItsBudget)
+{
+    const auto truth = pointFor (drivenKick());
+    const Reference heard (paramsFor (truth));
+
+    // Several settings a little off together, as an evolution search leaves them.
+    auto near = truth;
+    near.unit[Fit::tone] += 0.08;
+    near.unit[Fit::tdecay] -= 0.05;
+    near.unit[Fit::click] -= 0.12;
+    near.unit[Fit::vsweep] += 0.06;
+    near.unit[Fit::highShelfGain] += 0.05;
+    near.unit[Fit::subosc] += 0.08;
+    const auto start = heard.at (near);
+
+    int heardCount = 0;
+    const HearAll hear = [&] (const std::vector<FitPoint>& points, std::vector<Heard>& out)
+    {
+        heardCount += static_cast<int> (points.size());
+        heard.scorer->hear (points, out);
+    };
+    const auto refined = refineLevels (start, heard.sound, hear, 300);
+    EXPECT_GT (start.score.total(), 1.0f);
+    EXPECT_LT (refined.score.total(), 0.1f);
+    EXPECT_LE (heardCount, 300);
+    EXPECT_EQ (heard.at (refined.point).score.total(), refined.score.total());
+
+    // A budget too small for one step hears nothing and leaves the point as it was.
+    heardCount = 0;
+    const auto unmoved = refineLevels (start, heard.sound, hear, 10);
+    EXPECT_EQ (heardCount, 0);
+    EXPECT_EQ (unmoved.point.unit, start.point.unit);
+}
