@@ -23,8 +23,9 @@ constexpr double scanReach = 4.0;
 
 // Rounds of searches, one per distortion choice at first: each round the better half goes
 // on with a larger share of the budget each, until one is left. Then the last search goes
-// on in rounds of its own.
-constexpr std::array<double, 3> roundShares { 0.04, 0.06, 0.1 };
+// on in rounds of its own, where the refinement of the levels closes in far faster than the
+// rounds before could: so the rounds get only what they need to tell the choices apart.
+constexpr std::array<double, 3> roundShares { 0.03, 0.05, 0.08 };
 constexpr double finalRoundShare = 0.2;
 
 // Candidates kept back for the moves after a round (a phase scan and a distortion screen),
