@@ -36,7 +36,9 @@ constexpr int minimumRound = 50;
 // Until the last search, candidates are heard only this far (or to the reference's reach, if
 // shorter): the first moves and rounds find the kick's sweep, body and character, which the
 // head and the early tail show, and a ringing kick's late tail would cost most of the time.
-constexpr double earlyHearingSeconds = 1.6;
+// It reaches past a long kick's decay (a second and a half and more), so the rounds that
+// pick its character hear how its level falls, not only how it starts to.
+constexpr double earlyHearingSeconds = 2.4;
 
 // The reference as the early rounds hear it: its cells after `hops` hops left at the floor,
 // where they count for neither kick.
