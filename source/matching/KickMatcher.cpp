@@ -150,8 +150,8 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     while (left() >= movesReserve + minimumRound && ! search.converged())
     {
         const int roundStart = spent();
-        search.recentre (refineLevels (search.getBest(), whole, hear,
-                                       std::min (share (finalRoundShare), left() - movesReserve)));
+        search.recentre (
+            refineLevels (search.getBest(), whole, hear, std::min (share (finalRoundShare), left() - movesReserve)));
         runFor (search, share (finalRoundShare) - (spent() - roundStart), evaluate);
         const auto turned = scanSweepPhase (search.getBest(), evaluate);
         search.recentre (screenDistortion (turned, evaluate));

@@ -50,7 +50,8 @@ struct Reference
 
     EvolutionSearch::EvaluateAll evaluate() const
     {
-        return [this] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { scorer->score (points, scores); };
+        return [this] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
+        { scorer->score (points, scores); };
     }
 
     KickSound sound;
@@ -112,7 +113,7 @@ TEST (KickSearchMoves, APhaseScanTurnsEitherWayPastAWholeCycle)
     {
         const auto start = heard.at (from);
         const auto turned = scanSweepPhase (start, heard.evaluate());
-            EXPECT_GT (start.score.total(), 1.0f);
+        EXPECT_GT (start.score.total(), 1.0f);
         EXPECT_LT (turned.score.total(), 0.05f);
         EXPECT_NEAR (paramsFor (turned.point)[ParamIndex::fstart], paramsFor (reference)[ParamIndex::fstart], 0.5f);
     }
