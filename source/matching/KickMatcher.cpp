@@ -27,6 +27,7 @@ constexpr double scanReach = 4.0;
 // rounds before could: so the rounds get only what they need to tell the choices apart.
 constexpr std::array<double, 3> roundShares { 0.03, 0.05, 0.08 };
 constexpr double finalRoundShare = 0.2;
+constexpr double finalistRefineShare = 0.06;
 
 // Candidates kept back for the moves after a round (a phase scan and a distortion screen),
 // and the fewest worth another round.
@@ -87,9 +88,10 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         settings.threads > 0 ? settings.threads : static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
     const int earlyHops = hopsReaching (earlyHearingSeconds);
     ParallelScorer scorer (whole, threads, settings.control, tops);
+    const auto early = heardFor (whole, earlyHops);
     std::optional<ParallelScorer> earlyScorer;
     if (whole.levelHops > earlyHops)
-        earlyScorer.emplace (heardFor (whole, earlyHops), threads, settings.control, tops);
+        earlyScorer.emplace (early, threads, settings.control, tops);
     const EvolutionSearch::EvaluateAll evaluate =
         [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { scorer.score (points, scores); };
     const EvolutionSearch::EvaluateAll evaluateEarly =
@@ -107,6 +109,8 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     };
     const HearAll hear = [&scorer] (const std::vector<FitPoint>& points, std::vector<Heard>& heard)
     { scorer.hear (points, heard); };
+    const HearAll hearEarly = [&] (const std::vector<FitPoint>& points, std::vector<Heard>& heard)
+    { (earlyScorer.has_value() ? *earlyScorer : scorer).hear (points, heard); };
     const auto runFor = [&] (EvolutionSearch& search, int wanted, const EvolutionSearch::EvaluateAll& how)
     { search.run (how, std::min (wanted, left() - movesReserve), random); };
 
@@ -129,7 +133,14 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (const double roundShare : roundShares)
     {
         for (auto& search : searches)
+        {
             runFor (search, share (roundShare), evaluateEarly);
+            // The last two choices are compared refined, as the winner will go on: a choice
+            // whose search is still far off may be the closer one once refined.
+            if (searches.size() <= 2)
+                search.recentre (refineLevels (search.getBest(), early, hearEarly,
+                                               std::min (share (finalistRefineShare), left() - movesReserve)));
+        }
         std::stable_sort (searches.begin(), searches.end(), scoresBetter);
         searches.erase (searches.begin() + static_cast<std::ptrdiff_t> ((searches.size() + 1) / 2), searches.end());
     }
