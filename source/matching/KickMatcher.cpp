@@ -92,11 +92,11 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     std::optional<ParallelScorer> earlyScorer;
     if (whole.levelHops > earlyHops)
         earlyScorer.emplace (early, threads, settings.control, tops);
+    auto& earlyOrWhole = earlyScorer.has_value() ? *earlyScorer : scorer;
     const EvolutionSearch::EvaluateAll evaluate =
         [&scorer] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { scorer.score (points, scores); };
     const EvolutionSearch::EvaluateAll evaluateEarly =
-        [&] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
-    { (earlyScorer.has_value() ? *earlyScorer : scorer).score (points, scores); };
+        [&] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { earlyOrWhole.score (points, scores); };
     const auto spent = [&]
     { return scorer.getEvaluations() + (earlyScorer.has_value() ? earlyScorer->getEvaluations() : 0); };
     const auto left = [&] { return settings.evaluations - spent(); };
@@ -110,7 +110,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     const HearAll hear = [&scorer] (const std::vector<FitPoint>& points, std::vector<Heard>& heard)
     { scorer.hear (points, heard); };
     const HearAll hearEarly = [&] (const std::vector<FitPoint>& points, std::vector<Heard>& heard)
-    { (earlyScorer.has_value() ? *earlyScorer : scorer).hear (points, heard); };
+    { earlyOrWhole.hear (points, heard); };
     const auto runFor = [&] (EvolutionSearch& search, int wanted, const EvolutionSearch::EvaluateAll& how)
     { search.run (how, std::min (wanted, left() - movesReserve), random); };
 
