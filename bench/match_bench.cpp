@@ -5,6 +5,7 @@
 #include "engine/EqualsExactly.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
+#include "matching/CandidateKick.h"
 #include "matching/KickMatcher.h"
 #include "matching/Resampling.h"
 #include "files/TopBank.h"
@@ -171,8 +172,35 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
         std::to_string (p[ParamIndex::eqrq]));
 }
 
+// What one candidate costs, rendered and heard over the whole kick on one core: a ringing
+// kick driven through the tanh stage and both EQ bands, as the matches of long kicks try
+// thousands of. Reports the samples heard per second.
+void hearRingingCandidate (benchmark::State& state)
+{
+    KickParams params;
+    params[ParamIndex::fstart] = 670.0f;
+    params[ParamIndex::fend] = 41.5f;
+    params[ParamIndex::tsweep] = 125.0f;
+    params[ParamIndex::tend] = 1200.0f;
+    params[ParamIndex::tdecay] = 1600.0f;
+    params[ParamIndex::subosc] = 0.3f;
+    params[ParamIndex::drive] = 0.15f;
+    params[ParamIndex::eqlgain] = 3.0f;
+    params[ParamIndex::eqrgain] = 6.0f;
+    kickmatch::CandidateKick candidate;
+    const kickmatch::HopSet settled {};
+    const int hops = kickmatch::hopsReaching (3.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (candidate.listen (params, settled, hops));
+    const double samples = kickmatch::hopTime (hops) * sampleRate;
+    state.counters["samples_heard"] =
+        benchmark::Counter (samples * static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void registerMatches()
 {
+    benchmark::RegisterBenchmark ("Candidate/ringing", hearRingingCandidate)->Unit (benchmark::kMillisecond);
+
     const auto own = ownSettings (ownCount);
     for (size_t i = 0; i < own.size(); ++i)
     {

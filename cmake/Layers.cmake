@@ -75,11 +75,12 @@ function(ostrada_add_engine_layer)
     ostrada_take_juce_modules(ostrada_engine juce_core juce_audio_basics)
 
     if(NOT MSVC)
-        # The voice evaluates its curves over spans in loops with a few selects.
-        # Floating-point traps are never enabled, so the compiler may compute both sides of
-        # a select, which is what lets those loops vectorise. Results are unchanged (this is
-        # not fast-math).
-        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp" APPEND PROPERTY
+        # The voice evaluates its curves over spans, and the drive stage its curve, in loops
+        # with a few selects. Floating-point traps are never enabled, so the compiler may
+        # compute both sides of a select, which is what lets those loops vectorise. Results
+        # are unchanged (this is not fast-math).
+        set_property(SOURCE "${PROJECT_SOURCE_DIR}/source/engine/KickVoice.cpp"
+                            "${PROJECT_SOURCE_DIR}/source/engine/OutputChain.cpp" APPEND PROPERTY
             COMPILE_OPTIONS -fno-trapping-math)
     endif()
 endfunction()

@@ -142,8 +142,7 @@ float renderSynthPreview (const KickParams& block, std::vector<float>& minArray,
                 body[i] += sub[i];
         }
 
-        for (int i = 0; i < n; ++i)
-            driven[i] = chain.shaper (body[i]);
+        chain.shaper.apply (body, driven, n);
         for (int i = 0; i < n; ++i)
             body[i] = processChainAfterDrive (state, chain, driven[i], 0.0f);
         out.addBlock (start, body, n);

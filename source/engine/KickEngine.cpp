@@ -114,9 +114,10 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
             if (voice.isBusy())
                 renderVoiceSpan (voice, context, kickSums, topSums, n);
 
+        processChainSpan (chain, settings, kickSums, topSums, kickSums, n);
         for (int i = 0; i < n; ++i)
         {
-            const float out = processChainSample (chain, settings, kickSums[i], topSums[i]);
+            const float out = kickSums[i];
             left[done + i] = out;
             right[done + i] = out;
             peak = std::max (peak, std::abs (out));

@@ -38,25 +38,48 @@ Shaper::Shaper (float driveAmount, int distMode) noexcept
 
 float Shaper::operator() (float x) const noexcept
 {
-    if (bypassed)
-        return x;
+    float y;
+    apply (&x, &y, 1);
+    return y;
+}
 
+void Shaper::apply (const float* in, float* out, int n) const noexcept
+{
+    const auto each = [in, out, n] (auto curve)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = curve (in[i]);
+    };
+
+    if (bypassed)
+    {
+        each ([] (float x) { return x; });
+        return;
+    }
+
+    const float g = gain, d = drive, o = offset, q = steps, div = divisor;
     switch (mode)
     {
         case DistortionMode::softClip:
-            return std::tanh (gain * x) / divisor;
+            each ([g, div] (float x) { return std::tanh (g * x) / div; });
+            break;
         case DistortionMode::hardClip:
-            return juce::jlimit (-1.0f, 1.0f, gain * x);
+            each ([g] (float x) { return juce::jlimit (-1.0f, 1.0f, g * x); });
+            break;
         case DistortionMode::tube:
             // Deliberately asymmetric: negative input runs down the steep side of the curve.
-            return (std::tanh ((x + 0.15f) * gain) - offset) / divisor;
+            each ([g, o, div] (float x) { return (std::tanh ((x + 0.15f) * g) - o) / div; });
+            break;
         case DistortionMode::foldback:
-            return std::sin (gain * x * juce::MathConstants<float>::halfPi);
+            each ([g] (float x) { return std::sin (g * x * juce::MathConstants<float>::halfPi); });
+            break;
         case DistortionMode::bitcrush:
-            return std::round (juce::jlimit (-1.0f, 1.0f, gain * x) * steps) / steps;
+            each ([g, q] (float x) { return std::round (juce::jlimit (-1.0f, 1.0f, g * x) * q) / q; });
+            break;
         case DistortionMode::rectify:
         default:
-            return juce::jlimit (-1.0f, 1.0f, (std::abs (x) * drive + (1.0f - drive) * x) * gain);
+            each ([g, d] (float x) { return juce::jlimit (-1.0f, 1.0f, (std::abs (x) * d + (1.0f - d) * x) * g); });
+            break;
     }
 }
 
@@ -161,4 +184,18 @@ OutputChainSettings::OutputChainSettings (const KickParams& p, double sampleRate
       kickAudible (p.isOn (ParamIndex::solokick) || ! p.isOn (ParamIndex::solotop)),
       topAudible (p.isOn (ParamIndex::solotop) || ! p.isOn (ParamIndex::solokick))
 {
+}
+
+void processChainSpan (OutputChainState& s, const OutputChainSettings& c, const float* kickSums, const float* topSums,
+                       float* out, int n) noexcept
+{
+    // Local copies, which the output cannot alias.
+    auto state = s;
+    const auto settings = c;
+    settings.shaper.apply (kickSums, out, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = processChainAfterDrive (state, settings, out[i], topSums[i]);
+    for (int i = 0; i < n; ++i)
+        out[i] = softLimit (state.outputGain.getNextValue() * out[i]);
+    s = state;
 }

@@ -21,6 +21,10 @@ struct Shaper
     Shaper (float drive, int mode) noexcept;
     float operator() (float x) const noexcept;
 
+    // out[i] = (*this) (in[i]) for n samples (in and out may be the same): the mode is
+    // chosen once, so the loops over the span run without a branch per sample.
+    void apply (const float* in, float* out, int n) const noexcept;
+
     float drive;
     DistortionMode mode; // any value past the last mode acts as Rectify
     bool bypassed;
@@ -105,21 +109,18 @@ inline float processChainAfterDrive (OutputChainState& s, const OutputChainSetti
     return w;
 }
 
-// One sample through drive, DC blocker, tone, solo/mix and both bands: everything before the
-// output gain and limiter, which processChainSample adds. (The editor's waveform preview also
-// leaves out the gain and limiter, but drives a whole span and then calls
-// processChainAfterDrive, with no top layer.)
-inline float processChainBeforeGain (OutputChainState& s, const OutputChainSettings& c, float kickSum,
-                                     float topSum) noexcept
-{
-    return processChainAfterDrive (s, c, c.shaper (kickSum), topSum);
-}
+// n samples through the whole chain: drive, DC blocker, tone, solo/mix, both bands, output
+// gain and limiter. Each sample takes the same steps in the same order as it would alone; the
+// stages run one after another over the span, so the filters' loop calls nothing and keeps its
+// state in registers. `out` may be `kickSums`.
+void processChainSpan (OutputChainState& s, const OutputChainSettings& c, const float* kickSums, const float* topSums,
+                       float* out, int n) noexcept;
 
-// One sample through the whole chain: drive, DC blocker, tone, solo/mix, both bands, output
-// gain and limiter.
+// One sample through the whole chain.
 inline float processChainSample (OutputChainState& s, const OutputChainSettings& c, float kickSum,
                                  float topSum) noexcept
 {
-    const float w = processChainBeforeGain (s, c, kickSum, topSum);
-    return softLimit (s.outputGain.getNextValue() * w);
+    float out;
+    processChainSpan (s, c, &kickSum, &topSum, &out, 1);
+    return out;
 }

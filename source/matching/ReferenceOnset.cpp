@@ -1,5 +1,7 @@
 #include "ReferenceOnset.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,12 +43,14 @@ Stretch measure (const float* samples, int from) noexcept
     return { static_cast<float> (mean), static_cast<float> (std::sqrt (variance)) };
 }
 
+// The largest distance from centre: from the extremes, which the vector operations find
+// several samples at a time (every candidate of a match is searched for its onset).
 float peakAbout (const float* samples, int count, float centre) noexcept
 {
-    float peak = 0.0f;
-    for (int n = 0; n < count; ++n)
-        peak = std::max (peak, std::abs (samples[n] - centre));
-    return peak;
+    if (count <= 0)
+        return 0.0f;
+    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, count);
+    return std::max (std::abs (range.getStart() - centre), std::abs (range.getEnd() - centre));
 }
 } // namespace
 

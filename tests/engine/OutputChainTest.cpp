@@ -4,6 +4,7 @@
 #include "engine/OutputChain.h"
 
 #include <complex>
+#include <vector>
 
 using namespace kicktest;
 
@@ -210,5 +211,45 @@ TEST (Chain, VolumeStepRampsLinearlyOverFifteenMs)
         const float out = chain (0.0f, 1.0f / 0.4f * 0.5f); // constant 0.5 into the gain stage
         const float expected = i >= ramp ? to : from + (to - from) * static_cast<float> (i) / ramp;
         ASSERT_NEAR (out, 0.5f * expected, 1.0e-5f) << i;
+    }
+}
+
+// The engine runs the chain over spans, stage by stage; every sample must come out as it does
+// alone, to the bit, whatever the mode, the span lengths and a volume ramp under way, and with
+// the output written over the kick's sums.
+TEST (Chain, SpansGiveEverySampleAsItComesAlone)
+{
+    for (int mode = 0; mode < 6; ++mode)
+    {
+        KickParams p;
+        p[ParamIndex::drive] = 0.6f;
+        p[ParamIndex::distmode] = static_cast<float> (mode);
+        p[ParamIndex::eqlgain] = 6.0f;
+        p[ParamIndex::eqrgain] = -4.0f;
+        p[ParamIndex::toplevel] = 0.7f;
+        Chain alone (p), spans (p);
+        for (auto* chain : { &alone, &spans })
+            chain->state.outputGain.setTargetValue (outputGainForVolume (-3.0f));
+
+        constexpr int length = 400;
+        std::vector<float> kick (length), top (length), expected (length);
+        for (int i = 0; i < length; ++i)
+        {
+            // Loud enough in places for the limiter, with an offset for the DC blocker.
+            kick[static_cast<size_t> (i)] = 1.3f * std::sin (0.05f * static_cast<float> (i * i) / length) + 0.1f;
+            top[static_cast<size_t> (i)] = i % 7 == 0 ? 0.5f : -0.2f;
+            expected[static_cast<size_t> (i)] = alone (kick[static_cast<size_t> (i)], top[static_cast<size_t> (i)]);
+        }
+
+        int done = 0;
+        for (const int span : { 1, 64, 37, 2, 64, 64, 63, 105 })
+        {
+            processChainSpan (spans.state, spans.settings, kick.data() + done, top.data() + done, kick.data() + done,
+                              span);
+            done += span;
+        }
+        ASSERT_EQ (done, length);
+        for (size_t i = 0; i < kick.size(); ++i)
+            ASSERT_EQ (kick[i], expected[i]) << "mode " << mode << ", sample " << i;
     }
 }
