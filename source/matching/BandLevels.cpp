@@ -175,7 +175,7 @@ BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
 }
 
 template <size_t lanes, bool envelope>
-void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, int hops,
+void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, int signalEnd, int hops,
                                       std::array<double, numBands * numLevelHops>& power)
 {
     // The lanes run the same arithmetic side by side, which the compiler vectorises; unused
@@ -194,10 +194,25 @@ void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, i
         scale[k] = level.envelopeScale[k];
     }
 
+    const auto settled = [&]
+    {
+        bool zero = true;
+        for (size_t k = 0; k < lanes; ++k)
+            zero = zero && s1First[k] == 0.0f && s2First[k] == 0.0f && s1Second[k] == 0.0f && s2Second[k] == 0.0f &&
+                   y1[k] == 0.0f && y2[k] == 0.0f;
+        return zero;
+    };
+
     for (int h = 0; h < hops; ++h)
     {
         const int from = level.hopStarts[static_cast<size_t> (h)];
         const int to = level.hopStarts[static_cast<size_t> (h + 1)];
+
+        // Past the kick's end, once the filters have rung down to exact zeros (subnormals are
+        // flushed), every later hop's power is exactly 0, as it stands.
+        if (from >= signalEnd && settled())
+            break;
+
         float sums[lanes] {};
         for (int n = from; n < to; ++n)
         {
@@ -240,23 +255,26 @@ BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops
     std::fill (signal + available, signal + framesNeeded + padding, 0.0f);
 
     std::array<double, numBands * numLevelHops> power {};
+    int signalEnd = available;
     for (size_t depth = 0; depth < levels.size(); ++depth)
     {
         const auto& level = levels[depth];
         if (! level.envelope)
-            measureLevel<maxLanes, false> (level, signal, hops, power);
+            measureLevel<maxLanes, false> (level, signal, signalEnd, hops, power);
         else if (level.bandCount <= 4)
-            measureLevel<4, true> (level, signal, hops, power);
+            measureLevel<4, true> (level, signal, signalEnd, hops, power);
         else
-            measureLevel<maxLanes, true> (level, signal, hops, power);
+            measureLevel<maxLanes, true> (level, signal, signalEnd, hops, power);
 
         if (depth + 1 == levels.size())
             break;
 
-        // Halve the rate: the half-band low-pass, worked out at every other sample only.
+        // Halve the rate: the half-band low-pass, worked out at every other sample only. Its
+        // output is exactly 0 once it reaches past the signal's end, which it stays zeroed for.
         const int frames = level.hopStarts[static_cast<size_t> (hops)];
         const int nextFrames = levels[depth + 1].hopStarts[static_cast<size_t> (hops)];
-        for (int m = 0; m < nextFrames; ++m)
+        signalEnd = std::min (nextFrames, (signalEnd + 2 * halfBandTaps) / 2 + 1);
+        for (int m = 0; m < signalEnd; ++m)
         {
             const float* centre = signal + 2 * m;
             float y = 0.5f * centre[0];
@@ -264,8 +282,8 @@ BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops
                 y += halfBand[static_cast<size_t> (i)] * (centre[-(2 * i + 1)] + centre[2 * i + 1]);
             nextBuffer[static_cast<size_t> (m)] = y;
         }
-        std::copy (nextBuffer.begin(), nextBuffer.begin() + nextFrames, signal);
-        std::fill (signal + nextFrames, signal + frames + padding, 0.0f);
+        std::copy (nextBuffer.begin(), nextBuffer.begin() + signalEnd, signal);
+        std::fill (signal + signalEnd, signal + frames + padding, 0.0f);
     }
 
     BandLevels levelsDb;

@@ -90,8 +90,9 @@ private:
         bool envelope = false;  // Teager energy (below the full rate) or mean square
     };
 
+    // The signal is silent from frame `signalEnd` on.
     template <size_t lanes, bool envelope>
-    static void measureLevel (const Level& level, const float* signal, int hops,
+    static void measureLevel (const Level& level, const float* signal, int signalEnd, int hops,
                               std::array<double, numBands * numLevelHops>& power);
 
     double rate;

@@ -75,6 +75,22 @@ TEST (KickMatchMeasure, HopsFollowTheKickInTime)
     EXPECT_EQ (levels.at (band, numHops - 1), floorDb);
 }
 
+TEST (KickMatchMeasure, TheSilenceAfterAKickReadsAsIfItWereWrittenOut)
+{
+    // The analysis stops filtering once a kick has ended and its filters have rung down; every
+    // cell must be what filtering the silence through would give, to the bit.
+    BandLevelAnalyser analyser (rate);
+    for (const auto& kick : { matchreferences::renderOther (matchreferences::otherKicks (2)[1]), sine (45.0, 0.25) })
+    {
+        auto written = kick;
+        written.resize (static_cast<size_t> (analyser.getFramesNeeded()), 0.0f);
+        const auto ended = analyser.measure (kick.data(), static_cast<int> (kick.size()));
+        const auto whole = analyser.measure (written.data(), static_cast<int> (written.size()));
+        for (size_t i = 0; i < whole.db.size(); ++i)
+            ASSERT_EQ (ended.db[i], whole.db[i]) << "band " << i / numLevelHops << ", hop " << i % numLevelHops;
+    }
+}
+
 TEST (KickMatchMeasure, LevelsAreRelativeToTheKicksLoudestCell)
 {
     const auto kick = matchreferences::renderOther (matchreferences::otherKicks (1)[0]);
