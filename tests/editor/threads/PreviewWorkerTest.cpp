@@ -40,7 +40,11 @@ struct Worked
 TEST (PreviewWorker, ShowsTheLatestRequestAndNothingOlder)
 {
     Worked w;
-    // Each request a longer kick, sent while the worker renders the first.
+    GatedRender slow; // declared after the worker, so every render passes before it stops
+    w.worker.setRender (slow.render());
+
+    // Each request a longer kick, sent while the worker renders the first: the gate holds that
+    // render until the others are in, however the threads are scheduled.
     for (const float decay : { 1000.0f, 1500.0f, 2000.0f })
     {
         setParameter (w.processor, "tdecay", decay);
@@ -48,6 +52,7 @@ TEST (PreviewWorker, ShowsTheLatestRequestAndNothingOlder)
         while (equalsExactly (decay, 1000.0f) && ! w.worker.hasTakenLatest())
             juce::Thread::yield();
     }
+    slow.openForGood();
     ASSERT_TRUE (pumpUntil ([&] { return ! w.worker.isPending(); }, 20000));
 
     // The first render may show before the last; the second, overtaken while it waited,
