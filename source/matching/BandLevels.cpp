@@ -1,5 +1,7 @@
 #include "BandLevels.h"
 
+#include "engine/EqualsExactly.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -198,8 +200,8 @@ void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, i
     {
         bool zero = true;
         for (size_t k = 0; k < lanes; ++k)
-            zero = zero && s1First[k] == 0.0f && s2First[k] == 0.0f && s1Second[k] == 0.0f && s2Second[k] == 0.0f &&
-                   y1[k] == 0.0f && y2[k] == 0.0f;
+            for (const float state : { s1First[k], s2First[k], s1Second[k], s2Second[k], y1[k], y2[k] })
+                zero = zero && equalsExactly (state, 0.0f);
         return zero;
     };
 
