@@ -220,6 +220,10 @@ TEST (IdleEditor, UnderAChangeOnEveryTickTheScreenRepaintsAndKeepsShowingPreview
             slow.releaseOne();
             ASSERT_TRUE (pumpUntil ([&] { return equalsExactly (screen.getPreviewSpanMs(), expected); })) << i;
         }
+
+        // This change's render has started, and waits at the gate, before the next change:
+        // on a busy machine the worker may not have taken it yet, and the next would replace it.
+        ASSERT_TRUE (pumpUntil ([&] { return screen.getPreviewWorker().hasTakenLatest(); })) << i;
     }
 
     slow.openForGood();

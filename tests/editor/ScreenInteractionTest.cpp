@@ -138,6 +138,11 @@ TEST (ScreenInteraction, TheEndHandleHeldAtTheRightEdgeKeepsLengtheningTheSweepW
 {
     Screen s;
     GatedRender slow; // declared after the editor, so every render passes before the worker stops
+    // The new instance's top sample, which changes the sound once it has loaded, and the
+    // settled sound's preview, which a tick may still ask for, come before the gate.
+    ASSERT_TRUE (pumpUntil ([&] { return ! s.layers().isTopReloadPending(); }));
+    pumpTicks (33, 2);
+    ASSERT_TRUE (waitForPreview (s.screen()));
     s.screen().getPreviewWorker().setRender (slow.render());
 
     // Held past the right edge, the hand moving a little, so the sound changes on every tick
@@ -162,6 +167,10 @@ TEST (ScreenInteraction, TheEndHandleHeldAtTheRightEdgeKeepsLengtheningTheSweepW
             slow.releaseOne();
             ASSERT_TRUE (pumpUntil ([&] { return equalsExactly (s.screen().getPreviewSpanMs(), expected); })) << i;
         }
+
+        // This position's render has started, and waits at the gate, before the hand moves on:
+        // on a busy machine the worker may not have taken it yet, and the next would replace it.
+        ASSERT_TRUE (pumpUntil ([&] { return s.screen().getPreviewWorker().hasTakenLatest(); })) << i;
     }
     s.open.release (s.screen(), { edge, y });
 
