@@ -115,13 +115,13 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     { search.run (how, std::min (wanted, left() - movesReserve), random); };
 
     // From the analysis, or a sweep of a grid that does better: the phase between body and
-    // sub turned right, each setting moved where it does best on its own, then the best
-    // drive of each distortion choice.
+    // sub turned right, each setting of the synthesis moved where it does best on its own,
+    // then the best drive of each distortion choice.
     const auto guess = initialGuess (whole);
     auto start = scanSweepShapes (scoreOf (guess, evaluateEarly), evaluateEarly);
     start = scanSweepPhase (start, evaluateEarly);
     for (int pass = 0; pass < scanPasses; ++pass)
-        start = scanEachDimension (start, scanReach, evaluateEarly);
+        start = scanSynthesisDimensions (start, scanReach, evaluateEarly);
     start = scanSweepPhase (start, evaluateEarly);
     const auto choices = screenDistortions (start, evaluateEarly);
 

@@ -162,10 +162,11 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
     return bestOf (from, points, evaluate);
 }
 
-SearchStep scanEachDimension (const SearchStep& from, double reach, const EvaluateAll& evaluate)
+SearchStep scanSynthesisDimensions (const SearchStep& from, double reach, const EvaluateAll& evaluate)
 {
+    static_assert (Fit::lowShelfGain + 4 == numFitDimensions, "the EQ's dimensions come last");
     auto best = from;
-    for (size_t i = 0; i < fitDimensions.size(); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (Fit::lowShelfGain); ++i)
     {
         std::vector<FitPoint> points;
         for (int k = -scanPoints; k <= scanPoints; ++k)

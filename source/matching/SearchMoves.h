@@ -29,10 +29,13 @@ SearchStep scanSweepPhase (const SearchStep& from, const EvolutionSearch::Evalua
 // misleads the first guess, as a folded or clipped waveform's zero crossings do.
 SearchStep scanSweepShapes (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 
-// The point moved along each dimension in turn to the best of a few points up to `reach`
-// typical steps either way: big moves in one setting at a time, which set right what the
-// analysis misjudged before the evolution search refines all settings together.
-SearchStep scanEachDimension (const SearchStep& from, double reach, const EvolutionSearch::EvaluateAll& evaluate);
+// The point moved along each dimension of the synthesis in turn to the best of a few points
+// up to `reach` typical steps either way: big moves in one setting at a time, which set right
+// what the analysis misjudged before the evolution search refines all settings together.
+// The EQ is left to the searches: scanned this early, its shelves would make up for what the
+// first guess lacks (it has no drive), at their limits, and every distortion choice would
+// then start from a kick bent to sound undriven, where the right one is no longer the best.
+SearchStep scanSynthesisDimensions (const SearchStep& from, double reach, const EvolutionSearch::EvaluateAll& evaluate);
 
 // Steps for the evolution search that each change the score by about a decibel: a
 // dimension's typical step, longer where a typical step is hardly heard around `at` and

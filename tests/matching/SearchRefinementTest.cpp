@@ -119,6 +119,25 @@ TEST (KickSearchMoves, APhaseScanTurnsEitherWayPastAWholeCycle)
     }
 }
 
+TEST (KickSearchMoves, TheScansOfOneSettingAtATimeSetTheSynthesisRightAndLeaveTheEq)
+{
+    // The first guess has no drive and too long a decay. Undriven, the kick is duller than
+    // the driven reference, which the shelves could partly make up for.
+    const auto truth = pointFor (drivenKick());
+    const Reference heard (paramsFor (truth));
+    auto from = truth;
+    from.distortion = FitPoint::noDistortion;
+    from.unit[Fit::tdecay] = toUnit (Fit::tdecay, 400.0);
+    const auto start = heard.at (from);
+
+    const auto scanned = scanSynthesisDimensions (start, 4.0, heard.evaluate());
+    EXPECT_LT (scanned.score.total(), start.score.total() - 1.0f);
+    EXPECT_LT (paramsFor (scanned.point)[ParamIndex::tdecay], 300.0f); // toward the 220 ms, a little longer undriven
+    for (const int eq : { Fit::lowShelfGain, Fit::lowShelfFreq, Fit::highShelfGain, Fit::highShelfFreq })
+        EXPECT_EQ (scanned.point.unit[static_cast<size_t> (eq)], from.unit[static_cast<size_t> (eq)])
+            << fitDimensions[static_cast<size_t> (eq)].name;
+}
+
 TEST (KickLevelRefinement, ClosesInOnAKickFromNearbyWithinItsBudget)
 {
     const auto truth = pointFor (drivenKick());
