@@ -63,15 +63,21 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::int64
     if (! file.loadFileAsData (bytes) || static_cast<juce::int64> (bytes.getSize()) > maxBytes)
         return {};
 
+    // A zero after the text, outside its size: JUCE's decoding reads one byte past a file that
+    // holds nothing but a UTF-8 byte order mark.
+    const auto size = bytes.getSize();
+    const char terminator = 0;
+    bytes.append (&terminator, 1);
+
     // UTF-16 (with its byte order mark) is decoded whole; anything else must be UTF-8.
     const auto* raw = static_cast<const char*> (bytes.getData());
-    const bool utf16 = bytes.getSize() >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw) ||
-                                                juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
-    if (! utf16 && ! isValidUtf8 (raw, bytes.getSize()))
+    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (raw) ||
+                                     juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (raw));
+    if (! utf16 && ! isValidUtf8 (raw, size))
         return {};
 
     // Checked as decoded, so that UTF-16 cannot hide a declaration from the scan.
-    const auto text = juce::String::createStringFromData (raw, static_cast<int> (bytes.getSize()));
+    const auto text = juce::String::createStringFromData (raw, static_cast<int> (size));
     if (! isPlainXml (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxNestingDepth))
         return {};
 

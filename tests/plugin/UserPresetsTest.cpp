@@ -403,6 +403,7 @@ TEST_F (UserPresets, HarmfulFilesAreSkipped)
     writePresetFile ("device.xml", "<!DOCTYPE OSTK SYSTEM \"/dev/zero\"><OSTK name=\"&z;\"/>");
     writePresetFile ("instruction.xml", "<OSTK name=\"Instruction\"><?x?>text</OSTK>");
     writePresetFile ("huge.xml", "<OSTK name=\"Huge\" note=\"" + juce::String::repeatedString ("x", 4 << 20) + "\"/>");
+    ASSERT_TRUE (presetFile ("mark only.xml").replaceWithData ("\xef\xbb\xbf", 3)); // nothing after a UTF-8 mark
 #if ! JUCE_WINDOWS // Windows file systems have no named pipes.
     const auto fifo = presetFile ("pipe.xml");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
