@@ -59,6 +59,12 @@ bool scoresBetter (const EvolutionSearch& a, const EvolutionSearch& b)
 }
 } // namespace
 
+int budgetFor (int evaluations, double reachSeconds) noexcept
+{
+    const double share = std::clamp (fullBudgetReachSeconds / reachSeconds, smallestBudgetShare, 1.0);
+    return static_cast<int> (evaluations * share);
+}
+
 MatchResult matchKick (const float* samples, int count, double sampleRate, const MatchSettings& settings)
 {
     MatchResult result;
@@ -99,8 +105,11 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         [&] (const std::vector<FitPoint>& points, std::vector<Score>& scores) { earlyOrWhole.score (points, scores); };
     const auto spent = [&]
     { return scorer.getEvaluations() + (earlyScorer.has_value() ? earlyScorer->getEvaluations() : 0); };
-    const auto left = [&] { return settings.evaluations - spent(); };
-    const auto share = [&] (double fraction) { return static_cast<int> (fraction * settings.evaluations); };
+    const int budget = budgetFor (settings.evaluations, hopTime (whole.levelHops));
+    if (settings.control != nullptr)
+        settings.control->budget = budget;
+    const auto left = [&] { return budget - spent(); };
+    const auto share = [&] (double fraction) { return static_cast<int> (fraction * budget); };
     const auto scoreOf = [] (const FitPoint& point, const EvolutionSearch::EvaluateAll& how)
     {
         std::vector<Score> score (1);

@@ -13,6 +13,7 @@ namespace kickmatch
 struct MatchSettings
 {
     // Candidates the search may render; the moves before the search itself take about 500.
+    // A reference that rings longer than fullBudgetReachSeconds gets fewer, in proportion.
     int evaluations = 5000;
     uint32_t seed = 0x6b69636b;
     // Threads that score candidates at once; 0 uses every core. The match is the same
@@ -24,6 +25,17 @@ struct MatchSettings
     // files layer loads them: see getTopBank); empty, the top layer stays off.
     TopSamples topSamples;
 };
+
+// Each candidate is heard as far as the reference reaches (its last sounding cell and a margin
+// after it), so a long reference makes every candidate dearer. Past this reach the budget
+// shrinks in proportion, down to half of it, so that a ringing kick's match takes about as
+// long as one of this reach: the longest kicks lose little by it. Below half, a kick ringing
+// for seconds no longer found how its level falls.
+inline constexpr double fullBudgetReachSeconds = 1.4;
+inline constexpr double smallestBudgetShare = 0.5;
+
+// The candidates a match of a reference reaching `reachSeconds` may render.
+int budgetFor (int evaluations, double reachSeconds) noexcept;
 
 // A match further than this from its reference is only a rough likeness of it.
 inline constexpr float roughMatchDb = 10.0f;

@@ -9,12 +9,15 @@ namespace kickmatch
 struct MatchControl
 {
     std::atomic<bool> cancelled { false };
-    std::atomic<int> evaluations { 0 }; // candidates scored so far, of the settings' budget
+    std::atomic<int> evaluations { 0 }; // candidates scored so far
+    // The most the match will score: the settings' budget, or fewer for a long reference,
+    // which the match sets once it has heard it. 0: not known yet.
+    std::atomic<int> budget { 0 };
 
-    float progress (int budget) const noexcept
+    float progress() const noexcept
     {
-        return budget > 0 ? std::min (1.0f, static_cast<float> (evaluations.load()) / static_cast<float> (budget))
-                          : 0.0f;
+        const int most = budget.load();
+        return most > 0 ? std::min (1.0f, static_cast<float> (evaluations.load()) / static_cast<float> (most)) : 0.0f;
     }
 };
 } // namespace kickmatch

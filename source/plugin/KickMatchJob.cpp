@@ -24,7 +24,7 @@ void KickMatchJob::start (const juce::File& file, kickmatch::MatchSettings setti
 
     control.cancelled = false;
     control.evaluations = 0;
-    budget = settings.evaluations;
+    control.budget = settings.evaluations;
     settings.control = &control;
     running = true;
     worker = std::thread ([this, file, settings] { run (file, settings); });

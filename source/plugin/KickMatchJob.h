@@ -35,7 +35,7 @@ public:
     // From start until its result is applied or it is cancelled.
     bool isRunning() const noexcept { return running.load(); }
     // How far the running match is, 0 to 1.
-    float getProgress() const noexcept { return control.progress (budget.load()); }
+    float getProgress() const noexcept { return control.progress(); }
 
     // What the last match that ended (not cancelled) has to say in one short line: why it
     // matched nothing, or how close it came. The number grows with every report, so a reader
@@ -63,7 +63,6 @@ private:
     SoundLayers& layers;
     PresetSession& presets;
     kickmatch::MatchControl control;
-    std::atomic<int> budget { 0 };
     std::atomic<bool> running { false };
     std::thread worker;
     kickmatch::TopSamples bankTops; // decoded by the first worker that needs them

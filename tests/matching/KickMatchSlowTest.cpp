@@ -110,3 +110,24 @@ TEST (KickMatchSlow, ALongTailIsMatchedWhole)
         EXPECT_NEAR (levelAt (played, seconds), levelAt (reference, seconds), 3.0f);
     }
 }
+
+// A kick ringing for seconds gets half the candidates, so its match takes about as long as a
+// shorter kick's, and the progress shown counts against that share.
+TEST (KickMatchSlow, ALongReferenceIsMatchedWithinItsShareOfTheBudget)
+{
+    auto ringing = matchreferences::otherKicks (1)[0];
+    ringing.decayMs = 450.0;
+    const auto reference = matchreferences::renderOther (ringing);
+    MatchControl control;
+    MatchSettings settings;
+    settings.evaluations = 1600; // well above the 500 or so that the first moves take
+    settings.control = &control;
+    const auto match =
+        matchKick (reference.data(), static_cast<int> (reference.size()), matchreferences::sampleRate, settings);
+
+    ASSERT_EQ (match.check, KickCheck::kick);
+    EXPECT_EQ (control.budget.load(), 800);
+    EXPECT_LE (match.evaluations, 800);
+    EXPECT_GT (match.evaluations, 600);
+    EXPECT_GT (control.progress(), 0.75f) << "counted against the share, not the settings' budget";
+}

@@ -150,3 +150,15 @@ TEST (KickMatcher, TheSameReferenceGivesTheSameSettings)
     EXPECT_EQ (a.values, b.values);
     EXPECT_EQ (first.score.distance, second.score.distance);
 }
+
+TEST (KickMatcher, TheBudgetShrinksWithTheReferencesReachDownToHalf)
+{
+    struct Case
+    {
+        double reachSeconds;
+        int budget;
+    };
+    for (const auto& c : { Case { 0.3, 4000 }, Case { fullBudgetReachSeconds, 4000 },
+                           Case { 2.0 * fullBudgetReachSeconds, 2000 }, Case { 12.0, 2000 } })
+        EXPECT_EQ (budgetFor (4000, c.reachSeconds), c.budget) << c.reachSeconds << " s";
+}

@@ -56,7 +56,7 @@ TEST (ParallelMatch, AMatchFollowedFromAnotherThreadCanBeCancelled)
         });
     while (control.evaluations.load() < 200)
         std::this_thread::yield();
-    const float halfway = control.progress (settings.evaluations);
+    const float halfway = control.progress();
     control.cancelled = true;
     worker.join();
 
