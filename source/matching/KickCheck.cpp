@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "FirstHit.h"
 #include "KickAnalysis.h"
-#include "ReferenceOnset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,13 +109,9 @@ float lowEndShareOf (const std::vector<float>& kick, double sampleRate)
 
 KickCheck checkKick (const float* samples, int count, double sampleRate)
 {
-    const auto onset = findReferenceOnset (samples, count);
-    if (onset.frame < 0)
+    const auto kick = firstHitOf (samples, count, sampleRate).samples;
+    if (kick.empty())
         return KickCheck::silent;
-
-    std::vector<float> kick (samples + onset.frame, samples + count);
-    for (auto& sample : kick)
-        sample -= onset.dc;
     const int length = static_cast<int> (kick.size());
 
     const int hops = static_cast<int> (std::ceil (length / (hopSeconds * sampleRate)));

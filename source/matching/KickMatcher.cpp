@@ -1,6 +1,7 @@
 #include "KickMatcher.h"
 
 #include "EvolutionSearch.h"
+#include "FirstHit.h"
 #include "InitialGuess.h"
 #include "LevelRefinement.h"
 #include "ParallelScorer.h"
@@ -81,13 +82,21 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         samples = resampled.data();
         count = static_cast<int> (resampled.size());
     }
-    const auto onset = findReferenceOnset (samples, count);
-    std::vector<float> kick (samples + std::max (onset.frame, 0), samples + count);
-    for (auto& sample : kick)
-        sample -= onset.dc;
+    const auto hit = firstHitOf (samples, count, candidateRate);
+    const auto& kick = hit.samples;
+    if (kick.empty())
+    {
+        result.check = KickCheck::silent;
+        return result;
+    }
     KickAnalyser analyser (candidateRate);
     const auto* tops = &settings.topSamples;
-    const auto whole = analyser.analyse (kick.data(), static_cast<int> (kick.size()));
+    auto whole = analyser.analyse (kick.data(), static_cast<int> (kick.size()));
+    // Where another hit cut the kick short, its tail is unknown: heard no further, a
+    // candidate's tail there counts neither way.
+    if (hit.cut)
+        whole = heardFor (whole, hopsWithin (static_cast<int> (kick.size()), candidateRate));
+    result.firstHitSeconds = hit.cut ? static_cast<double> (kick.size()) / candidateRate : 0.0;
     juce::Random random (static_cast<juce::int64> (settings.seed));
 
     const int threads =

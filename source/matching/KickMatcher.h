@@ -47,6 +47,9 @@ struct MatchResult
     Score score;
     int evaluations = 0;
     bool cancelled = false; // stopped through its control: the settings are not a match
+    // When the reference went on with another hit: how long the first hit lasts, which alone
+    // was matched. 0 for a reference of one hit.
+    double firstHitSeconds = 0.0;
 };
 
 // Matches the kick in samples[0 ... count - 1] at sampleRate (mono, its onset anywhere; at

@@ -113,7 +113,11 @@ void KickMatchJob::apply (const Outcome& finished)
     {
         presets.adoptAsNewUserPreset (sampleNameFor (finished.file), presetValuesFor (match.params));
         const auto distance = juce::String (match.score.distance, 1) + " dB";
-        text = match.score.distance > kickmatch::roughMatchDb ? "Rough match: " + distance : "Matched: " + distance;
+        const bool rough = match.score.distance > kickmatch::roughMatchDb;
+        if (match.firstHitSeconds > 0.0)
+            text = (rough ? "Rough match of the first hit: " : "Matched the first hit: ") + distance;
+        else
+            text = (rough ? "Rough match: " : "Matched: ") + distance;
     }
     report = { report.number + 1, text };
 }

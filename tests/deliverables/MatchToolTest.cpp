@@ -201,19 +201,25 @@ TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
 {
     // A kick as a recording brings it, resting off zero with hiss 30 dB down after a lead-in,
     // matches as any other; a bell over a thump is matched too, but the tool says it is only
-    // roughly.
+    // roughly; of a loop, the first hit alone is matched, and the tool says that too.
     auto recorded = matchreferences::Signal (11025, 0.0f);
     const auto kick = matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
     recorded.insert (recorded.end(), kick.begin(), kick.end());
+    auto loop = recorded;
+    const size_t next = 11025 + 17640; // 400 ms on
+    loop.resize (next + kick.size(), 0.0f);
+    for (size_t n = 0; n < kick.size(); ++n)
+        loop[next + n] += kick[n];
     struct Case
     {
         juce::String name;
         matchreferences::Signal signal;
-        bool rough;
+        bool rough, loop;
     };
     const Case cases[] {
-        { "Recorded", matchreferences::shifted (matchreferences::withHiss (recorded, -30.0f), 0.04f), false },
-        { "Bell", matchreferences::bellOverAThump(), true },
+        { "Recorded", matchreferences::shifted (matchreferences::withHiss (recorded, -30.0f), 0.04f), false, false },
+        { "Bell", matchreferences::bellOverAThump(), true, false },
+        { "Loop", loop, false, true },
     };
     for (const auto& c : cases)
     {
@@ -223,7 +229,7 @@ TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
         EXPECT_TRUE (result.err.isEmpty()) << result.err;
         juce::StringArray lines;
         lines.addLines (result.out.trimEnd());
-        ASSERT_EQ (lines.size(), c.rough ? 2 : 1) << result.out;
+        ASSERT_EQ (lines.size(), 1 + (c.rough ? 1 : 0) + (c.loop ? 1 : 0)) << result.out;
         EXPECT_TRUE (lines[0].startsWith ("Saved user preset \"" + c.name + "\", ")) << lines[0];
         const float score = lines[0].fromFirstOccurrenceOf (", ", false, false).getFloatValue();
         if (c.rough)
@@ -234,6 +240,10 @@ TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
         else
         {
             EXPECT_LE (score, 10.0f);
+        }
+        if (c.loop)
+        {
+            EXPECT_EQ (lines[1], "The reference holds more than one hit: only the first, 0.39 s long, was matched");
         }
         EXPECT_TRUE (home.presetFolder().getChildFile (c.name + ".xml").existsAsFile());
     }

@@ -131,3 +131,26 @@ TEST (KickMatchSlow, ALongReferenceIsMatchedWithinItsShareOfTheBudget)
     EXPECT_GT (match.evaluations, 600);
     EXPECT_GT (control.progress(), 0.75f) << "counted against the share, not the settings' budget";
 }
+
+// A loop, or a take of several hits: the kick is the first hit, up to the next. Heard as its
+// tail, the next hit would ask for a kick that rings far longer.
+TEST (KickMatchSlow, AKickHitAgainIsMatchedUpToTheNextHit)
+{
+    auto truth = matchreferences::ownSettings (20)[10];
+    truth[ParamIndex::tdecay] = 150.0f;
+    const auto kick = matchreferences::renderOwn (truth);
+    auto loop = kick;
+    const auto next = static_cast<size_t> (0.35 * matchreferences::sampleRate);
+    loop.resize (next + kick.size(), 0.0f);
+    for (size_t n = 0; n < kick.size(); ++n)
+        loop[next + n] += kick[n];
+
+    const auto match = matchOf (loop);
+    ASSERT_EQ (match.check, KickCheck::kick);
+    EXPECT_GT (match.firstHitSeconds, 0.32);
+    EXPECT_LE (match.firstHitSeconds, 0.35);
+    const auto& found = match.params;
+    EXPECT_NEAR (found[ParamIndex::fend], truth[ParamIndex::fend], 0.02f * truth[ParamIndex::fend]);
+    EXPECT_NEAR (found[ParamIndex::tdecay], truth[ParamIndex::tdecay], 0.25f * truth[ParamIndex::tdecay]);
+    EXPECT_LT (distanceOf (kick, found), 2.0f) << "as close to the kick alone, heard whole";
+}

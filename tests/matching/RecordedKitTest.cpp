@@ -2,6 +2,7 @@
 
 #include "RecordedKicks.h"
 #include "engine/EqualsExactly.h"
+#include "matching/FirstHit.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
 #include "matching/KickMatcher.h"
@@ -38,6 +39,8 @@ TEST (RecordedKit, EveryKickOfTheSetIsReadAndHeardAsAKick)
         ASSERT_GT (kick.samples.size(), 0u) << "not read";
         EXPECT_TRUE (equalsExactly (kick.rate, 44100.0) || equalsExactly (kick.rate, 48000.0));
         EXPECT_EQ (checkKick (kick.samples.data(), static_cast<int> (kick.samples.size()), kick.rate), KickCheck::kick);
+        EXPECT_FALSE (firstHitOf (kick.samples.data(), static_cast<int> (kick.samples.size()), kick.rate).cut)
+            << "one hit, heard whole";
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordedReferences.h"
+#include "matching/FirstHit.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickMatcher.h"
 
@@ -30,6 +31,22 @@ Signal afterLeadIn (const Signal& kick)
 KickCheck checkOf (const Signal& s)
 {
     return checkKick (s.data(), static_cast<int> (s.size()), sampleRate);
+}
+
+FirstHit firstHitOf (const Signal& s)
+{
+    return kickmatch::firstHitOf (s.data(), static_cast<int> (s.size()), sampleRate);
+}
+
+// `hit` played again `seconds` after it starts, at `gainDb`, over its own tail.
+Signal withHitAfter (Signal s, const Signal& hit, double seconds, float gainDb)
+{
+    const auto at = static_cast<size_t> (seconds * sampleRate);
+    s.resize (std::max (s.size(), at + hit.size()), 0.0f);
+    const auto gain = std::pow (10.0f, gainDb / 20.0f);
+    for (size_t n = 0; n < hit.size(); ++n)
+        s[at + n] += gain * hit[n];
+    return s;
 }
 } // namespace
 
@@ -79,6 +96,48 @@ TEST (RecordedReference, EveryReferenceKickIsAKick)
     auto ringing = otherKicks (1)[0];
     ringing.decayMs = 600.0;
     EXPECT_EQ (checkOf (renderOther (ringing)), KickCheck::kick);
+
+    // Each is one hit, heard whole.
+    for (const auto& params : ownSettings (20))
+        EXPECT_FALSE (firstHitOf (renderOwn (params)).cut);
+    for (const auto& other : otherKicks (10))
+        EXPECT_FALSE (firstHitOf (renderOther (other)).cut);
+    EXPECT_FALSE (firstHitOf (withHiss (afterLeadIn (renderOther (ringing)), -30.0f)).cut);
+}
+
+TEST (RecordedReference, AKickEndsWhereTheNextHitStarts)
+{
+    const auto kick = otherKick();
+    const auto late = afterLeadIn (kick);
+    struct Case
+    {
+        const char* name;
+        Signal signal;
+        double end; // seconds after the onset; 0: no cut
+    };
+    const Case cases[] {
+        { "hit again 400 ms on", withHitAfter (kick, kick, 0.4, 0.0f), 0.4 },
+        { "hit again 400 ms on, after a lead-in", withHitAfter (late, kick, 0.5 + 0.4, 0.0f), 0.4 },
+        { "a loop, a hit every 250 ms", withHitAfter (withHitAfter (kick, kick, 0.25, 0.0f), kick, 0.5, 0.0f), 0.25 },
+        { "hit again 6 dB softer", withHitAfter (kick, kick, 0.3, -6.0f), 0.3 },
+        { "with hiss 30 dB down", withHiss (withHitAfter (late, kick, 0.5 + 0.4, 0.0f), -30.0f), 0.4 },
+        { "a flam: struck again 20 ms on", withHitAfter (kick, kick, 0.02, 0.0f), 0.0 },
+        { "a ghost note 20 dB down", withHitAfter (kick, kick, 0.3, -20.0f), 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto hit = firstHitOf (c.signal);
+        EXPECT_EQ (hit.cut, c.end > 0.0);
+        const double seconds = static_cast<double> (hit.samples.size()) / sampleRate;
+        if (hit.cut)
+        {
+            // The cut may come up to a 10 ms hop early, and never takes in the next hit.
+            EXPECT_LE (seconds, c.end);
+            EXPECT_GE (seconds, c.end - 0.021);
+        }
+        EXPECT_EQ (checkOf (c.signal), KickCheck::kick);
+    }
 }
 
 TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)

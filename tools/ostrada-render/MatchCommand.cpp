@@ -95,6 +95,9 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
     auto& report = request.toStandardOutput ? std::cerr : std::cout;
     report << "Saved user preset \"" << name << "\", " << juce::String (match.score.distance, 2)
            << " dB from the reference" << std::endl;
+    if (match.firstHitSeconds > 0.0)
+        report << "The reference holds more than one hit: only the first, " << juce::String (match.firstHitSeconds, 2)
+               << " s long, was matched" << std::endl;
     if (match.score.distance > kickmatch::roughMatchDb)
         report << "It is a rough match: no settings came within " << juce::String (kickmatch::roughMatchDb, 0)
                << " dB of the reference" << std::endl;
