@@ -25,6 +25,13 @@ constexpr float glideStep = 0.03f;
 constexpr int risesPerGlideAtMost = 5;    // one hop in five at most rises by glideStep
 constexpr float steadyPitchRatio = 1.03f; // a tone's hops all lie this close to its pitch
 
+// A kick has fallen well below its loudest 100 ms a second after its onset. Noise or a drone
+// holds its level; over a long file its loudest 10 ms hop stands so far above the rest that
+// too few hops come near it for the test above to see that.
+constexpr int windowHops = 10; // 100 ms
+constexpr int lateHop = 100;   // 1 s
+constexpr float stillLoudDb = -6.0f;
+
 constexpr double lowEndHz = 150.0;
 constexpr float lowEndShareDb = -24.0f;
 
@@ -74,6 +81,53 @@ bool pitchHolds (const std::vector<float>& held, const std::vector<float>& voice
     return std::all_of (voiced.begin(), voiced.end(),
                         [centre] (float hz)
                         { return hz <= centre * steadyPitchRatio && hz * steadyPitchRatio >= centre; });
+}
+
+// Mean power of the 100 ms from hop `from` on, in dB.
+float windowDb (const std::vector<float>& db, int from)
+{
+    double sum = 0.0;
+    for (int h = from; h < from + windowHops; ++h)
+        sum += std::pow (10.0, db[static_cast<size_t> (h)] / 10.0);
+    return static_cast<float> (10.0 * std::log10 (sum / windowHops));
+}
+
+// A hit that holds its level a while is a kick all the same if it then dies away, as a long
+// 808's sub does: over 30 ms steps its level falls from 6 dB to 20 dB below its loudest over
+// 50 ms or more, not at once as a tone or noise that the end of its file cuts off.
+constexpr float fadeFromDb = -6.0f, fadeToDb = -20.0f;
+constexpr int smoothHops = 3;
+constexpr int fadeHopsAtLeast = 5;
+
+bool diesAway (const std::vector<float>& db)
+{
+    const int steps = static_cast<int> (db.size()) - smoothHops + 1;
+    if (steps < 1)
+        return false;
+    std::vector<float> smooth (static_cast<size_t> (steps));
+    for (int h = 0; h < steps; ++h)
+    {
+        double sum = 0.0;
+        for (int k = h; k < h + smoothHops; ++k)
+            sum += std::pow (10.0, db[static_cast<size_t> (k)] / 10.0);
+        smooth[static_cast<size_t> (h)] = static_cast<float> (10.0 * std::log10 (sum / smoothHops + 1.0e-30));
+    }
+    const auto peak = std::max_element (smooth.begin(), smooth.end());
+    const auto below = [&] (auto from, float fall)
+    { return std::find_if (from, smooth.end(), [&] (float level) { return level <= *peak + fall; }); };
+    const auto falling = below (peak, fadeFromDb);
+    const auto fallen = below (falling, fadeToDb);
+    return fallen != smooth.end() && fallen - falling >= fadeHopsAtLeast;
+}
+
+bool levelHoldsASecond (const std::vector<float>& db)
+{
+    if (static_cast<int> (db.size()) < lateHop + windowHops)
+        return false;
+    float loudest = windowDb (db, 0);
+    for (int h = 1; h <= lateHop; ++h)
+        loudest = std::max (loudest, windowDb (db, h));
+    return windowDb (db, lateHop) >= loudest + stillLoudDb;
 }
 
 // How much of the kick's energy lies below lowEndHz, in dB: a 12 dB/octave Butterworth
@@ -126,9 +180,12 @@ KickCheck checkKick (const float* samples, int count, double sampleRate)
     {
         std::vector<float> voiced;
         std::copy_if (held.begin(), held.end(), std::back_inserter (voiced), [] (float hz) { return hz > 0.0f; });
-        if (! pitchFalls (voiced))
+        if (! pitchFalls (voiced) && ! diesAway (db))
             return pitchHolds (held, voiced) ? KickCheck::steadyTone : KickCheck::noDecay;
     }
+
+    if (levelHoldsASecond (db) && ! diesAway (db))
+        return KickCheck::noDecay;
 
     const auto analysed = std::min (length, hopStart (numHops, sampleRate));
     if (lowEndShareOf ({ kick.begin(), kick.begin() + analysed }, sampleRate) < lowEndShareDb)

@@ -16,7 +16,8 @@ enum class KickCheck
 // The kick starts at its onset past any DC offset and hiss before it (findReferenceOnset)
 // and at once: within 20 ms it comes within 20 dB of its loudest 10 ms. A slow swell, or
 // a quiet lead-in before the real hit, has no clear onset. Then it falls: its level or its
-// pitch drops within 300 ms of its loudest. And its weight is low: what lies below 150 Hz
-// is no more than 24 dB under the whole.
+// pitch drops within 300 ms of its loudest, or, held longer as a long 808 holds its sub, the
+// level dies away later; noise or a drone that still sounds as loud a second on is no kick.
+// And its weight is low: what lies below 150 Hz is no more than 24 dB under the whole.
 KickCheck checkKick (const float* samples, int count, double sampleRate);
 } // namespace kickmatch

@@ -97,6 +97,19 @@ TEST (RecordedReference, EveryReferenceKickIsAKick)
     ringing.decayMs = 600.0;
     EXPECT_EQ (checkOf (renderOther (ringing)), KickCheck::kick);
 
+    // Long 808s, whose level holds for most of a second after the sweep before it dies away.
+    for (auto other : otherKicks (10))
+    {
+        other.decayMs = 600.0;
+        EXPECT_EQ (checkOf (renderOther (other)), KickCheck::kick);
+    }
+    for (auto params : ownSettings (20))
+    {
+        params[ParamIndex::tdecay] = parameterTable[ParamIndex::tdecay].end;
+        EXPECT_EQ (checkOf (renderOwn (params)), KickCheck::kick)
+            << params[ParamIndex::tsweep] << " ms sweep, " << params[ParamIndex::tend] << " ms body";
+    }
+
     // Each is one hit, heard whole.
     for (const auto& params : ownSettings (20))
         EXPECT_FALSE (firstHitOf (renderOwn (params)).cut);
@@ -154,6 +167,8 @@ TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)
         { "a hi-hat", hiHat (0.3, 40.0), KickCheck::noLowEnd },
         { "an open hi-hat", hiHat (0.8, 200.0), KickCheck::noLowEnd },
         { "a flat burst of noise", noiseBurst (0.5), KickCheck::noDecay },
+        { "ten seconds of rumble", rumble (10.0), KickCheck::noDecay },
+        { "two seconds of rumble", rumble (2.0), KickCheck::noDecay },
     };
     for (const auto& c : cases)
     {

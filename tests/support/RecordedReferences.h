@@ -46,6 +46,17 @@ inline Signal noiseBurst (double seconds)
     return s;
 }
 
+// Low noise at a steady level, as a rumble or a drone: white noise through a one-pole low-pass
+// near 70 Hz. Over seconds of it, its loudest 10 ms stand several dB above the rest.
+inline Signal rumble (double seconds)
+{
+    auto s = noiseBurst (seconds);
+    float state = 0.0f;
+    for (auto& sample : s)
+        sample = state += 0.01f * (8.0f * sample - state);
+    return s;
+}
+
 // Noise decaying over `decayMs`, high-passed twice (differences of differences: 12 dB an
 // octave, leaving next to nothing below 2 kHz).
 inline Signal hiHat (double seconds, double decayMs)
