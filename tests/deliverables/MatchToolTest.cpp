@@ -205,11 +205,7 @@ TEST_F (MatchToolSlow, TakesARecordedKickAndSaysWhenAMatchIsRough)
     auto recorded = matchreferences::Signal (11025, 0.0f);
     const auto kick = matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
     recorded.insert (recorded.end(), kick.begin(), kick.end());
-    auto loop = recorded;
-    const size_t next = 11025 + 17640; // 400 ms on
-    loop.resize (next + kick.size(), 0.0f);
-    for (size_t n = 0; n < kick.size(); ++n)
-        loop[next + n] += kick[n];
+    const auto loop = matchreferences::withHitAfter (recorded, kick, 0.25 + 0.4);
     struct Case
     {
         juce::String name;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MatchReferenceKicks.h"
+#include "RecordedReferences.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
 #include "matching/KickMatcher.h"
@@ -139,13 +139,7 @@ TEST (KickMatchSlow, AKickHitAgainIsMatchedUpToTheNextHit)
     auto truth = matchreferences::ownSettings (20)[10];
     truth[ParamIndex::tdecay] = 150.0f;
     const auto kick = matchreferences::renderOwn (truth);
-    auto loop = kick;
-    const auto next = static_cast<size_t> (0.35 * matchreferences::sampleRate);
-    loop.resize (next + kick.size(), 0.0f);
-    for (size_t n = 0; n < kick.size(); ++n)
-        loop[next + n] += kick[n];
-
-    const auto match = matchOf (loop);
+    const auto match = matchOf (matchreferences::withHitAfter (kick, kick, 0.35));
     ASSERT_EQ (match.check, KickCheck::kick);
     EXPECT_GT (match.firstHitSeconds, 0.32);
     EXPECT_LE (match.firstHitSeconds, 0.35);

@@ -38,16 +38,6 @@ FirstHit firstHitOf (const Signal& s)
     return kickmatch::firstHitOf (s.data(), static_cast<int> (s.size()), sampleRate);
 }
 
-// `hit` played again `seconds` after it starts, at `gainDb`, over its own tail.
-Signal withHitAfter (Signal s, const Signal& hit, double seconds, float gainDb)
-{
-    const auto at = static_cast<size_t> (seconds * sampleRate);
-    s.resize (std::max (s.size(), at + hit.size()), 0.0f);
-    const auto gain = std::pow (10.0f, gainDb / 20.0f);
-    for (size_t n = 0; n < hit.size(); ++n)
-        s[at + n] += gain * hit[n];
-    return s;
-}
 } // namespace
 
 TEST (RecordedReference, TheKickIsFoundPastAnOffsetAndHiss)
@@ -129,12 +119,12 @@ TEST (RecordedReference, AKickEndsWhereTheNextHitStarts)
         double end; // seconds after the onset; 0: no cut
     };
     const Case cases[] {
-        { "hit again 400 ms on", withHitAfter (kick, kick, 0.4, 0.0f), 0.4 },
-        { "hit again 400 ms on, after a lead-in", withHitAfter (late, kick, 0.5 + 0.4, 0.0f), 0.4 },
-        { "a loop, a hit every 250 ms", withHitAfter (withHitAfter (kick, kick, 0.25, 0.0f), kick, 0.5, 0.0f), 0.25 },
+        { "hit again 400 ms on", withHitAfter (kick, kick, 0.4), 0.4 },
+        { "hit again 400 ms on, after a lead-in", withHitAfter (late, kick, 0.5 + 0.4), 0.4 },
+        { "a loop, a hit every 250 ms", withHitAfter (withHitAfter (kick, kick, 0.25), kick, 0.5), 0.25 },
         { "hit again 6 dB softer", withHitAfter (kick, kick, 0.3, -6.0f), 0.3 },
-        { "with hiss 30 dB down", withHiss (withHitAfter (late, kick, 0.5 + 0.4, 0.0f), -30.0f), 0.4 },
-        { "a flam: struck again 20 ms on", withHitAfter (kick, kick, 0.02, 0.0f), 0.0 },
+        { "with hiss 30 dB down", withHiss (withHitAfter (late, kick, 0.5 + 0.4), -30.0f), 0.4 },
+        { "a flam: struck again 20 ms on", withHitAfter (kick, kick, 0.02), 0.0 },
         { "a ghost note 20 dB down", withHitAfter (kick, kick, 0.3, -20.0f), 0.0 },
     };
     for (const auto& c : cases)

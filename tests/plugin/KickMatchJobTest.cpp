@@ -243,14 +243,8 @@ TEST_F (KickMatchJobTest, AFileWithNoKickChangesNothingAndSaysWhy)
 
 TEST_F (KickMatchJobTest, AFileOfSeveralHitsIsMatchedOnItsFirstAndTheScreenSaysSo)
 {
-    auto loop = matchreferences::renderOwn (thumpSettings());
-    const auto hit = loop;
-    const auto next = static_cast<size_t> (0.4 * matchreferences::sampleRate);
-    loop.resize (next + hit.size(), 0.0f);
-    for (size_t n = 0; n < hit.size(); ++n)
-        loop[next + n] += hit[n];
-
-    job.start (writeSignal ("loop.wav", loop), quickMatch());
+    const auto hit = matchreferences::renderOwn (thumpSettings());
+    job.start (writeSignal ("loop.wav", matchreferences::withHitAfter (hit, hit, 0.4)), quickMatch());
     job.finish();
     EXPECT_TRUE (job.getReport().text.startsWith ("Matched the first hit: ")) << job.getReport().text;
     EXPECT_EQ (presets().getCurrentIndex(), presets().findPresetIndex ("loop"));

@@ -46,6 +46,18 @@ inline Signal noiseBurst (double seconds)
     return s;
 }
 
+// `hit` played again `seconds` after the signal starts, at `gainDb`, over what sounds there:
+// a loop, or a take of several hits.
+inline Signal withHitAfter (Signal s, const Signal& hit, double seconds, float gainDb = 0.0f)
+{
+    const auto at = static_cast<size_t> (seconds * sampleRate);
+    s.resize (std::max (s.size(), at + hit.size()), 0.0f);
+    const auto gain = std::pow (10.0f, gainDb / 20.0f);
+    for (size_t n = 0; n < hit.size(); ++n)
+        s[at + n] += gain * hit[n];
+    return s;
+}
+
 // Low noise at a steady level, as a rumble or a drone: white noise through a one-pole low-pass
 // near 70 Hz. Over seconds of it, its loudest 10 ms stand several dB above the rest.
 inline Signal rumble (double seconds)
