@@ -12,6 +12,11 @@ namespace
 constexpr float riseDb = 15.0f;
 constexpr float nearLoudestDb = 12.0f;
 constexpr int earliestHop = 5; // 50 ms: a flam or a beater's double strike belongs to the kick
+
+// A far louder hit after a soft one is the kick itself, and what comes before it a lead-in,
+// which the onset check judges: the soft hit is not the kick to match.
+constexpr float louderAtMostDb = 6.0f;
+constexpr int hitHops = 5; // where the next hit reaches its loudest
 } // namespace
 
 int nextHitFrame (const float* kick, int count, double sampleRate)
@@ -26,6 +31,9 @@ int nextHitFrame (const float* kick, int count, double sampleRate)
         const auto level = db[static_cast<size_t> (h)];
         if (h >= earliestHop && level >= quietest + riseDb && level >= loudest - nearLoudestDb)
         {
+            const auto next = db.begin() + h;
+            if (*std::max_element (next, next + std::min (hitHops, hops - h)) > loudest + louderAtMostDb)
+                return count;
             // The rise may have begun late in the hop before: cut there, losing at most 10 ms
             // of the first kick's tail rather than keeping the start of the next.
             return std::min (count, static_cast<int> (std::ceil ((h - 1) * hopFrames - 1.0e-9)));

@@ -19,7 +19,8 @@ struct FirstHit
 // it fell to since the loudest so far, back to within 12 dB of that loudest, 50 ms or more
 // after the onset. A kick's tail may wander by a few dB (a beat between body and sub, a flam,
 // hiss) but does not climb back that far. Hits so close together that the first has not
-// fallen 15 dB when the next comes are heard as one.
+// fallen 15 dB when the next comes are heard as one, and so is a soft hit before one more
+// than 6 dB louder: that is a lead-in before the kick, not a kick of its own.
 int nextHitFrame (const float* kick, int count, double sampleRate);
 
 FirstHit firstHitOf (const float* samples, int count, double sampleRate);

@@ -126,6 +126,7 @@ TEST (RecordedReference, AKickEndsWhereTheNextHitStarts)
         { "with hiss 30 dB down", withHiss (withHitAfter (late, kick, 0.5 + 0.4), -30.0f), 0.4 },
         { "a flam: struck again 20 ms on", withHitAfter (kick, kick, 0.02), 0.0 },
         { "a ghost note 20 dB down", withHitAfter (kick, kick, 0.3, -20.0f), 0.0 },
+        { "a hit 3 dB louder", withHitAfter (kick, kick, 0.3, 3.0f), 0.3 },
     };
     for (const auto& c : cases)
     {
@@ -141,6 +142,11 @@ TEST (RecordedReference, AKickEndsWhereTheNextHitStarts)
         }
         EXPECT_EQ (checkOf (c.signal), KickCheck::kick);
     }
+
+    // A soft hit before a far louder one is a lead-in before the kick, not a kick to match.
+    const auto softFirst = withHitAfter (withHitAfter (Signal {}, kick, 0.0, -25.0f), kick, 0.3);
+    EXPECT_FALSE (firstHitOf (softFirst).cut);
+    EXPECT_EQ (checkOf (softFirst), KickCheck::noClearOnset);
 }
 
 TEST (RecordedReference, WhatIsNoKickIsRefusedWithItsReason)
