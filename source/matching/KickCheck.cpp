@@ -83,13 +83,18 @@ bool pitchHolds (const std::vector<float>& held, const std::vector<float>& voice
                         { return hz <= centre * steadyPitchRatio && hz * steadyPitchRatio >= centre; });
 }
 
-// Mean power of the 100 ms from hop `from` on, in dB.
-float windowDb (const std::vector<float>& db, int from)
+// Mean power of `hops` hops from hop `from` on, in dB.
+float meanDb (const std::vector<float>& db, int from, int hops)
 {
     double sum = 0.0;
-    for (int h = from; h < from + windowHops; ++h)
+    for (int h = from; h < from + hops; ++h)
         sum += std::pow (10.0, db[static_cast<size_t> (h)] / 10.0);
-    return static_cast<float> (10.0 * std::log10 (sum / windowHops));
+    return static_cast<float> (10.0 * std::log10 (sum / hops + 1.0e-30));
+}
+
+float windowDb (const std::vector<float>& db, int from)
+{
+    return meanDb (db, from, windowHops);
 }
 
 // A hit that holds its level a while is a kick all the same if it then dies away, as a long
@@ -106,12 +111,7 @@ bool diesAway (const std::vector<float>& db)
         return false;
     std::vector<float> smooth (static_cast<size_t> (steps));
     for (int h = 0; h < steps; ++h)
-    {
-        double sum = 0.0;
-        for (int k = h; k < h + smoothHops; ++k)
-            sum += std::pow (10.0, db[static_cast<size_t> (k)] / 10.0);
-        smooth[static_cast<size_t> (h)] = static_cast<float> (10.0 * std::log10 (sum / smoothHops + 1.0e-30));
-    }
+        smooth[static_cast<size_t> (h)] = meanDb (db, h, smoothHops);
     const auto peak = std::max_element (smooth.begin(), smooth.end());
     const auto below = [&] (auto from, float fall)
     { return std::find_if (from, smooth.end(), [&] (float level) { return level <= *peak + fall; }); };
@@ -175,16 +175,17 @@ KickCheck checkKick (const float* samples, int count, double sampleRate)
     if (start < loudest + onsetReachDb)
         return KickCheck::noClearOnset;
 
+    const bool diesAwayLater = diesAway (db);
     const auto held = heldPitches (db, trackPitch (kick.data(), length, sampleRate));
     if (static_cast<int> (held.size()) > heldHopsAtMost)
     {
         std::vector<float> voiced;
         std::copy_if (held.begin(), held.end(), std::back_inserter (voiced), [] (float hz) { return hz > 0.0f; });
-        if (! pitchFalls (voiced) && ! diesAway (db))
+        if (! pitchFalls (voiced) && ! diesAwayLater)
             return pitchHolds (held, voiced) ? KickCheck::steadyTone : KickCheck::noDecay;
     }
 
-    if (levelHoldsASecond (db) && ! diesAway (db))
+    if (levelHoldsASecond (db) && ! diesAwayLater)
         return KickCheck::noDecay;
 
     const auto analysed = std::min (length, hopStart (numHops, sampleRate));
