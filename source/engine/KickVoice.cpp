@@ -1,5 +1,7 @@
 #include "KickVoice.h"
 
+#include "WideVectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,8 @@
 // cheap sequential loops, while the costly curves (decays, sweep, envelope, sines) are
 // evaluated for the whole span in loops without branches that the compiler vectorises.
 // Every sample still follows the per-sample rules exactly, and a span of one sample is
-// the plain per-sample voice.
+// the plain per-sample voice. The span's functions are inlined into both the baseline and
+// the wide build of the voice (WideVectors.h).
 
 namespace
 {
@@ -31,7 +34,7 @@ float invLogKickLength (const KickParams& p) noexcept
 }
 
 // Clock values at the start of each of n samples, and after the last one.
-inline void clockTimes (double start, double dt, int n, double* times) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS void clockTimes (double start, double dt, int n, double* times) noexcept
 {
     double t = start;
     for (int i = 0; i < n; ++i)
@@ -44,7 +47,8 @@ inline void clockTimes (double start, double dt, int n, double* times) noexcept
 
 // Advances a phase through n samples of the given frequencies. Keeps every phase, and
 // each as phase - pi in single precision, ready for sinOfCentredPhase.
-inline void advancePhases (double phase, const float* hz, double dt, int n, double* phases, float* centred) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS void advancePhases (double phase, const float* hz, double dt, int n, double* phases,
+                                                  float* centred) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
@@ -56,14 +60,15 @@ inline void advancePhases (double phase, const float* hz, double dt, int n, doub
     }
 }
 
-inline void sines (const float* centred, int n, float* out) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS void sines (const float* centred, int n, float* out) noexcept
 {
     for (int i = 0; i < n; ++i)
         out[i] = fastmath::sinOfCentredPhase (centred[i]);
 }
 
 // decay(t) for n clock values (increasing). Most spans lie wholly inside the hold.
-inline void decayValues (const DecayCurve& decay, const double* times, int n, float* out) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS void decayValues (const DecayCurve& decay, const double* times, int n,
+                                                float* out) noexcept
 {
     if (times[n - 1] <= decay.hold)
         std::fill (out, out + n, 1.0f);
@@ -74,8 +79,9 @@ inline void decayValues (const DecayCurve& decay, const double* times, int n, fl
 
 // The synthesized body for up to n samples. Returns how many samples it sounded: n, or
 // fewer when it ended inside the span.
-int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt,
-                   const EnvelopePoint* pitchPoints, int pointCount, int n, const double* times, float* out) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt,
+                                                 const EnvelopePoint* pitchPoints, int pointCount, int n,
+                                                 const double* times, float* out) noexcept
 {
     double phases[maxSpan];
     float hz[maxSpan], centred[maxSpan], level[maxSpan], scaled[maxSpan];
@@ -143,7 +149,7 @@ int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, dou
     return sounding;
 }
 
-inline float interpolate (const float* data, double pos) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS float interpolate (const float* data, double pos) noexcept
 {
     const auto i = static_cast<int> (pos);
     const auto frac = static_cast<float> (pos - i);
@@ -152,7 +158,8 @@ inline float interpolate (const float* data, double pos) noexcept
 
 // The kick sample under the shaped decay, for up to n samples. Returns how many samples
 // it sounded.
-int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const double* times, float* out) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n,
+                                                  const double* times, float* out) noexcept
 {
     const auto& kick = *c.kickSample;
     const int length = kick.buffer.getNumSamples();
@@ -186,7 +193,7 @@ int sampleBodySpan (KickEngine::Voice& v, const VoiceContext& c, int n, const do
 }
 
 // The sub oscillator for up to n samples. Returns how many samples it sounded.
-int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noexcept
 {
     const auto& p = c.params;
     const float root =
@@ -223,7 +230,7 @@ int subSpan (KickEngine::Voice& v, const VoiceContext& c, int n, float* out) noe
 namespace
 {
 // Amplitude-envelope gains for n values of the body clock.
-void ampGains (const VoiceContext& c, const double* times, int n, float* out) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS void ampGains (const VoiceContext& c, const double* times, int n, float* out) noexcept
 {
     const int count = c.amp.count;
     if (count <= 0)
@@ -273,8 +280,8 @@ BodyShape shapeFor (const KickEngine::Voice& v, const VoiceContext& c) noexcept
 }
 
 // One span of at most maxSpan samples of a busy voice.
-void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, const BodyShape& shape, float* kickSums,
-                      float* topSums, int n) noexcept
+OSTRADA_INLINE_IN_BOTH_BUILDS void renderShortSpan (KickEngine::Voice& v, const VoiceContext& c, const BodyShape& shape,
+                                                    float* kickSums, float* topSums, int n) noexcept
 {
     const auto& p = c.params;
 
@@ -469,8 +476,10 @@ float ampEnvelopeGain (double seconds, const KickParams& params, const EnvelopeP
     return gain;
 }
 
-void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums,
-                      int count) noexcept
+namespace
+{
+OSTRADA_INLINE_IN_BOTH_BUILDS void renderVoiceSpans (KickEngine::Voice& voice, const VoiceContext& context,
+                                                     float* kickSums, float* topSums, int count) noexcept
 {
     // A local copy cannot alias the sums, so the compiler keeps its state in registers.
     auto v = voice;
@@ -478,6 +487,34 @@ void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, flo
     for (int done = 0; done < count && v.isBusy(); done += maxSpan)
         renderShortSpan (v, context, shape, kickSums + done, topSums + done, std::min (maxSpan, count - done));
     voice = v;
+}
+
+void renderVoiceSpansBaseline (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums,
+                               int count) noexcept
+{
+    renderVoiceSpans (voice, context, kickSums, topSums, count);
+}
+
+#if OSTRADA_HAS_WIDE_BUILD
+OSTRADA_WIDE_BUILD void renderVoiceSpansWide (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums,
+                                              float* topSums, int count) noexcept
+{
+    renderVoiceSpans (voice, context, kickSums, topSums, count);
+}
+#endif
+} // namespace
+
+void renderVoiceSpan (KickEngine::Voice& voice, const VoiceContext& context, float* kickSums, float* topSums,
+                      int count) noexcept
+{
+#if OSTRADA_HAS_WIDE_BUILD
+    if (widevectors::inUse())
+    {
+        renderVoiceSpansWide (voice, context, kickSums, topSums, count);
+        return;
+    }
+#endif
+    renderVoiceSpansBaseline (voice, context, kickSums, topSums, count);
 }
 
 void renderVoice (KickEngine::Voice& voice, const VoiceContext& context, float& kickSum, float& topSum) noexcept

@@ -1,12 +1,14 @@
 #include "BandLevels.h"
 
 #include "engine/EqualsExactly.h"
+#include "engine/WideVectors.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <type_traits>
 
 namespace kickmatch
 {
@@ -177,8 +179,8 @@ BandLevelAnalyser::BandLevelAnalyser (double sampleRate) : rate (sampleRate)
 }
 
 template <size_t lanes, bool envelope>
-void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, int signalEnd, int hops,
-                                      std::array<double, numBands * numLevelHops>& power)
+OSTRADA_INLINE_IN_BOTH_BUILDS void BandLevelAnalyser::measureLevel (const Level& level, const float* signal,
+                                                                    int signalEnd, int hops, Powers& power)
 {
     // The lanes run the same arithmetic side by side, which the compiler vectorises; unused
     // lanes hold zero coefficients and stay silent.
@@ -244,7 +246,40 @@ void BandLevelAnalyser::measureLevel (const Level& level, const float* signal, i
     }
 }
 
+template <size_t lanes, bool envelope>
+void BandLevelAnalyser::measureLevelBaseline (const Level& level, const float* signal, int signalEnd, int hops,
+                                              Powers& power)
+{
+    measureLevel<lanes, envelope> (level, signal, signalEnd, hops, power);
+}
+
+#if OSTRADA_HAS_WIDE_BUILD
+template <size_t lanes, bool envelope>
+void BandLevelAnalyser::measureLevelWide (const Level& level, const float* signal, int signalEnd, int hops,
+                                          Powers& power)
+{
+    measureLevel<lanes, envelope> (level, signal, signalEnd, hops, power);
+}
+#endif
+
 BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops)
+{
+#if OSTRADA_HAS_WIDE_BUILD
+    if (widevectors::inUse())
+        return measureWide (samples, count, hops);
+#endif
+    return measureWith<false> (samples, count, hops);
+}
+
+#if OSTRADA_HAS_WIDE_BUILD
+BandLevels BandLevelAnalyser::measureWide (const float* samples, int count, int hops)
+{
+    return measureWith<true> (samples, count, hops);
+}
+#endif
+
+template <bool wide>
+OSTRADA_INLINE_IN_BOTH_BUILDS BandLevels BandLevelAnalyser::measureWith (const float* samples, int count, int hops)
 {
     // The filters ring down to nothing through a long tail; subnormal states would slow them
     // many times over.
@@ -256,17 +291,28 @@ BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops
     std::copy (samples, samples + available, signal);
     std::fill (signal + available, signal + framesNeeded + padding, 0.0f);
 
-    std::array<double, numBands * numLevelHops> power {};
+    Powers power {};
     int signalEnd = available;
     for (size_t depth = 0; depth < levels.size(); ++depth)
     {
         const auto& level = levels[depth];
+        const auto measureLevelOf = [&] (auto lanes, auto envelope)
+        {
+#if OSTRADA_HAS_WIDE_BUILD
+            if constexpr (wide)
+            {
+                measureLevelWide<lanes, envelope> (level, signal, signalEnd, hops, power);
+                return;
+            }
+#endif
+            measureLevelBaseline<lanes, envelope> (level, signal, signalEnd, hops, power);
+        };
         if (! level.envelope)
-            measureLevel<maxLanes, false> (level, signal, signalEnd, hops, power);
+            measureLevelOf (std::integral_constant<size_t, maxLanes>(), std::false_type());
         else if (level.bandCount <= 4)
-            measureLevel<4, true> (level, signal, signalEnd, hops, power);
+            measureLevelOf (std::integral_constant<size_t, 4>(), std::true_type());
         else
-            measureLevel<maxLanes, true> (level, signal, signalEnd, hops, power);
+            measureLevelOf (std::integral_constant<size_t, maxLanes>(), std::true_type());
 
         if (depth + 1 == levels.size())
             break;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/WideVectors.h"
+
 // How a kick sounds to the matcher: its level in third-octave bands over short hops.
 //
 // 31 bands with centres 1000 Hz x 2^(k/3), k = -17 ... 13 (19.7 Hz to 19.95 kHz), each a
@@ -90,10 +92,25 @@ private:
         bool envelope = false;  // Teager energy (below the full rate) or mean square
     };
 
-    // The signal is silent from frame `signalEnd` on.
+    using Powers = std::array<double, numBands * numLevelHops>;
+
+    // The powers of one rate's bands over each hop; the signal is silent from frame
+    // `signalEnd` on. Built for the baseline and the wide vectors (WideVectors.h).
     template <size_t lanes, bool envelope>
-    static void measureLevel (const Level& level, const float* signal, int signalEnd, int hops,
-                              std::array<double, numBands * numLevelHops>& power);
+    static void measureLevel (const Level& level, const float* signal, int signalEnd, int hops, Powers& power);
+    template <size_t lanes, bool envelope>
+    static void measureLevelBaseline (const Level& level, const float* signal, int signalEnd, int hops, Powers& power);
+#if OSTRADA_HAS_WIDE_BUILD
+    template <size_t lanes, bool envelope>
+    OSTRADA_WIDE_BUILD static void measureLevelWide (const Level& level, const float* signal, int signalEnd, int hops,
+                                                     Powers& power);
+#endif
+
+    template <bool wide>
+    BandLevels measureWith (const float* samples, int count, int hops);
+#if OSTRADA_HAS_WIDE_BUILD
+    OSTRADA_WIDE_BUILD BandLevels measureWide (const float* samples, int count, int hops);
+#endif
 
     double rate;
     std::vector<Level> levels;

@@ -2,6 +2,7 @@
 
 #include "KickMeasures.h"
 #include "engine/KickVoice.h"
+#include "engine/WideVectors.h"
 #include "KickEngineTestAccess.h"
 
 using namespace kicktest;
@@ -314,4 +315,23 @@ TEST_P (BlockSizes, BusySceneDoesNotDependOnSegmentation)
         EXPECT_EQ (reference, segmented) << "kick sample " << withKickSample;
         EXPECT_GT (peak (reference), 0.3f);
     }
+}
+
+// Where the processor has wide vectors, the voice runs a build of its own for them; it must
+// play every kick the baseline build plays, to the bit.
+TEST (WideVectors, TheBusySceneIsTheSameToTheBitInEitherBuild)
+{
+    widevectors::allow (true);
+    if (! widevectors::inUse())
+        GTEST_SKIP() << "this processor has no wide vectors";
+
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const bool withKickSample : { false, true })
+        {
+            const auto wide = renderBusyScene (rate, 37, withKickSample);
+            widevectors::allow (false);
+            const auto baseline = renderBusyScene (rate, 37, withKickSample);
+            widevectors::allow (true);
+            EXPECT_EQ (wide, baseline) << rate << " Hz, kick sample " << withKickSample;
+        }
 }

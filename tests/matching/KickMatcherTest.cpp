@@ -3,6 +3,7 @@
 #include "MatchReferenceKicks.h"
 #include "matching/KickMatcher.h"
 #include "matching/MatchSpace.h"
+#include "engine/WideVectors.h"
 
 #include <cmath>
 
@@ -149,6 +150,27 @@ TEST (KickMatcher, TheSameReferenceGivesTheSameSettings)
     const auto& b = second.params;
     EXPECT_EQ (a.values, b.values);
     EXPECT_EQ (first.score.distance, second.score.distance);
+}
+
+// The candidates' render and their band filters run a build of their own on processors with
+// wide vectors; a match must come out the same, to the bit, on any processor.
+TEST (KickMatcher, WideVectorsGiveTheSameMatch)
+{
+    widevectors::allow (true);
+    if (! widevectors::inUse())
+        GTEST_SKIP() << "this processor has no wide vectors";
+
+    const auto reference = matchreferences::renderOther (matchreferences::otherKicks (2)[1]);
+    const auto wide = matchOf (reference, 700);
+    widevectors::allow (false);
+    const auto baseline = matchOf (reference, 700);
+    widevectors::allow (true);
+
+    ASSERT_EQ (wide.check, KickCheck::kick);
+    EXPECT_EQ (wide.evaluations, baseline.evaluations);
+    EXPECT_EQ (wide.params.values, baseline.params.values);
+    EXPECT_EQ (wide.score.distance, baseline.score.distance);
+    EXPECT_EQ (wide.score.pitch, baseline.score.pitch);
 }
 
 TEST (KickMatcher, TheBudgetShrinksWithTheReferencesReachDownToHalf)
