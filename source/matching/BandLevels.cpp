@@ -262,22 +262,6 @@ void BandLevelAnalyser::measureLevelWide (const Level& level, const float* signa
 }
 #endif
 
-BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops)
-{
-#if OSTRADA_HAS_WIDE_BUILD
-    if (widevectors::inUse())
-        return measureWide (samples, count, hops);
-#endif
-    return measureWith<false> (samples, count, hops);
-}
-
-#if OSTRADA_HAS_WIDE_BUILD
-BandLevels BandLevelAnalyser::measureWide (const float* samples, int count, int hops)
-{
-    return measureWith<true> (samples, count, hops);
-}
-#endif
-
 template <bool wide>
 OSTRADA_INLINE_IN_BOTH_BUILDS BandLevels BandLevelAnalyser::measureWith (const float* samples, int count, int hops)
 {
@@ -345,4 +329,20 @@ OSTRADA_INLINE_IN_BOTH_BUILDS BandLevels BandLevelAnalyser::measureWith (const f
         cell = std::max (cell - loudest, floorDb);
     return levelsDb;
 }
+
+BandLevels BandLevelAnalyser::measure (const float* samples, int count, int hops)
+{
+#if OSTRADA_HAS_WIDE_BUILD
+    if (widevectors::inUse())
+        return measureWide (samples, count, hops);
+#endif
+    return measureWith<false> (samples, count, hops);
+}
+
+#if OSTRADA_HAS_WIDE_BUILD
+BandLevels BandLevelAnalyser::measureWide (const float* samples, int count, int hops)
+{
+    return measureWith<true> (samples, count, hops);
+}
+#endif
 } // namespace kickmatch
