@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "WideVectorsChoice.h"
 #include "engine/KickEngine.h"
 
 #include <cmath>
@@ -125,4 +126,13 @@ void BM_SineFloor (benchmark::State& state)
 BENCHMARK (BM_SineFloor);
 } // namespace
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    applyWideVectorsChoice();
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

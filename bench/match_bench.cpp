@@ -2,6 +2,7 @@
 
 #include "MatchReferenceKicks.h"
 #include "RecordedKicks.h"
+#include "WideVectorsChoice.h"
 #include "engine/EqualsExactly.h"
 #include "matching/KickAnalysis.h"
 #include "matching/KickDistance.h"
@@ -26,7 +27,7 @@
 // recorded kicks (when Debian's hydrogen-drumkits is installed) it also reports the distance
 // of the nearest factory preset, each rendered with its top layer off as the matcher's kicks
 // are, and how much closer the match comes. OSTRADA_MATCH_EVALUATIONS sets a smaller budget
-// for a quick run.
+// for a quick run, and OSTRADA_WIDE_VECTORS=0 the baseline build (WideVectorsChoice.h).
 namespace
 {
 using namespace matchreferences;
@@ -284,6 +285,7 @@ void printSummary()
 
 int main (int argc, char** argv)
 {
+    applyWideVectorsChoice();
     registerMatches();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
