@@ -1,12 +1,9 @@
 #include "PitchTrack.h"
 
-#include "engine/WideVectors.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
-#include <utility>
 #include <vector>
 
 namespace kickmatch
@@ -21,11 +18,11 @@ constexpr double nearBest = 0.9;
 
 // The normalised autocorrelation of y at each lag from `first` to `last` (indexed by lag).
 // Each lag's sums run over y in order, as one loop per lag would, to the same bits; but
-// eight lags go side by side, so that their adds need not wait on each other (in the wide
-// build, two vectors of four). These sums are most of the time a candidate's pitch takes.
-OSTRADA_INLINE_IN_BOTH_BUILDS std::vector<double> normalisedCorrelations (std::vector<double> y, int first, int last)
+// several lags go side by side, so that their adds need not wait on each other. These sums
+// are most of the time a candidate's pitch takes.
+std::vector<double> normalisedCorrelations (std::vector<double> y, int first, int last)
 {
-    constexpr int lanes = 8;
+    constexpr int lanes = 4;
     const auto length = static_cast<int> (y.size());
     y.resize (y.size() + lanes, 0.0); // read by the lanes past `last` only, whose sums are dropped
 
@@ -41,16 +38,20 @@ OSTRADA_INLINE_IN_BOTH_BUILDS std::vector<double> normalisedCorrelations (std::v
         const int shared = std::max (0, length - (lag + used - 1)); // every used lane reaches this far
         const double* a = y.data();
         const double* b = y.data() + lag;
-        std::array<double, lanes> products {}, lates {};
+        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0, l0 = 0.0, l1 = 0.0, l2 = 0.0, l3 = 0.0;
         for (int m = 0; m < shared; ++m)
         {
-            for (size_t k = 0; k < static_cast<size_t> (lanes); ++k)
-            {
-                const double bk = b[static_cast<size_t> (m) + k];
-                products[k] += a[m] * bk;
-                lates[k] += bk * bk;
-            }
+            const double b0 = b[m], b1 = b[m + 1], b2 = b[m + 2], b3 = b[m + 3];
+            p0 += a[m] * b0;
+            p1 += a[m] * b1;
+            p2 += a[m] * b2;
+            p3 += a[m] * b3;
+            l0 += b0 * b0;
+            l1 += b1 * b1;
+            l2 += b2 * b2;
+            l3 += b3 * b3;
         }
+        const std::array<double, lanes> products { p0, p1, p2, p3 }, lates { l0, l1, l2, l3 };
         for (int k = 0; k < used; ++k)
         {
             double product = products[static_cast<size_t> (k)], late = lates[static_cast<size_t> (k)];
@@ -64,27 +65,6 @@ OSTRADA_INLINE_IN_BOTH_BUILDS std::vector<double> normalisedCorrelations (std::v
         }
     }
     return r;
-}
-
-std::vector<double> normalisedCorrelationsBaseline (std::vector<double> y, int first, int last)
-{
-    return normalisedCorrelations (std::move (y), first, last);
-}
-
-#if OSTRADA_HAS_WIDE_BUILD
-OSTRADA_WIDE_BUILD std::vector<double> normalisedCorrelationsWide (std::vector<double> y, int first, int last)
-{
-    return normalisedCorrelations (std::move (y), first, last);
-}
-#endif
-
-std::vector<double> correlationsOf (std::vector<double> y, int first, int last)
-{
-#if OSTRADA_HAS_WIDE_BUILD
-    if (widevectors::inUse())
-        return normalisedCorrelationsWide (std::move (y), first, last);
-#endif
-    return normalisedCorrelationsBaseline (std::move (y), first, last);
 }
 } // namespace
 
@@ -150,7 +130,7 @@ float periodPitch (const float* samples, int count, double sampleRate, const Hop
     if (longest <= shortest + 2)
         return 0.0f;
 
-    const auto r = correlationsOf (std::move (y), shortest - 1, longest + 1);
+    const auto r = normalisedCorrelations (y, shortest - 1, longest + 1);
 
     // Multiples of the period correlate as well as the period: take the shortest lag whose
     // peak comes near the best.
