@@ -1,6 +1,7 @@
 #include "SampleLoading.h"
 
 #include "RegularFile.h"
+#include "WavChunkCheck.h"
 
 #include <cmath>
 
@@ -64,6 +65,8 @@ std::shared_ptr<KickEngine::SampleData> readMonoSample (juce::AudioFormatReader&
 std::shared_ptr<KickEngine::SampleData> loadSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
     if (! isRegularFile (file))
+        return {};
+    if (juce::FileInputStream stream (file); stream.openedOk() && wavchunks::hasOverlongListChunk (stream))
         return {};
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));

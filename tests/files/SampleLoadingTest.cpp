@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "RiffChunks.h"
 #include "SampleFiles.h"
 #include "files/SampleLoading.h"
+#include "files/SamplerChunks.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -223,6 +226,57 @@ TEST_F (SampleLoading, AnUncompressedFileCutShortLoadsTheAudioItHolds)
     const auto held = load (liar);
     ASSERT_NE (held, nullptr);
     EXPECT_EQ (held->buffer.getNumSamples(), 2000);
+}
+
+// A smpl or cue chunk that states far more bytes than the file holds would keep JUCE's WAV
+// reader listing loops or cue points for minutes: the file is refused at once. Honest
+// chunks, as the instrument's own exports carry, load as before.
+TEST_F (SampleLoading, AWavWhoseLoopOrCueChunkOverstatesItsLengthIsRefused)
+{
+    const auto good = temp.file ("good.wav");
+    ASSERT_TRUE (write (good, 44100.0, 1, 4000, decayingSine (60.0, 44100.0)));
+    juce::MemoryBlock goodBytes;
+    ASSERT_TRUE (good.loadFileAsData (goodBytes));
+
+    for (const char* chunk : { "smpl", "cue " })
+    {
+        SCOPED_TRACE (chunk);
+        juce::MemoryOutputStream out;
+        out.write (goodBytes.getData(), goodBytes.getSize());
+        out.write (chunk, 4);
+        out.writeInt (64 << 20); // 64 MiB stated, 40 bytes held
+        for (int i = 0; i < 10; ++i)
+            out.writeInt (0x7fffffff); // counts of loops or cue points
+        auto bytes = out.getMemoryBlock();
+        // The RIFF size covers the new chunk, so that a reader walks on to it.
+        const auto riffSize = static_cast<juce::uint32> (bytes.getSize() - 8);
+        auto* raw = static_cast<juce::uint8*> (bytes.getData());
+        for (int b = 0; b < 4; ++b)
+            raw[4 + b] = static_cast<juce::uint8> (riffSize >> (8 * b));
+
+        const auto liar = temp.file ("liar.wav");
+        liar.replaceWithData (bytes.getData(), bytes.getSize());
+        EXPECT_EQ (load (liar), nullptr);
+    }
+
+    const auto exported = temp.file ("exported.wav");
+    {
+        juce::WavAudioFormat wav;
+        auto stream = exported.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.release(), 44100.0, 1, 16, samplerchunks::wavMetadata (55.0f, 44100.0), 0));
+        ASSERT_NE (writer, nullptr);
+        juce::AudioBuffer<float> audio (1, 4000);
+        for (int i = 0; i < 4000; ++i)
+            audio.setSample (0, i, decayingSine (55.0, 44100.0) (0, i));
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, 4000));
+    }
+    juce::MemoryBlock exportedBytes;
+    ASSERT_TRUE (exported.loadFileAsData (exportedBytes));
+    const auto chunks = riff::chunksOf (exportedBytes);
+    ASSERT_TRUE (std::any_of (chunks.begin(), chunks.end(), [] (const riff::Chunk& c) { return c.id == "smpl"; }));
+    EXPECT_NE (load (exported), nullptr);
 }
 
 // Damaged copies of a good file of every format. An uncompressed file cut halfway loads its
