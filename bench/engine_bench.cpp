@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "RunBenchmarks.h"
+
 #include "WideVectorsChoice.h"
 #include "engine/KickEngine.h"
 
@@ -129,10 +131,5 @@ BENCHMARK (BM_SineFloor);
 int main (int argc, char** argv)
 {
     applyWideVectorsChoice();
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "RunBenchmarks.h"
+
 #include "HostedPlugins.h"
 
 #include <malloc.h>
@@ -98,10 +100,5 @@ int main (int argc, char** argv)
     // Headless, like the host tests: the plug-in must not open a display.
     setenv ("DISPLAY", ":-1", 1);
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }

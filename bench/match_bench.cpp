@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "RunBenchmarks.h"
+
 #include "MatchReferenceKicks.h"
 #include "RecordedKicks.h"
 #include "WideVectorsChoice.h"
@@ -287,11 +289,8 @@ int main (int argc, char** argv)
 {
     applyWideVectorsChoice();
     registerMatches();
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-    return 0;
+    const int code = runBenchmarks (argc, argv);
+    if (code == 0)
+        printSummary();
+    return code;
 }
