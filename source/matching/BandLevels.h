@@ -95,7 +95,9 @@ private:
     using Powers = std::array<double, numBands * numLevelHops>;
 
     // The powers of one rate's bands over each hop; the signal is silent from frame
-    // `signalEnd` on. Built for the baseline and the wide vectors (WideVectors.h).
+    // `signalEnd` on. Built for the baseline and the wide vectors (WideVectors.h), each a
+    // function of its own: inlined into the whole analysis, the compiler left its lanes
+    // unvectorised.
     template <size_t lanes, bool envelope>
     static void measureLevel (const Level& level, const float* signal, int signalEnd, int hops, Powers& power);
     template <size_t lanes, bool envelope>
