@@ -87,11 +87,17 @@ kickmatch::BandLevels levelsOf (const Signal& kick)
     return analyser.analyse (kick.data(), static_cast<int> (kick.size())).levels;
 }
 
-double distanceOf (const Signal& reference, const KickParams& matched)
+double distanceOf (const Signal& reference, const kickmatch::MatchResult& matched)
 {
-    const int top = matched.choice (ParamIndex::topidx);
-    const auto topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
-    return kickmatch::levelDistance (levelsOf (reference), levelsOf (renderOwn (matched, topSample)));
+    const int top = matched.params.choice (ParamIndex::topidx);
+    kickrender::Source source;
+    source.params = matched.params;
+    source.topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
+    for (const auto point : matched.ampEnvelope)
+        source.ampEnvelope.add (point);
+    const auto kick = kickrender::render (source);
+    const float* data = kick.audio.getReadPointer (0);
+    return kickmatch::levelDistance (levelsOf (reference), levelsOf (Signal (data, data + kick.renderedFrames)));
 }
 
 // Every factory preset as the matcher's own kicks sound: the top layer off.
@@ -143,7 +149,7 @@ void runMatch (benchmark::State& state, const std::string& kind, const Signal& r
         outcome.seconds = static_cast<double> (std::clock() - startCpu) / CLOCKS_PER_SEC;
         outcome.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
-    outcome.distance = distanceOf (reference, result.params);
+    outcome.distance = distanceOf (reference, result);
     if (truth != nullptr)
         outcome.pitchError = std::abs (result.params[ParamIndex::fend] / (*truth)[ParamIndex::fend] - 1.0);
 

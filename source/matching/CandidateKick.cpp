@@ -24,11 +24,13 @@ CandidateKick::CandidateKick (const TopSamples* topSamples)
 {
 }
 
-const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params, int levelHops)
+const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params, int levelHops,
+                                                       const std::vector<EnvelopePoint>& ampEnvelope)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
     engine.setParams (params.wholeKick());
+    engine.setAmpEnvelope (ampEnvelope.data(), static_cast<int> (ampEnvelope.size()));
     const int top = params.choice (ParamIndex::topidx);
     if (tops != nullptr && top > 0 && top <= static_cast<int> (tops->size()))
         engine.setTopSample ((*tops)[static_cast<size_t> (top - 1)]);
@@ -53,9 +55,10 @@ const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params,
     return buffer;
 }
 
-KickSound CandidateKick::listen (const KickParams& params, const HopSet& settled, int levelHops)
+KickSound CandidateKick::listen (const KickParams& params, const HopSet& settled, int levelHops,
+                                 const std::vector<EnvelopePoint>& ampEnvelope)
 {
-    const auto& kick = render (params, levelHops);
+    const auto& kick = render (params, levelHops, ampEnvelope);
     return analyser.analyse (kick.getReadPointer (0), rendered, &settled, levelHops);
 }
 } // namespace kickmatch

@@ -26,10 +26,12 @@ public:
 
     // The kick as the export renders it, over its first `levelHops` hops and a little more for
     // its onset, up to where it has died away; the buffer beyond that is left as it was.
-    const juce::AudioBuffer<float>& render (const KickParams& params, int levelHops = numLevelHops);
+    const juce::AudioBuffer<float>& render (const KickParams& params, int levelHops = numLevelHops,
+                                            const std::vector<EnvelopePoint>& ampEnvelope = {});
 
     // The kick's sound over the reference's level hops, its settled pitch read over `settled`.
-    KickSound listen (const KickParams& params, const HopSet& settled, int levelHops = numLevelHops);
+    KickSound listen (const KickParams& params, const HopSet& settled, int levelHops = numLevelHops,
+                      const std::vector<EnvelopePoint>& ampEnvelope = {});
 
 private:
     const TopSamples* tops;

@@ -8,7 +8,6 @@ namespace kickmatch
 {
 namespace
 {
-constexpr size_t n = numFitDimensions;
 using Vector = EvolutionSearch::Vector;
 using Matrix = EvolutionSearch::Matrix;
 
@@ -29,13 +28,13 @@ double mirrorIntoUnit (double x)
 Matrix identity()
 {
     Matrix m {};
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < m.size(); ++i)
         m[i][i] = 1.0;
     return m;
 }
 
 // Eigenvalues and eigenvectors (columns of `vectors`) of a symmetric matrix, by Jacobi rotations.
-void eigenDecompose (Matrix a, Vector& values, Matrix& vectors)
+void eigenDecompose (Matrix a, size_t n, Vector& values, Matrix& vectors)
 {
     vectors = identity();
     for (int sweep = 0; sweep < 50; ++sweep)
@@ -85,11 +84,13 @@ void eigenDecompose (Matrix a, Vector& values, Matrix& vectors)
 
 EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, double stepScale)
     : best (start),
+      n (static_cast<size_t> (searchedDimensions (start.point))),
       mean (start.point.unit),
       sigma (stepScale),
       distortion (start.point.distortion),
       top (start.point.top),
-      topLevel (start.point.topLevel)
+      topLevel (start.point.topLevel),
+      knee (start.point.knee)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -105,7 +106,7 @@ EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, d
         squares += w * w;
     }
     muEff = 1.0 / squares;
-    const double dims = n;
+    const auto dims = static_cast<double> (n);
     cSigma = (muEff + 2.0) / (dims + muEff + 5.0);
     dSigma = 1.0 + 2.0 * std::max (0.0, std::sqrt ((muEff - 1.0) / (dims + 1.0)) - 1.0) + cSigma;
     cc = (4.0 + muEff / dims) / (dims + 4.0 + 2.0 * muEff / dims);
@@ -150,9 +151,11 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
     {
         for (auto& sample : samples)
         {
-            Vector z;
-            for (auto& value : z)
-                value = gaussian (random);
+            Vector z {};
+            for (size_t i = 0; i < n; ++i)
+                z[i] = gaussian (random);
+            sample.x = mean;
+            sample.y = {};
             for (size_t i = 0; i < n; ++i)
             {
                 double step = 0.0;
@@ -172,6 +175,7 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
             points[k].distortion = distortion;
             points[k].top = top;
             points[k].topLevel = topLevel;
+            points[k].knee = knee;
         }
         evaluate (points, scores);
         for (size_t k = 0; k < samples.size(); ++k)
@@ -215,7 +219,7 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
         pSigmaNorm = std::sqrt (pSigmaNorm);
 
         const double decayed = 1.0 - std::pow (1.0 - cSigma, 2.0 * generation);
-        const bool hSigma = pSigmaNorm / std::sqrt (decayed) < (1.4 + 2.0 / (n + 1.0)) * chiN;
+        const bool hSigma = pSigmaNorm / std::sqrt (decayed) < (1.4 + 2.0 / (static_cast<double> (n) + 1.0)) * chiN;
         const double cFactor = std::sqrt (cc * (2.0 - cc) * muEff);
         for (size_t i = 0; i < n; ++i)
             pc[i] = (1.0 - cc) * pc[i] + (hSigma ? cFactor * step[i] : 0.0);
@@ -236,8 +240,8 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
 
         sigma *= std::exp ((cSigma / dSigma) * (pSigmaNorm / chiN - 1.0));
 
-        Vector values;
-        eigenDecompose (covariance, values, basis);
+        Vector values {};
+        eigenDecompose (covariance, n, values, basis);
         for (size_t i = 0; i < n; ++i)
             scales[i] = std::sqrt (values[i]);
     }

@@ -26,7 +26,8 @@ struct SearchStep
 // time find the body's end meaningful again; the search itself learns from the sample as
 // drawn, since lifting them all onto the edge would squeeze its steps there. The distortion
 // and the top transient stay those of the point the search started from or was last
-// recentred on. The same random sequence gives the same result.
+// recentred on. The knee's settings are searched only when the starting point has a knee;
+// without one, they are left as they are. The same random sequence gives the same result.
 class EvolutionSearch
 {
 public:
@@ -56,12 +57,14 @@ public:
 
 private:
     SearchStep best;
+    size_t n; // the dimensions searched: the first n of the point's
     Vector mean, pSigma {}, pc {}, scales {};
     Matrix covariance {}, basis {};
     double sigma;
     int distortion;
     int top;
     float topLevel;
+    bool knee;
     int generation = 0;
     int lambda = 0;
     std::vector<double> weights;

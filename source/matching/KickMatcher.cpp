@@ -42,6 +42,13 @@ constexpr int minimumRound = 50;
 // pick its character hear how its level falls, not only how it starts to.
 constexpr double earlyHearingSeconds = 2.4;
 
+// A kick whose level stands this long past its sweep before it falls, once the first moves
+// have fitted it, is one the body's hold and decay shape alone, as the instrument's own kicks.
+// One with a shorter hold may fall from its first cycles, while its pitch still sweeps,
+// which only a fall in the amplitude envelope gives: its search fits that knee too. Searched
+// where the hold already fits, the knee's two settings only lead the search astray.
+constexpr float kneeBelowHoldMs = 40.0f;
+
 // The reference as the early rounds hear it: its cells after `hops` hops left at the floor,
 // where they count for neither kick.
 KickSound heardFor (const KickSound& reference, int hops)
@@ -141,6 +148,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     for (int pass = 0; pass < scanPasses; ++pass)
         start = scanSynthesisDimensions (start, scanReach, evaluateEarly);
     start = scanSweepPhase (start, evaluateEarly);
+    start.point.knee = paramsFor (start.point)[ParamIndex::tend] < kneeBelowHoldMs;
     const auto choices = screenDistortions (start, evaluateEarly);
 
     // Each distortion choice gets a search of its own: a kick that sounds best undistorted
@@ -188,6 +196,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
 
     const auto& best = search.getBest();
     result.params = paramsFor (best.point);
+    result.ampEnvelope = ampEnvelopeFor (best.point);
     result.score = best.score;
     result.evaluations = spent();
     result.cancelled = settings.control != nullptr && settings.control->cancelled.load();

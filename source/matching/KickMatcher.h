@@ -44,6 +44,8 @@ struct MatchResult
 {
     KickCheck check = KickCheck::kick; // anything else: no kick to match, nothing else is set
     KickParams params;
+    // The amplitude envelope the settings go with: empty unless the match fitted a knee.
+    std::vector<EnvelopePoint> ampEnvelope;
     Score score;
     int evaluations = 0;
     bool cancelled = false; // stopped through its control: the settings are not a match

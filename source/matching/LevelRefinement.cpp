@@ -27,7 +27,8 @@ using Matrix = std::array<Vector, dims>;
 
 bool moves (size_t dimension, const FitPoint& point) noexcept
 {
-    if (dimension == static_cast<size_t> (Fit::sweepCycles))
+    if (dimension == static_cast<size_t> (Fit::sweepCycles) ||
+        dimension >= static_cast<size_t> (searchedDimensions (point)))
         return false;
     return dimension != static_cast<size_t> (Fit::drive) || point.distortion != FitPoint::noDistortion;
 }

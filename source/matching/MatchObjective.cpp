@@ -14,7 +14,10 @@ constexpr float cancelledDistance = 1.0e6f;
 
 Score MatchObjective::evaluate (const FitPoint& point)
 {
-    return evaluate (paramsFor (point));
+    if (countAndCheckCancelled())
+        return { cancelledDistance, missingPitch };
+    return scoreOf (
+        candidate.listen (paramsFor (point), reference.settled, reference.levelHops, ampEnvelopeFor (point)));
 }
 
 Score MatchObjective::evaluate (const KickParams& params)
@@ -32,7 +35,8 @@ Heard MatchObjective::hear (const FitPoint& point)
         heard.score = { cancelledDistance, missingPitch };
         return heard;
     }
-    const auto sound = candidate.listen (paramsFor (point), reference.settled, reference.levelHops);
+    const auto sound =
+        candidate.listen (paramsFor (point), reference.settled, reference.levelHops, ampEnvelopeFor (point));
     heard.score = scoreOf (sound);
     heard.levels = sound.levels;
     heard.settledPitch = sound.settledPitch;

@@ -11,6 +11,8 @@ namespace
 constexpr double driveOn = 0.001;
 constexpr double lowestStart = 20.0, highestStart = 12000.0;
 constexpr double lowestHold = 1.0, highestHold = 1000.0;
+// Straight pieces of the knee's fall in the amplitude envelope.
+constexpr int kneeSegments = 8;
 
 const FitDimension& dimensionAt (int dimension) noexcept
 {
@@ -91,6 +93,32 @@ KickParams paramsFor (const FitPoint& point) noexcept
     return params;
 }
 
+std::vector<EnvelopePoint> ampEnvelopeFor (const FitPoint& point)
+{
+    if (! point.knee)
+        return {};
+    // The envelope's time axis: log milliseconds over the kick's nominal length.
+    const auto params = paramsFor (point);
+    const double length = std::max (
+        static_cast<double> (params[ParamIndex::tsweep]) + params[ParamIndex::tend] + params[ParamIndex::tdecay], 2.0);
+    const double kneeMs = valueAt (point, Fit::kneeTime);
+    const double kneeDb = valueAt (point, Fit::kneeGain);
+    const double kneeX = std::clamp (std::log (kneeMs) / std::log (length), 0.0, 1.0);
+
+    // Points spread evenly on the log-time axis, between which the engine draws straight
+    // lines: close enough to the even fall in dB over time, which is what a kick's level does.
+    std::vector<EnvelopePoint> points;
+    for (int i = 0; i <= kneeSegments; ++i)
+    {
+        const double x = kneeX * i / kneeSegments;
+        const double fallen = i == 0 ? 0.0 : std::min (std::pow (length, x) / kneeMs, 1.0);
+        points.push_back ({ static_cast<float> (x), static_cast<float> (std::pow (10.0, kneeDb * fallen / 20.0)) });
+    }
+    if (kneeX < 1.0)
+        points.push_back ({ 1.0f, points.back().y });
+    return points;
+}
+
 FitPoint pointFor (const KickParams& params) noexcept
 {
     // The whole cycles go in at the middle of their unit, where rounding down stays put
@@ -113,6 +141,8 @@ FitPoint pointFor (const KickParams& params) noexcept
     values[Fit::lowShelfFreq] = params[ParamIndex::eqlfreq];
     values[Fit::highShelfGain] = params[ParamIndex::eqrgain];
     values[Fit::highShelfFreq] = params[ParamIndex::eqrfreq];
+    values[Fit::kneeTime] = 20.0;
+    values[Fit::kneeGain] = 0.0;
     FitPoint point;
     for (int i = 0; i < numFitDimensions; ++i)
         point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);

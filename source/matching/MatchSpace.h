@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "engine/Envelope.h"
 #include "engine/KickParams.h"
+
+#include <vector>
 
 // The settings the matcher fits and the ranges it searches. Everything else keeps its
 // default: the volume at 0 dB (the score hears the shape of a kick, not its level). The top
@@ -11,6 +14,10 @@
 // would only slow the search). The EQ's two bands stay shelves,
 // at their default Q: their gain and corner tilt the kick's spectrum as a recording's room, microphone and mixing do,
 // and a flat EQ is the middle of each gain's range, where the instrument's own kicks start.
+//
+// A kick may also fall from its first cycle, while its pitch still sweeps, where the body
+// holds its level through the sweep and its hold: for such a kick the match also fits a knee
+// in the amplitude envelope (ampEnvelopeFor).
 //
 // Each dimension is searched on a unit scale, logarithmic for times, frequencies and counts,
 // so that a step means the same at both ends of its range. The start pitch is not searched
@@ -34,7 +41,10 @@ struct FitDimension
     double step; // on the unit scale: a change that is clearly heard, but not a different kick
 };
 
-inline constexpr int numFitDimensions = 15;
+inline constexpr int numFitDimensions = 17;
+// Every match searches these; the knee's two come after them, searched only for a point with
+// a knee.
+inline constexpr int numKickDimensions = 15;
 
 namespace Fit
 {
@@ -54,7 +64,9 @@ enum : int
     lowShelfGain,
     lowShelfFreq,
     highShelfGain,
-    highShelfFreq
+    highShelfFreq,
+    kneeTime,
+    kneeGain
 };
 }
 
@@ -74,6 +86,8 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "low shelf freq", 20.0, 1000.0, true, 0.06 },
     { "high shelf gain", -18.0, 18.0, false, 0.05 },
     { "high shelf freq", 500.0, 20000.0, true, 0.06 },
+    { "knee time", 2.0, 400.0, true, 0.05 },
+    { "knee gain", -18.0, 0.0, false, 0.05 }, // dB, as far down as the envelope editor draws
 } };
 
 // The search tries every mode the engine has.
@@ -90,7 +104,20 @@ struct FitPoint
     int distortion = noDistortion; // or the distortion mode, 0 ... numDistortionModes - 1
     int top = 0;                   // the top layer: 0 off, else the bank's transient top - 1
     float topLevel = 0.4f;         // its level, with a transient
+    bool knee = false;             // the amplitude envelope falls to the knee; else it is empty
 };
+
+// The dimensions a search of the point moves: the knee's only when it has one.
+inline int searchedDimensions (const FitPoint& point) noexcept
+{
+    return point.knee ? numFitDimensions : numKickDimensions;
+}
+
+// The amplitude envelope of a point: with a knee, full gain at the trigger, falling evenly in
+// dB over time to the knee's gain at the knee's time and staying there; else empty. The body's
+// own decay then goes on from that level, so a knee at the end of the hold with the gain the
+// decay would have reached there makes the kick fall from its first cycle.
+std::vector<EnvelopePoint> ampEnvelopeFor (const FitPoint& point);
 
 // Lifts a point whose body would end before its sweep does onto the edge where it ends just
 // after: the hold is at its shortest either way, so the kick is the same, but below the edge

@@ -155,6 +155,9 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
                 point.distortion = from.point.distortion;
                 point.top = from.point.top;
                 point.topLevel = from.point.topLevel;
+                point.knee = from.point.knee;
+                point.unit[Fit::kneeTime] = from.point.unit[Fit::kneeTime];
+                point.unit[Fit::kneeGain] = from.point.unit[Fit::kneeGain];
                 points.push_back (point);
             }
         }
@@ -164,7 +167,7 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
 
 SearchStep scanSynthesisDimensions (const SearchStep& from, double reach, const EvaluateAll& evaluate)
 {
-    static_assert (Fit::lowShelfGain + 4 == numFitDimensions, "the EQ's dimensions come last");
+    static_assert (Fit::lowShelfGain + 4 == numKickDimensions, "the EQ's dimensions come last of the kick's");
     auto best = from;
     for (size_t i = 0; i < static_cast<size_t> (Fit::lowShelfGain); ++i)
     {
@@ -186,7 +189,8 @@ EvolutionSearch::Steps measureSteps (const SearchStep& at, const EvaluateAll& ev
 {
     // Each dimension a typical step either way, all scored at once.
     std::vector<FitPoint> points;
-    for (size_t i = 0; i < numFitDimensions; ++i)
+    const auto searched = static_cast<size_t> (searchedDimensions (at.point));
+    for (size_t i = 0; i < searched; ++i)
     {
         for (const double direction : { -1.0, 1.0 })
         {
@@ -198,9 +202,9 @@ EvolutionSearch::Steps measureSteps (const SearchStep& at, const EvaluateAll& ev
     std::vector<Score> scores (points.size());
     evaluate (points, scores);
 
-    EvolutionSearch::Steps steps;
+    EvolutionSearch::Steps steps {};
     const double here = at.score.total();
-    for (size_t i = 0; i < steps.size(); ++i)
+    for (size_t i = 0; i < searched; ++i)
     {
         double change = 0.0;
         for (size_t side = 0; side < 2; ++side)
