@@ -111,7 +111,10 @@ void KickMatchJob::apply (const Outcome& finished)
         text = "No kick: " + kickmatch::describeCheck (match.check);
     else
     {
-        presets.adoptAsNewUserPreset (sampleNameFor (finished.file), presetValuesFor (match.params));
+        // The parameters reach the host as gestures it can undo; the envelope is no parameter,
+        // so an undo leaves the matched envelope in place.
+        presets.adoptAsNewUserPreset (sampleNameFor (finished.file), presetValuesFor (match.params),
+                                      presetEnvelopeFor (match.ampEnvelope));
         const auto distance = juce::String (match.score.distance, 1) + " dB";
         const bool rough = match.score.distance > kickmatch::roughMatchDb;
         if (match.firstHitSeconds > 0.0)

@@ -48,6 +48,7 @@ void PresetSession::applyPresetValues (int index, bool tell)
     }
 
     presetManager.setCurrentIndex (index);
+    layers.takeAmpEnvelopeOfPreset (presetManager.getPreset (index).ampEnvelope);
 }
 
 void PresetSession::dropSamplesAfterPresetChange()
@@ -120,12 +121,15 @@ void PresetSession::resolveMissingPreset()
 void PresetSession::saveCurrentAsUserPreset()
 {
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues()));
+    const auto ampEnvelope = layers.getAmpEnvelopeAndOrigin();
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (
+        name, readPresetValues(), ampEnvelope.fromPreset ? ampEnvelope.points : juce::Array<EnvelopePoint>()));
     pendingPresetName.clear();
     tellHostPresetChanged();
 }
 
-int PresetSession::adoptAsNewUserPreset (const juce::String& name, const PresetValues& values)
+int PresetSession::adoptAsNewUserPreset (const juce::String& name, const PresetValues& values,
+                                         const juce::Array<EnvelopePoint>& ampEnvelope)
 {
     // A parameter left as it was is not touched, so a host's undo holds only what changed.
     for (size_t i = 0; i < soundParameters.size(); ++i)
@@ -145,9 +149,10 @@ int PresetSession::adoptAsNewUserPreset (const juce::String& name, const PresetV
     refreshUserPresets();
     const auto trimmed = name.trim();
     const auto index = presetManager.saveUserPreset (
-        presetManager.findFreeName (trimmed.isNotEmpty() ? trimmed : "Matched Kick"), values);
+        presetManager.findFreeName (trimmed.isNotEmpty() ? trimmed : "Matched Kick"), values, ampEnvelope);
     presetManager.setCurrentIndex (index);
     dropSamplesAfterPresetChange();
+    layers.setPresetAmpEnvelope (ampEnvelope);
     layers.setPitchEnvelope ({});
     tellHostPresetChanged();
     return index;

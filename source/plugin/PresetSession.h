@@ -29,20 +29,25 @@ public:
     // hears of them later (HostParameterSync).
     void selectPreset (int index, bool tell = true);
     // Sets the sound parameters to the preset's values, as host-notified gestures, and
-    // makes it current; nothing else changes. An index outside the list does nothing.
+    // makes it current; the amplitude envelope follows the preset (SoundLayers::
+    // takeAmpEnvelopeOfPreset) and nothing else changes. An index outside the list does
+    // nothing.
     void applyPreset (int index);
     int stepPreset (int delta, int category);
     // The current plain values of the sound parameters.
     PresetValues readPresetValues() const noexcept;
 
     // Saves under the name on the screen: the pending name, or the current preset's (also
-    // a missing one's, which is then written again).
+    // a missing one's, which is then written again). The amplitude envelope is saved with it
+    // only when it came with a preset; one the user drew is not part of a preset.
     void saveCurrentAsUserPreset();
     // Makes values the sound, telling the host of each parameter they change in a gesture
-    // of its own, saves them as a new user preset under the first free name of name,
-    // "name 2", ... (never over another preset) and selects it, as choosing it from the list
-    // would. Returns its index. Message thread.
-    int adoptAsNewUserPreset (const juce::String& name, const PresetValues& values);
+    // of its own, saves them with ampEnvelope as a new user preset under the first free name
+    // of name, "name 2", ... (never over another preset) and selects it, as choosing it from
+    // the list would. ampEnvelope replaces the amplitude envelope even when empty: the sound
+    // must be the one that was matched. Returns its index. Message thread.
+    int adoptAsNewUserPreset (const juce::String& name, const PresetValues& values,
+                              const juce::Array<EnvelopePoint>& ampEnvelope = {});
     bool isPresetNameTaken() const;
     juce::String getPresetDisplayName() const;
     // The name the editor's name field holds for the next save; empty uses the current

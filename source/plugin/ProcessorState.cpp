@@ -77,7 +77,9 @@ PluginState captureState (const KickProcessor& processor)
     const auto& layers = processor.getLayers();
     state.kickPath = layers.getKickSamplePath();
     state.customTopPath = layers.getCustomTopPath();
-    state.ampEnvelope = layers.getAmpEnvelope();
+    const auto ampEnvelope = layers.getAmpEnvelopeAndOrigin();
+    state.ampEnvelope = ampEnvelope.points;
+    state.ampEnvelopeFromPreset = ampEnvelope.fromPreset;
     state.pitchEnvelope = layers.getPitchEnvelope();
     return state;
 }
@@ -101,7 +103,10 @@ void applyState (KickProcessor& processor, const PluginState& state)
     }
 
     auto& layers = processor.getLayers();
-    layers.setAmpEnvelope (state.ampEnvelope);
+    if (state.ampEnvelopeFromPreset)
+        layers.setPresetAmpEnvelope (state.ampEnvelope);
+    else
+        layers.setAmpEnvelope (state.ampEnvelope);
     layers.setPitchEnvelope (state.pitchEnvelope);
 
     restoreKickSample (layers, state.kickPath);

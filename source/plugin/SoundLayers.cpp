@@ -141,11 +141,29 @@ void SoundLayers::swapTopSample (std::shared_ptr<const KickEngine::SampleData> s
     ++soundRevision;
 }
 
+void SoundLayers::replaceAmpEnvelope (AmpEnvelope envelope)
+{
+    engine.setAmpEnvelope (envelope.points.getRawDataPointer(), envelope.points.size());
+    ampEnvelope.set (std::move (envelope));
+    ++soundRevision;
+}
+
 void SoundLayers::setAmpEnvelope (const juce::Array<EnvelopePoint>& points)
 {
-    ampEnvelope.set (points);
-    engine.setAmpEnvelope (points.getRawDataPointer(), points.size());
-    ++soundRevision;
+    replaceAmpEnvelope ({ points, false });
+}
+
+void SoundLayers::setPresetAmpEnvelope (const juce::Array<EnvelopePoint>& points)
+{
+    replaceAmpEnvelope ({ points, ! points.isEmpty() });
+}
+
+void SoundLayers::takeAmpEnvelopeOfPreset (const juce::Array<EnvelopePoint>& presetEnvelope)
+{
+    // A matched envelope belongs to its preset: carried into another preset it would change
+    // that one's sound. With no preset's envelope about, nothing changes, as it always was.
+    if (! presetEnvelope.isEmpty() || isAmpEnvelopeFromPreset())
+        setPresetAmpEnvelope (presetEnvelope);
 }
 
 void SoundLayers::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)

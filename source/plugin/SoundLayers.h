@@ -58,9 +58,28 @@ public:
     // only the final value of a burst is loaded. The processor's timer calls it.
     void reloadSettledBankTop();
 
+    // The amplitude envelope and whether it is the current preset's own (a matched kick's)
+    // rather than one the user drew.
+    struct AmpEnvelope
+    {
+        juce::Array<EnvelopePoint> points;
+        bool fromPreset = false;
+    };
+
+    // An envelope of the user's: the editor's, a tool's option. It stays when a preset that
+    // carries none is chosen.
     void setAmpEnvelope (const juce::Array<EnvelopePoint>& points);
+    // The preset's own envelope, which goes when another preset is chosen; an empty one is
+    // nobody's.
+    void setPresetAmpEnvelope (const juce::Array<EnvelopePoint>& points);
+    // A preset was chosen: the envelope it carries becomes the sound's. One that carries none
+    // drops an envelope that came with an earlier preset, and keeps one the user drew.
+    void takeAmpEnvelopeOfPreset (const juce::Array<EnvelopePoint>& presetEnvelope);
     void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
-    juce::Array<EnvelopePoint> getAmpEnvelope() const { return ampEnvelope.get(); }
+    juce::Array<EnvelopePoint> getAmpEnvelope() const { return ampEnvelope.get().points; }
+    bool isAmpEnvelopeFromPreset() const { return ampEnvelope.get().fromPreset; }
+    // Both at once, as a host saving on its own thread must see them.
+    AmpEnvelope getAmpEnvelopeAndOrigin() const { return ampEnvelope.get(); }
     juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get(); }
 
     // Counts the changes to the sound that are not parameter changes: a new amplitude or
@@ -92,7 +111,9 @@ private:
     std::atomic<int> loadedBankTop { -1 };
     LockedValue<juce::String> kickSamplePath;
     LockedValue<juce::String> customTopPath;
-    LockedValue<juce::Array<EnvelopePoint>> ampEnvelope;
+    void replaceAmpEnvelope (AmpEnvelope envelope);
+
+    LockedValue<AmpEnvelope> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
     std::atomic<juce::uint32> soundRevision { 0 };
 

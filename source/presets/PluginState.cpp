@@ -16,6 +16,7 @@ const juce::Identifier customTopPathAttribute ("customTopPath");
 const juce::Identifier ampEnvAttribute ("ampEnv");
 const juce::Identifier pitchEnvAttribute ("pitchEnv");
 const juce::Identifier presetNameAttribute ("presetName");
+const juce::Identifier ampEnvFromPresetAttribute ("ampEnvFromPreset");
 
 // The parameters in the byte order of their ids, the order in which the parameter tree has
 // always written them.
@@ -72,6 +73,8 @@ void writePluginState (const PluginState& state, juce::MemoryBlock& destData)
     root.setAttribute (pitchEnvAttribute, envelopeToText (state.pitchEnvelope));
     if (state.presetName.isNotEmpty())
         root.setAttribute (presetNameAttribute, state.presetName);
+    if (state.ampEnvelopeFromPreset)
+        root.setAttribute (ampEnvFromPresetAttribute, "1");
 
     static const auto order = parametersInIdOrder();
     for (const auto index : order)
@@ -108,6 +111,7 @@ std::optional<PluginState> readPluginState (const void* data, int sizeInBytes)
     state.kickPath = root->getStringAttribute (kickPathAttribute);
     state.customTopPath = root->getStringAttribute (customTopPathAttribute);
     state.ampEnvelope = envelopeFromText (root->getStringAttribute (ampEnvAttribute));
+    state.ampEnvelopeFromPreset = root->getStringAttribute (ampEnvFromPresetAttribute) == "1";
     state.pitchEnvelope = envelopeFromText (root->getStringAttribute (pitchEnvAttribute));
     return state;
 }

@@ -27,14 +27,18 @@ struct PluginState
     juce::String kickPath;
     juce::String customTopPath;
     juce::Array<EnvelopePoint> ampEnvelope;
+    // The amplitude envelope is the current preset's own (a matched kick's), not drawn by the
+    // user: choosing another preset drops it. False in blocks written before it was kept.
+    bool ampEnvelopeFromPreset = false;
     juce::Array<EnvelopePoint> pitchEnvelope;
 };
 
 // The block: the framework's binary framing (as JUCE's copyXmlToBinary writes it) of one line
 // of XML, a root "PARAMS" with five attributes (presetIndex, kickPath, customTopPath, ampEnv,
-// pitchEnv), then presetName when the state names a user preset, and one "PARAM" child (id,
-// value) per parameter, in the byte order of the ids. Readers that know nothing of presetName
-// skip it and read the index, as before.
+// pitchEnv), then presetName when the state names a user preset, ampEnvFromPreset="1" when
+// the amplitude envelope came from the preset, and one "PARAM" child (id, value) per
+// parameter, in the byte order of the ids. Readers that know nothing of presetName or
+// ampEnvFromPreset skip them and read the rest, as before.
 void writePluginState (const PluginState& state, juce::MemoryBlock& destData);
 
 // The state a saved block holds, or nothing when the block does not hold such XML. A

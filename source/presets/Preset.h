@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/Envelope.h"
 #include "engine/ParameterTable.h"
 
 // Plain values of the numSoundParameters sound parameters, in parameterTable order;
@@ -12,12 +13,14 @@
 using PresetValues = std::array<float, numSoundParameters>;
 
 // One entry of the preset list: a name unique within the list (exact comparison), an
-// index into categoryNames and the sound.
+// index into categoryNames and the sound. A matched kick keeps the amplitude envelope it was
+// matched with; every other preset carries none (empty).
 struct Preset
 {
     juce::String name;
     int32_t category = 0;
     PresetValues values {};
+    juce::Array<EnvelopePoint> ampEnvelope {};
 };
 
 inline constexpr int32_t numFactoryCategories = 8;

@@ -51,7 +51,10 @@ void PresetManager::refreshUserPresets()
         // A file that was removed or no longer parses keeps the values listed.
         if (const auto onDisk = readUserPresetFile (known->second, preset.values);
             onDisk && onDisk->name == preset.name)
+        {
             preset.values = onDisk->values;
+            preset.ampEnvelope = onDisk->ampEnvelope;
+        }
     }
 
     loadUserPresets (userPresetStartValues);
@@ -128,7 +131,8 @@ std::optional<int> PresetManager::findStep (int delta, int category) const
     return stepPresetIndex (presets, getCurrentIndex(), delta, category);
 }
 
-int PresetManager::saveUserPreset (const juce::String& name, const PresetValues& values)
+int PresetManager::saveUserPreset (const juce::String& name, const PresetValues& values,
+                                   const juce::Array<EnvelopePoint>& ampEnvelope)
 {
     auto trimmed = name.trim();
     if (trimmed.isEmpty())
@@ -140,13 +144,14 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         if (preset.category == userCategory && preset.name == trimmed)
         {
             preset.values = values;
+            preset.ampEnvelope = ampEnvelope;
             writeUserPresetFile (preset, fileForUserPreset (preset.name));
             return static_cast<int> (i);
         }
     }
 
     const auto freeName = findFreeName (trimmed);
-    Preset preset { freeName, userCategory, values };
+    Preset preset { freeName, userCategory, values, ampEnvelope };
     writeUserPresetFile (preset, fileForUserPreset (freeName));
     append (std::move (preset));
     return getNumPresets() - 1;

@@ -29,7 +29,8 @@ public:
     void loadUserPresets (const PresetValues& currentValues);
 
     // Brings the list up to the folder as it is now, for presets other instances or tools
-    // saved meanwhile: new files are appended, listed presets take their file's values again.
+    // saved meanwhile: new files are appended, listed presets take their file's values (and
+    // amplitude envelope) again.
     // Nothing moves, so the current preset keeps its number. Parameters a new file does not
     // name take the values loadUserPresets was given. Message thread.
     void refreshUserPresets();
@@ -68,7 +69,10 @@ public:
     // preset of that name, or adds one under the first free name of name, "name 2",
     // "name 3", ... Writes its file (an update rewrites the same file; a new preset gets a
     // file no other preset uses) and returns its index. A failed write keeps the preset.
-    int saveUserPreset (const juce::String& name, const PresetValues& values);
+    // ampEnvelope: the amplitude envelope the preset carries (a matched kick's), replacing
+    // the one an updated preset had; empty, it carries none.
+    int saveUserPreset (const juce::String& name, const PresetValues& values,
+                        const juce::Array<EnvelopePoint>& ampEnvelope = {});
 
     // The first of name, "name 2", "name 3", ... that no preset has.
     juce::String findFreeName (const juce::String& name) const;

@@ -1,5 +1,6 @@
 #include "UserPresetFiles.h"
 
+#include "EnvelopeText.h"
 #include "UntrustedXml.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@ namespace
 {
 const juce::Identifier rootTag ("OSTK");
 const juce::Identifier nameAttribute ("name");
+// Older versions of the instrument skip attributes they do not know.
+const juce::Identifier ampEnvelopeAttribute ("ampEnv");
 const juce::Identifier valueTag ("p");
 const juce::Identifier idAttribute ("id");
 const juce::Identifier valueAttribute ("v");
@@ -114,6 +117,7 @@ std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetVa
     preset.name = xml->hasAttribute (nameAttribute) ? xml->getStringAttribute (nameAttribute)
                                                     : file.getFileNameWithoutExtension();
     preset.values = startValues;
+    preset.ampEnvelope = envelopeFromText (xml->getStringAttribute (ampEnvelopeAttribute));
     for (int i = 0; i < numSoundParameters; ++i)
         if (parameterInfo (i).addedLater)
             preset.values[static_cast<size_t> (i)] = parameterInfo (i).defaultValue;
@@ -139,6 +143,8 @@ bool writeUserPresetFile (const Preset& preset, const juce::File& file)
 
     juce::XmlElement root (rootTag);
     root.setAttribute (nameAttribute, preset.name);
+    if (! preset.ampEnvelope.isEmpty())
+        root.setAttribute (ampEnvelopeAttribute, envelopeToText (preset.ampEnvelope));
 
     for (int i = 0; i < numSoundParameters; ++i)
     {

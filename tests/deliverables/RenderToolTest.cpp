@@ -432,6 +432,64 @@ TEST_F (RenderTool, PlotsTheKickAsTheScreenDrawsIt)
     EXPECT_GT (differing, 1000) << "two presets, two pictures";
 }
 
+namespace
+{
+juce::AudioBuffer<float> decodedWav (const juce::MemoryBlock& bytes)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+} // namespace
+
+// A matched kick's preset carries its amplitude envelope, and plays with it; an envelope
+// given on the command line still wins.
+TEST_F (RenderTool, RendersAUserPresetWithTheAmplitudeEnvelopeItCarries)
+{
+    writeUserPreset ("Plain", "plain.xml", 55.0f);
+    // Full gain for the attack, a tenth of it for the tail.
+    const juce::String envelope = "0.0000,1.0000;0.4000,1.0000;0.5000,0.1000;1.0000,0.1000;";
+    ASSERT_TRUE (getUserPresetFolder()
+                     .getChildFile ("enveloped.xml")
+                     .replaceWithText ("<OSTK name=\"Enveloped\" ampEnv=\"" + envelope +
+                                       "\"><p id=\"fend\" v=\"55\"/></OSTK>\n"));
+
+    const auto plain = renderedPreset ("Plain");
+    const auto enveloped = renderedPreset ("Enveloped");
+    EXPECT_EQ (enveloped,
+               exportedBy (
+                   [&] (KickProcessor& p)
+                   {
+                       p.setCurrentProgram (p.getPresetSession().getPresetManager().findPresetIndex ("Plain"));
+                       p.getLayers().setAmpEnvelope (
+                           juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.4f, 1.0f },
+                                                        EnvelopePoint { 0.5f, 0.1f }, EnvelopePoint { 1.0f, 0.1f } });
+                   }));
+
+    // As loud as the plain kick in its first millisecond, a tenth of it in the tail.
+    const auto loud = decodedWav (plain);
+    const auto shaped = decodedWav (enveloped);
+    ASSERT_EQ (shaped.getNumSamples(), loud.getNumSamples());
+    const int attack = 44;
+    const int tailFrom = loud.getNumSamples() / 4, tailLength = loud.getNumSamples() / 4;
+    ASSERT_GT (loud.getMagnitude (0, 0, attack), 0.01f);
+    ASSERT_GT (loud.getMagnitude (0, tailFrom, tailLength), 0.01f);
+    EXPECT_NEAR (shaped.getMagnitude (0, 0, attack) / loud.getMagnitude (0, 0, attack), 1.0f, 0.01f);
+    EXPECT_NEAR (shaped.getMagnitude (0, tailFrom, tailLength) / loud.getMagnitude (0, tailFrom, tailLength), 0.1f,
+                 0.02f);
+
+    // --amp-env replaces the preset's envelope: a flat one plays the plain kick.
+    const auto flat = out.getChildFile ("flat.wav");
+    ASSERT_EQ (runTool ({ "--preset", "Enveloped", "--amp-env", "0,1;1,1;", "-o", flat.getFullPathName() }).exitCode,
+               0);
+    EXPECT_EQ (bytesOf (flat), plain);
+}
+
 TEST_F (RenderTool, ShowsAPresetAsTheValuesThatRebuildIt)
 {
     KickProcessor reference;

@@ -121,6 +121,9 @@ TEST_F (KickMatchJobTest, AMatchBecomesTheSoundAsANewSelectedUserPresetThatAHost
 {
     const auto file = writeKick ("Thump.wav");
     kicktest::setValue (processor, "drive", 0.4f);
+    // Drawn by the user: the match replaces it.
+    processor.getLayers().setAmpEnvelope (
+        juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 0.5f }, EnvelopePoint { 1.0f, 0.5f } });
     const auto before = currentValues();
     GestureRecorder host;
     processor.addListener (&host);
@@ -169,6 +172,10 @@ TEST_F (KickMatchJobTest, AMatchBecomesTheSoundAsANewSelectedUserPresetThatAHost
     const auto direct = kickmatch::matchKick (read->buffer.getReadPointer (0), read->buffer.getNumSamples(),
                                               read->sampleRate, settings);
     EXPECT_EQ (presetValuesFor (direct.params), preset.values);
+    // The envelope it fitted, if any, is the preset's and the sound's.
+    EXPECT_EQ (preset.ampEnvelope, presetEnvelopeFor (direct.ampEnvelope));
+    EXPECT_EQ (processor.getLayers().getAmpEnvelope(), preset.ampEnvelope);
+    EXPECT_EQ (processor.getLayers().isAmpEnvelopeFromPreset(), ! preset.ampEnvelope.isEmpty());
 }
 
 TEST_F (KickMatchJobTest, ATakenNameGetsTheNextFreeNumberAndNoPresetIsOverwritten)

@@ -75,7 +75,8 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
         return juce::Result::fail ("no kick in " + reference.getFullPathName() + ": " +
                                    kickmatch::describeCheck (match.check));
 
-    const int index = presets.saveUserPreset (name, presetValuesFor (match.params));
+    const int index =
+        presets.saveUserPreset (name, presetValuesFor (match.params), presetEnvelopeFor (match.ampEnvelope));
     const auto presetFile = getUserPresetFolder().getChildFile (userPresetFileName (name));
     if (! presetFile.existsAsFile())
         return juce::Result::fail ("cannot write the user preset file " + presetFile.getFullPathName());

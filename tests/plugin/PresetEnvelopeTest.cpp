@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "KickTestHelpers.h"
+#include "plugin/KickProcessor.h"
+#include "presets/EnvelopeText.h"
+#include "presets/UserPresetFiles.h"
+
+#include <functional>
+#include <vector>
+
+// A matched kick's preset carries its amplitude envelope: choosing the preset sets it, and it
+// goes with the preset when another is chosen, while an envelope the user drew stays as it
+// always has. Each test has a temporary home of its own.
+namespace
+{
+juce::Array<EnvelopePoint> points (std::initializer_list<EnvelopePoint> list)
+{
+    juce::Array<EnvelopePoint> result;
+    for (const auto& p : list)
+        result.add (p);
+    return result;
+}
+
+// At four decimals, as files and states hold them.
+const auto matched = points ({ { 0.0f, 1.0f }, { 0.5f, 0.75f }, { 1.0f, 0.25f } });
+const auto drawn = points ({ { 0.0f, 0.5f }, { 1.0f, 0.5f } });
+
+juce::String fileText (const juce::String& name)
+{
+    return getUserPresetFolder().getChildFile (name + ".xml").loadFileAsString();
+}
+
+// A user preset "Matched" that carries an envelope, beside "Plain" that carries none.
+bool writePresetFiles()
+{
+    const auto folder = getUserPresetFolder();
+    return folder.createDirectory() &&
+           folder.getChildFile ("Matched.xml")
+               .replaceWithText ("<OSTK name=\"Matched\" ampEnv=\"" + envelopeToText (matched) +
+                                 "\"><p id=\"fend\" v=\"47\"/></OSTK>") &&
+           folder.getChildFile ("Plain.xml").replaceWithText ("<OSTK name=\"Plain\"><p id=\"fend\" v=\"52\"/></OSTK>");
+}
+
+struct PresetEnvelope : testing::Test
+{
+    int indexOf (const juce::String& name) const
+    {
+        return processor.getPresetSession().getPresetManager().findPresetIndex (name);
+    }
+
+    PresetSession& session() { return processor.getPresetSession(); }
+    SoundLayers& layers() { return processor.getLayers(); }
+
+    const bool written = writePresetFiles(); // before the processor lists the folder
+    KickProcessor processor;
+};
+
+juce::MemoryBlock stateOf (KickProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+// The XML inside the block's framing.
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                   static_cast<int> (block.getSize()) - 9);
+}
+} // namespace
+
+TEST_F (PresetEnvelope, ChoosingPresetsSetsDropsOrKeepsTheEnvelope)
+{
+    ASSERT_TRUE (written);
+    ASSERT_GE (indexOf ("Matched"), 0);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::Array<EnvelopePoint> envelope;
+        bool fromPreset;
+    };
+    const std::vector<Step> steps {
+        { "a drawn envelope", [&] { layers().setAmpEnvelope (drawn); }, drawn, false },
+        { "then a factory preset keeps it", [&] { session().selectPreset (5); }, drawn, false },
+        { "then a user preset without one keeps it", [&] { session().selectPreset (indexOf ("Plain")); }, drawn,
+          false },
+        { "a preset with one replaces it", [&] { session().selectPreset (indexOf ("Matched")); }, matched, true },
+        { "then a factory preset drops it", [&] { session().selectPreset (3); }, {}, false },
+        { "stepping onto the preset sets it",
+          [&]
+          {
+              session().selectPreset (indexOf ("Plain"));
+              session().stepPreset (-1, userCategory);
+          },
+          matched, true },
+        { "the host's program change too",
+          [&]
+          {
+              processor.setCurrentProgram (indexOf ("Plain"));
+              processor.setCurrentProgram (indexOf ("Matched"));
+          },
+          matched, true },
+        { "then a user preset without one drops it", [&] { session().applyPreset (indexOf ("Plain")); }, {}, false },
+        { "an edit makes it the user's",
+          [&]
+          {
+              session().selectPreset (indexOf ("Matched"));
+              layers().setAmpEnvelope (drawn);
+          },
+          drawn, false },
+        { "so that a factory preset keeps it", [&] { session().selectPreset (7); }, drawn, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.act();
+        EXPECT_EQ (layers().getAmpEnvelope(), step.envelope) << step.what;
+        EXPECT_EQ (layers().isAmpEnvelopeFromPreset(), step.fromPreset) << step.what;
+    }
+}
+
+TEST_F (PresetEnvelope, SavingStoresTheEnvelopeOnlyWhenItCameWithAPreset)
+{
+    session().selectPreset (indexOf ("Matched"));
+    session().setPendingPresetName ("Matched Again");
+    session().saveCurrentAsUserPreset();
+    EXPECT_TRUE (fileText ("Matched Again").contains ("ampEnv=\"" + envelopeToText (matched) + "\""));
+    EXPECT_TRUE (layers().isAmpEnvelopeFromPreset()) << "it is the new preset's own";
+
+    // Re-saving the matched preset keeps its envelope.
+    session().selectPreset (indexOf ("Matched"));
+    session().saveCurrentAsUserPreset();
+    EXPECT_EQ (readUserPresetFile (getUserPresetFolder().getChildFile ("Matched.xml"), {})->ampEnvelope, matched);
+
+    // A drawn envelope is not part of a preset, as before.
+    layers().setAmpEnvelope (drawn);
+    session().setPendingPresetName ("Drawn");
+    session().saveCurrentAsUserPreset();
+    EXPECT_FALSE (fileText ("Drawn").contains ("ampEnv"));
+    EXPECT_EQ (layers().getAmpEnvelope(), drawn);
+}
+
+TEST_F (PresetEnvelope, AnAdoptedMatchSavesAndSetsItsEnvelopeEvenWhenEmpty)
+{
+    layers().setAmpEnvelope (drawn);
+    PresetValues values = session().readPresetValues();
+    values[ParamIndex::fend] = 61.0f;
+
+    const auto index = session().adoptAsNewUserPreset ("Fitted", values, matched);
+    EXPECT_EQ (processor.getCurrentProgram(), index);
+    EXPECT_EQ (layers().getAmpEnvelope(), matched);
+    EXPECT_TRUE (layers().isAmpEnvelopeFromPreset());
+    EXPECT_EQ (session().getPresetManager().getPreset (index).ampEnvelope, matched);
+    EXPECT_TRUE (fileText ("Fitted").contains ("ampEnv=\"" + envelopeToText (matched) + "\""));
+
+    // A match without an envelope still replaces a drawn one: the sound must be the match.
+    layers().setAmpEnvelope (drawn);
+    const auto flat = session().adoptAsNewUserPreset ("Flat", values);
+    EXPECT_TRUE (layers().getAmpEnvelope().isEmpty());
+    EXPECT_FALSE (layers().isAmpEnvelopeFromPreset());
+    EXPECT_TRUE (session().getPresetManager().getPreset (flat).ampEnvelope.isEmpty());
+    EXPECT_FALSE (fileText ("Flat").contains ("ampEnv"));
+}
+
+TEST_F (PresetEnvelope, TheStateKeepsWhereTheEnvelopeCameFrom)
+{
+    session().selectPreset (indexOf ("Matched"));
+    const auto fromPreset = stateOf (processor);
+    EXPECT_TRUE (textOf (fromPreset).contains ("ampEnvFromPreset=\"1\""));
+
+    KickProcessor restored;
+    restored.setStateInformation (fromPreset.getData(), static_cast<int> (fromPreset.getSize()));
+    EXPECT_EQ (restored.getLayers().getAmpEnvelope(), matched);
+    EXPECT_TRUE (restored.getLayers().isAmpEnvelopeFromPreset());
+    restored.getPresetSession().selectPreset (2);
+    EXPECT_TRUE (restored.getLayers().getAmpEnvelope().isEmpty()) << "it went with its preset";
+
+    // A drawn envelope writes no flag; a state without it (as every older one) restores the
+    // envelope as the user's, which a preset leaves in place.
+    layers().setAmpEnvelope (drawn);
+    const auto drawnState = stateOf (processor);
+    EXPECT_FALSE (textOf (drawnState).contains ("ampEnvFromPreset"));
+    restored.getLayers().setPresetAmpEnvelope (matched);
+    restored.setStateInformation (drawnState.getData(), static_cast<int> (drawnState.getSize()));
+    EXPECT_EQ (restored.getLayers().getAmpEnvelope(), drawn);
+    EXPECT_FALSE (restored.getLayers().isAmpEnvelopeFromPreset());
+    restored.getPresetSession().selectPreset (2);
+    EXPECT_EQ (restored.getLayers().getAmpEnvelope(), drawn);
+}
