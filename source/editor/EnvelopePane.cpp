@@ -101,16 +101,40 @@ void EnvelopePane::normalisePoints()
     points.getReference (points.size() - 1).x = 1.0f;
 }
 
+void EnvelopePane::sendPoints()
+{
+    layers.setAmpEnvelope (points);
+    pointsInLayers = points;
+    seenRevision = layers.getSoundRevision();
+}
+
 void EnvelopePane::commitPoints()
 {
     normalisePoints();
-    layers.setAmpEnvelope (points);
+    sendPoints();
     repaint();
+}
+
+void EnvelopePane::tick()
+{
+    if (! isVisible() || isMouseButtonDown())
+        return;
+    const auto revision = layers.getSoundRevision();
+    if (revision == seenRevision)
+        return;
+    // Samples count as sound changes too; only a new envelope reloads the page.
+    seenRevision = revision;
+    if (layers.getAmpEnvelope() != pointsInLayers)
+        refresh();
 }
 
 void EnvelopePane::refresh()
 {
-    points = layers.getAmpEnvelope();
+    // The count first: a change that lands while the points are read shows at the next poll.
+    seenRevision = layers.getSoundRevision();
+    pointsInLayers = layers.getAmpEnvelope();
+    points = pointsInLayers;
+    dragPoint = -1;
     // Only the working copy: an empty list stays empty in the layers until an edit.
     normalisePoints();
 
@@ -184,7 +208,7 @@ void EnvelopePane::mouseDrag (const juce::MouseEvent& e)
         held.x = lower > p ? lower : (upper < p ? upper : p);
     }
 
-    layers.setAmpEnvelope (points);
+    sendPoints();
     repaint();
 }
 

@@ -22,6 +22,10 @@ public:
     // Reloads the points from the layers and re-renders the waveform; called each time
     // the page is shown.
     void refresh();
+    // Polled while the editor is open: when the page shows and the envelope was replaced from
+    // elsewhere (a preset, a match, a restored state), reloads it, unless a button is held on
+    // the page. Stale points would otherwise be written back by the next edit.
+    void tick();
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -59,10 +63,16 @@ private:
     void paintGrid (juce::Graphics& g, float pw, float ph) const;
     void paintWaveform (juce::Graphics& g, float pw, float ph) const;
     void paintEnvelope (juce::Graphics& g) const;
+    // Hands the working points to the layers and remembers them as what the layers hold.
+    void sendPoints();
 
     const juce::AudioProcessorValueTreeState& parameters;
     SoundLayers& layers;
     juce::Array<EnvelopePoint> points;
+    // What the layers held when the pane last loaded or sent its points, and their count of
+    // sound changes then: a poll that finds the count unchanged looks no further.
+    juce::Array<EnvelopePoint> pointsInLayers;
+    juce::uint32 seenRevision = 0;
     int dragPoint = -1;
     std::vector<float> previewMin, previewMax;
     float previewSpanMs = 0.0f;

@@ -96,12 +96,13 @@ KickPanel::KickPanel (KickProcessor& p)
     keyTrackAttachment = std::make_unique<juce::ButtonParameterAttachment> (
         *parameters.getParameter (parameterId (ParamIndex::keytrack)), keyTrackButton);
 
-    // The meter and the drum move on every frame; the screen and the EQ graph look for
-    // changes every 33 ms.
+    // The meter and the drum move on every frame; the screen, the EQ graph and the envelope
+    // page look for changes every 33 ms.
     ticker.add (0, [this] { tick(); });
     ticker.add (0, [this] { drumIcon.tick(); });
     ticker.add (33, [this] { screen.tick(); });
     ticker.add (33, [this] { eqGraph.tick(); });
+    ticker.add (33, [this] { envelopePane.tick(); });
     ticker.start();
 
     // Keys play kicks as soon as the window is up.

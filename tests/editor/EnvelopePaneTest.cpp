@@ -283,3 +283,33 @@ TEST (EnvelopePane, DrawsGridMarkerWaveformLineAndHelp)
     EXPECT_LT (shaded.getBrightness(), palette::screenLight.getBrightness() - 0.05f);
     EXPECT_GT (shaded.getBrightness(), 0.5f);
 }
+
+// A preset, a match or a restored state may replace the envelope while the page shows: the
+// page follows, so that its next edit builds on the new points, not on stale ones. While a
+// button is held on the page, the user's points stay under the mouse.
+TEST (EnvelopePane, AnEnvelopeReplacedWhileThePageShowsIsReloaded)
+{
+    EnvPage page (list ({ { 0.0f, 1.0f }, { 1.0f, 0.5f } }));
+    auto& layers = page.open.processor.getLayers();
+    const auto matched = list ({ { 0.0f, 1.0f }, { 0.25f, 0.8f }, { 0.5f, 0.6f }, { 1.0f, 0.3f } });
+
+    layers.setPresetAmpEnvelope (matched);
+    ASSERT_TRUE (pumpUntil ([&page] { return page.points().size() == 4u; }));
+    EXPECT_EQ (page.points(), vectorOf (matched));
+    page.open.click (page.pane(), page.at (0.75f, 0.5f));
+    EXPECT_EQ (page.sent().size(), 5u) << "the new points and the one added";
+    EXPECT_FALSE (layers.isAmpEnvelopeFromPreset()) << "an edit makes it the user's";
+
+    page.open.press (page.pane(), page.handle (1));
+    layers.setPresetAmpEnvelope (matched);
+    ASSERT_TRUE (pumpTicks (33, 4));
+    EXPECT_EQ (page.points().size(), 5u) << "held: not reloaded";
+    page.open.release (page.pane(), page.handle (1));
+    ASSERT_TRUE (pumpUntil ([&page] { return page.points().size() == 4u; }));
+
+    // Hidden, the page loads the envelope when it is shown again, as before.
+    page.open.click (page.open.find ("main"), { 20.0f, 9.0f });
+    layers.setAmpEnvelope (list ({ { 0.0f, 0.9f }, { 1.0f, 0.9f } }));
+    ASSERT_TRUE (pumpTicks (33, 4));
+    EXPECT_EQ (page.points().size(), 4u);
+}
