@@ -90,14 +90,9 @@ kickmatch::BandLevels levelsOf (const Signal& kick)
 double distanceOf (const Signal& reference, const kickmatch::MatchResult& matched)
 {
     const int top = matched.params.choice (ParamIndex::topidx);
-    kickrender::Source source;
-    source.params = matched.params;
-    source.topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
-    for (const auto point : matched.ampEnvelope)
-        source.ampEnvelope.add (point);
-    const auto kick = kickrender::render (source);
-    const float* data = kick.audio.getReadPointer (0);
-    return kickmatch::levelDistance (levelsOf (reference), levelsOf (Signal (data, data + kick.renderedFrames)));
+    const auto topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
+    return kickmatch::levelDistance (levelsOf (reference),
+                                     levelsOf (renderOwn (matched.params, topSample, matched.ampEnvelope)));
 }
 
 // Every factory preset as the matcher's own kicks sound: the top layer off.

@@ -16,12 +16,14 @@ namespace
 using namespace kickmatch;
 using Signal = matchreferences::Signal;
 
-// How close the matched kick, rendered as its preset plays it, sounds to the reference.
-float distanceOf (const Signal& reference, const KickParams& matched)
+// How close the matched kick, rendered as its preset plays it (with its amplitude envelope),
+// sounds to the reference.
+float distanceOf (const Signal& reference, const KickParams& matched,
+                  const std::vector<EnvelopePoint>& ampEnvelope = {})
 {
     KickAnalyser analyser (matchreferences::sampleRate);
     const auto wanted = analyser.analyse (reference.data(), static_cast<int> (reference.size()));
-    const auto played = matchreferences::renderOwn (matched);
+    const auto played = matchreferences::renderOwn (matched, nullptr, ampEnvelope);
     return levelDistance (wanted.levels, analyser.analyse (played.data(), static_cast<int> (played.size())).levels);
 }
 
@@ -43,7 +45,7 @@ TEST (KickMatchSlow, OwnKicksMatchThemselves)
         const auto match = matchOf (reference);
         ASSERT_EQ (match.check, KickCheck::kick);
 
-        const float distance = distanceOf (reference, match.params);
+        const float distance = distanceOf (reference, match.params, match.ampEnvelope);
         EXPECT_NEAR (distance, match.score.distance, 0.01f) << "the score is the distance of the kick it saves";
         EXPECT_LE (distance, 4.0f);
         distances.push_back (distance);
@@ -55,6 +57,10 @@ TEST (KickMatchSlow, OwnKicksMatchThemselves)
                      0.25f * (truth[ParamIndex::tsweep] + truth[ParamIndex::tend]))
             << "the body ends when the reference's does";
         EXPECT_NEAR (found[ParamIndex::tdecay], truth[ParamIndex::tdecay], 0.25f * truth[ParamIndex::tdecay]);
+        if (truth[ParamIndex::tend] >= 60.0f)
+        {
+            EXPECT_TRUE (match.ampEnvelope.empty()) << "a kick that holds its level needs no knee";
+        }
     }
     std::nth_element (distances.begin(), distances.begin() + 2, distances.end());
     EXPECT_LE (distances[2], 2.0f) << "median";
@@ -65,8 +71,9 @@ TEST (KickMatchSlow, AnotherSynthesisComesClose)
     const auto reference = matchreferences::renderOther (matchreferences::otherKicks (10)[3]);
     const auto match = matchOf (reference);
     ASSERT_EQ (match.check, KickCheck::kick);
-    const float distance = distanceOf (reference, match.params);
-    EXPECT_LE (distance, 8.0f);
+    EXPECT_FALSE (match.ampEnvelope.empty()) << "its level falls from the first cycle, as only a knee makes it";
+    const float distance = distanceOf (reference, match.params, match.ampEnvelope);
+    EXPECT_LE (distance, 3.0f);
 
     // Far closer than the instrument's default kick.
     EXPECT_LT (distance, 0.5f * distanceOf (reference, KickParams {}));
@@ -103,7 +110,7 @@ TEST (KickMatchSlow, ALongTailIsMatchedWhole)
     const auto reference = matchreferences::renderOther (settings);
     const auto match = matchOf (reference);
     ASSERT_EQ (match.check, KickCheck::kick);
-    const auto played = matchreferences::renderOwn (match.params);
+    const auto played = matchreferences::renderOwn (match.params, nullptr, match.ampEnvelope);
     for (const double seconds : { 1.0, 1.2 })
     {
         SCOPED_TRACE (seconds);

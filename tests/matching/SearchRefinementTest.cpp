@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchReferenceKicks.h"
+#include "engine/EqualsExactly.h"
 #include "matching/LevelRefinement.h"
 #include "matching/ParallelScorer.h"
 #include "matching/SearchMoves.h"
@@ -8,7 +9,8 @@
 #include <cmath>
 
 // The search's ways of closing in on a kick: a phase that turns on past a whole cycle, a body
-// end that stays where it still means something, and the refinement of the levels.
+// end that stays where it still means something, a knee in the level where it is searched,
+// and the refinement of the levels.
 namespace
 {
 using namespace kickmatch;
@@ -66,6 +68,69 @@ FitPoint withCycles (FitPoint point, double whole, double phase)
     return point;
 }
 } // namespace
+
+TEST (KickMatchSpace, AKneeFallsEvenlyInDbToItsGainAndStaysThere)
+{
+    auto point = pointFor (drivenKick());
+    EXPECT_TRUE (ampEnvelopeFor (point).empty()) << "no knee, no envelope";
+
+    constexpr double kneeMs = 50.0, kneeDb = -12.0;
+    point.knee = true;
+    point.unit[Fit::kneeTime] = toUnit (Fit::kneeTime, kneeMs);
+    point.unit[Fit::kneeGain] = toUnit (Fit::kneeGain, kneeDb);
+    const auto envelope = ampEnvelopeFor (point);
+    ASSERT_GE (envelope.size(), 3u);
+    EXPECT_EQ (envelope.front(), (EnvelopePoint { 0.0f, 1.0f }));
+    EXPECT_FLOAT_EQ (envelope.back().x, 1.0f);
+    const double length = 60.0 + 25.0 + 220.0; // tsweep + tend + tdecay: the envelope's time axis
+    for (size_t i = 1; i < envelope.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_GT (envelope[i].x, envelope[i - 1].x);
+        const double ms = std::pow (length, static_cast<double> (envelope[i].x));
+        EXPECT_NEAR (20.0 * std::log10 (envelope[i].y), kneeDb * std::min (ms / kneeMs, 1.0), 0.01);
+    }
+
+    // Played, the kick is the knee's gain quieter once past it, body and sub alike.
+    const auto plain = matchreferences::renderOwn (paramsFor (point));
+    const auto kneed = matchreferences::renderOwn (paramsFor (point), nullptr, envelope);
+    const auto rms = [] (const matchreferences::Signal& s)
+    {
+        const auto from = static_cast<size_t> (0.2 * matchreferences::sampleRate);
+        const auto to = static_cast<size_t> (0.3 * matchreferences::sampleRate);
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += static_cast<double> (s[i]) * s[i];
+        return std::sqrt (sum / static_cast<double> (to - from));
+    };
+    EXPECT_NEAR (20.0 * std::log10 (rms (kneed) / rms (plain)), kneeDb, 0.1);
+}
+
+TEST (KickEvolutionSearch, SearchesTheKneeOnlyForAPointWithOne)
+{
+    const Reference reference (drivenKick());
+    auto from = pointFor (drivenKick());
+    from.unit[Fit::tdecay] += 0.1;
+    from.unit[Fit::kneeTime] = 0.3;
+    from.unit[Fit::kneeGain] = 0.9;
+    for (const bool knee : { false, true })
+    {
+        SCOPED_TRACE (knee);
+        from.knee = knee;
+        EvolutionSearch::Steps steps {};
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i] = fitDimensions[i].step;
+        EvolutionSearch search (reference.at (from), steps, 1.0);
+        juce::Random random (7);
+        search.run (reference.evaluate(), 120, random);
+        const auto& best = search.getBest();
+        EXPECT_LT (best.score.total(), reference.at (from).score.total());
+        EXPECT_EQ (best.point.knee, knee);
+        const bool kneeMoved = ! equalsExactly (best.point.unit[Fit::kneeTime], 0.3) ||
+                               ! equalsExactly (best.point.unit[Fit::kneeGain], 0.9);
+        EXPECT_EQ (kneeMoved, knee);
+    }
+}
 
 TEST (KickMatchSpace, ThePhaseRunsOnIntoTheNeighbouringWholeCycles)
 {
