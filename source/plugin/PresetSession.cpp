@@ -121,9 +121,16 @@ void PresetSession::resolveMissingPreset()
 void PresetSession::saveCurrentAsUserPreset()
 {
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
+    // A drawn envelope stays out of presets, as it always has; but one that came with the
+    // preset, or an edit of the envelope a preset brought, is part of that preset's sound.
     const auto ampEnvelope = layers.getAmpEnvelopeAndOrigin();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (
-        name, readPresetValues(), ampEnvelope.fromPreset ? ampEnvelope.points : juce::Array<EnvelopePoint>()));
+    const bool presetHadEnvelope = ! presetManager.isCurrentPresetMissing() &&
+                                   ! presetManager.getPreset (presetManager.getCurrentIndex()).ampEnvelope.isEmpty();
+    const bool keepEnvelope = ampEnvelope.fromPreset || presetHadEnvelope;
+    const auto saved = keepEnvelope ? ampEnvelope.points : juce::Array<EnvelopePoint>();
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues(), saved));
+    if (! saved.isEmpty())
+        layers.setPresetAmpEnvelope (saved);
     pendingPresetName.clear();
     tellHostPresetChanged();
 }

@@ -39,7 +39,8 @@ public:
 
     // Saves under the name on the screen: the pending name, or the current preset's (also
     // a missing one's, which is then written again). The amplitude envelope is saved with it
-    // only when it came with a preset; one the user drew is not part of a preset.
+    // when it came with a preset or the current preset has one (an edit of it); one the user
+    // drew over a preset without an envelope is not part of a preset.
     void saveCurrentAsUserPreset();
     // Makes values the sound, telling the host of each parameter they change in a gesture
     // of its own, saves them with ampEnvelope as a new user preset under the first free name

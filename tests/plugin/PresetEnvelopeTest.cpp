@@ -121,7 +121,7 @@ TEST_F (PresetEnvelope, ChoosingPresetsSetsDropsOrKeepsTheEnvelope)
     }
 }
 
-TEST_F (PresetEnvelope, SavingStoresTheEnvelopeOnlyWhenItCameWithAPreset)
+TEST_F (PresetEnvelope, SavingStoresTheEnvelopeOnlyWhenItBelongsToAPreset)
 {
     session().selectPreset (indexOf ("Matched"));
     session().setPendingPresetName ("Matched Again");
@@ -134,7 +134,14 @@ TEST_F (PresetEnvelope, SavingStoresTheEnvelopeOnlyWhenItCameWithAPreset)
     session().saveCurrentAsUserPreset();
     EXPECT_EQ (readUserPresetFile (getUserPresetFolder().getChildFile ("Matched.xml"), {})->ampEnvelope, matched);
 
-    // A drawn envelope is not part of a preset, as before.
+    // An edit of a preset's envelope stays that preset's.
+    layers().setAmpEnvelope (drawn);
+    session().saveCurrentAsUserPreset();
+    EXPECT_EQ (readUserPresetFile (getUserPresetFolder().getChildFile ("Matched.xml"), {})->ampEnvelope, drawn);
+    EXPECT_TRUE (layers().isAmpEnvelopeFromPreset());
+
+    // An envelope drawn over a preset without one is not part of a preset, as before.
+    session().selectPreset (0);
     layers().setAmpEnvelope (drawn);
     session().setPendingPresetName ("Drawn");
     session().saveCurrentAsUserPreset();
