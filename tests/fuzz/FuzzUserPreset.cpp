@@ -40,9 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto& start = getFactoryPresets().front().values;
     if (const auto preset = readUserPresetFile (file, start))
+    {
         for (float v : preset->values)
             if (! std::isfinite (v))
                 __builtin_trap();
+        for (const auto& point : preset->ampEnvelope)
+            if (! std::isfinite (point.x) || ! std::isfinite (point.y))
+                __builtin_trap();
+    }
 
     for (const auto& found : findUserPresetFiles())
         readUserPresetFile (found, start);

@@ -82,6 +82,14 @@ void writeUserPresetSeeds (const juce::File& folder)
         preset.category = userCategory;
         writeUserPresetFile (preset, folder.getChildFile ("preset-" + juce::String (index) + ".xml"));
     }
+    // A matched kick's preset, which carries an amplitude envelope.
+    auto matched = factory.front();
+    matched.name = "Seed matched";
+    matched.category = userCategory;
+    for (const EnvelopePoint point : { EnvelopePoint { 0.0f, 1.0f }, EnvelopePoint { 0.3f, 0.6f },
+                                       EnvelopePoint { 0.5f, 0.3f }, EnvelopePoint { 1.0f, 0.3f } })
+        matched.ampEnvelope.add (point);
+    writeUserPresetFile (matched, folder.getChildFile ("preset-with-envelope.xml"));
 }
 } // namespace
 
