@@ -1,4 +1,5 @@
 #include "EditorTestHelpers.h"
+#include "EnvelopeLists.h"
 #include "PaintedText.h"
 
 #include "editor/EnvelopePane.h"
@@ -25,14 +26,6 @@ std::vector<EnvelopePoint> vectorOf (const juce::Array<EnvelopePoint>& points)
 }
 
 constexpr float gainFloor = 0.12589254f; // -18 dB, the lowest gain the mouse can set
-
-juce::Array<EnvelopePoint> list (std::initializer_list<EnvelopePoint> points)
-{
-    juce::Array<EnvelopePoint> result;
-    for (const auto& p : points)
-        result.add (p);
-    return result;
-}
 
 // The editor on its "env" page, showing the envelope that `initial` sets.
 struct EnvPage
@@ -90,7 +83,7 @@ TEST (EnvelopePane, ShowsAnEmptyListFlatAndLeavesTheProcessorEmptyUntilAnEdit)
 
 TEST (EnvelopePane, ARestoredListIsDrawnClampedAndPinnedByTheFirstEdit)
 {
-    EnvPage page (list ({ { -0.5f, 0.8f }, { 0.5f, 0.6f }, { 1.7f, 0.4f } }));
+    EnvPage page (envelopeList ({ { -0.5f, 0.8f }, { 0.5f, 0.6f }, { 1.7f, 0.4f } }));
     // The working copy is pinned at once; the processor keeps what it was given.
     EXPECT_THAT (page.points(),
                  testing::ElementsAre (PointNear (0.0f, 0.8f), PointNear (0.5f, 0.6f), PointNear (1.0f, 0.4f)));
@@ -103,7 +96,7 @@ TEST (EnvelopePane, ARestoredListIsDrawnClampedAndPinnedByTheFirstEdit)
 
 TEST (EnvelopePane, APressOnEmptySpaceAddsAPointAndHoldsItWhereTheDragEnds)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 1.0f, 0.5f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 1.0f, 0.5f } }));
     auto& pane = page.pane();
 
     page.open.press (pane, page.at (0.3f, 0.7f));
@@ -126,7 +119,7 @@ TEST (EnvelopePane, APressOnEmptySpaceAddsAPointAndHoldsItWhereTheDragEnds)
 
 TEST (EnvelopePane, InteriorPointsAreRemovedByDoubleClickOrRightClickButTheEndsStay)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.3f, 0.6f }, { 0.6f, 0.3f }, { 1.0f, 0.2f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 0.3f, 0.6f }, { 0.6f, 0.3f }, { 1.0f, 0.2f } }));
     auto& pane = page.pane();
 
     page.open.doubleClick (pane, page.handle (1));
@@ -153,7 +146,7 @@ TEST (EnvelopePane, InteriorPointsAreRemovedByDoubleClickOrRightClickButTheEndsS
 
 TEST (EnvelopePane, TwoQuickRightClicksRemoveTwoPoints)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.50f, 0.5f }, { 0.51f, 0.5f }, { 0.52f, 0.5f }, { 1.0f, 1.0f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 0.50f, 0.5f }, { 0.51f, 0.5f }, { 0.52f, 0.5f }, { 1.0f, 1.0f } }));
     const auto at = page.handle (2);
     page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
     page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
@@ -163,7 +156,7 @@ TEST (EnvelopePane, TwoQuickRightClicksRemoveTwoPoints)
 
 TEST (EnvelopePane, AQuickDoubleRightClickOnAPointRemovesOnlyThatPoint)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } }));
     const auto at = page.handle (1);
     page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
     page.open.click (page.pane(), at, juce::ModifierKeys::rightButtonModifier);
@@ -174,7 +167,7 @@ TEST (EnvelopePane, AQuickDoubleRightClickOnAPointRemovesOnlyThatPoint)
 
 TEST (EnvelopePane, TheEndsMoveOnlyVertically)
 {
-    EnvPage page (list ({ { 0.0f, 0.5f }, { 0.5f, 0.5f }, { 1.0f, 0.5f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 0.5f }, { 0.5f, 0.5f }, { 1.0f, 0.5f } }));
 
     page.drag (0, page.at (0.3f, 0.8f));
     page.drag (2, page.at (0.7f, 0.25f));
@@ -184,7 +177,7 @@ TEST (EnvelopePane, TheEndsMoveOnlyVertically)
 
 TEST (EnvelopePane, AnInteriorPointStopsShortOfItsNeighbours)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.4f, 0.5f }, { 0.6f, 0.5f }, { 1.0f, 1.0f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 0.4f, 0.5f }, { 0.6f, 0.5f }, { 1.0f, 1.0f } }));
     auto& pane = page.pane();
 
     // Past the neighbour to the right, then far beyond the left edge of the plot.
@@ -201,7 +194,7 @@ TEST (EnvelopePane, AnInteriorPointStopsShortOfItsNeighbours)
 
 TEST (EnvelopePane, GainsStayBetweenTheFloorAndFullGain)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } }));
     auto& pane = page.pane();
     const float below = static_cast<float> (pane.getHeight() + 100);
 
@@ -234,7 +227,7 @@ TEST (EnvelopePane, RefusesAPointTheEngineWouldNotPlay)
 
 TEST (EnvelopePane, RefreshReloadsThePointsAndTheWaveform)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 1.0f, 1.0f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 1.0f, 1.0f } }));
     auto& pane = page.pane();
     const auto span = [&page]
     {
@@ -246,7 +239,7 @@ TEST (EnvelopePane, RefreshReloadsThePointsAndTheWaveform)
 
     // Changes made elsewhere show when the page is opened again.
     setParameter (page.open.processor, "tdecay", 900.0f);
-    page.open.processor.getLayers().setAmpEnvelope (list ({ { 0.0f, 0.5f }, { 0.5f, 1.0f }, { 1.0f, 0.5f } }));
+    page.open.processor.getLayers().setAmpEnvelope (envelopeList ({ { 0.0f, 0.5f }, { 0.5f, 1.0f }, { 1.0f, 0.5f } }));
     page.open.click (page.open.find ("main"), { 20.0f, 9.0f });
     EXPECT_FALSE (pane.isVisible());
     page.open.click (page.open.find ("env"), { 20.0f, 9.0f });
@@ -256,7 +249,7 @@ TEST (EnvelopePane, RefreshReloadsThePointsAndTheWaveform)
 
 TEST (EnvelopePane, DrawsGridMarkerWaveformLineAndHelp)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 0.5f, 0.25f }, { 1.0f, 1.0f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 0.5f, 0.25f }, { 1.0f, 1.0f } }));
     setParameter (page.open.processor, "tsweep", 100.0f);
     auto& pane = page.pane();
 
@@ -289,9 +282,9 @@ TEST (EnvelopePane, DrawsGridMarkerWaveformLineAndHelp)
 // button is held on the page, the user's points stay under the mouse.
 TEST (EnvelopePane, AnEnvelopeReplacedWhileThePageShowsIsReloaded)
 {
-    EnvPage page (list ({ { 0.0f, 1.0f }, { 1.0f, 0.5f } }));
+    EnvPage page (envelopeList ({ { 0.0f, 1.0f }, { 1.0f, 0.5f } }));
     auto& layers = page.open.processor.getLayers();
-    const auto matched = list ({ { 0.0f, 1.0f }, { 0.25f, 0.8f }, { 0.5f, 0.6f }, { 1.0f, 0.3f } });
+    const auto matched = envelopeList ({ { 0.0f, 1.0f }, { 0.25f, 0.8f }, { 0.5f, 0.6f }, { 1.0f, 0.3f } });
 
     layers.setPresetAmpEnvelope (matched);
     ASSERT_TRUE (pumpUntil ([&page] { return page.points().size() == 4u; }));
@@ -309,7 +302,7 @@ TEST (EnvelopePane, AnEnvelopeReplacedWhileThePageShowsIsReloaded)
 
     // Hidden, the page loads the envelope when it is shown again, as before.
     page.open.click (page.open.find ("main"), { 20.0f, 9.0f });
-    layers.setAmpEnvelope (list ({ { 0.0f, 0.9f }, { 1.0f, 0.9f } }));
+    layers.setAmpEnvelope (envelopeList ({ { 0.0f, 0.9f }, { 1.0f, 0.9f } }));
     ASSERT_TRUE (pumpTicks (33, 4));
     EXPECT_EQ (page.points().size(), 4u);
 }

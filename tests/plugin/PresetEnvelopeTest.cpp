@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EnvelopeLists.h"
+
 #include "KickTestHelpers.h"
 #include "plugin/KickProcessor.h"
 #include "presets/EnvelopeText.h"
@@ -13,17 +15,9 @@
 // always has. Each test has a temporary home of its own.
 namespace
 {
-juce::Array<EnvelopePoint> points (std::initializer_list<EnvelopePoint> list)
-{
-    juce::Array<EnvelopePoint> result;
-    for (const auto& p : list)
-        result.add (p);
-    return result;
-}
-
 // At four decimals, as files and states hold them.
-const auto matched = points ({ { 0.0f, 1.0f }, { 0.5f, 0.75f }, { 1.0f, 0.25f } });
-const auto drawn = points ({ { 0.0f, 0.5f }, { 1.0f, 0.5f } });
+const auto matched = envelopeList ({ { 0.0f, 1.0f }, { 0.5f, 0.75f }, { 1.0f, 0.25f } });
+const auto drawn = envelopeList ({ { 0.0f, 0.5f }, { 1.0f, 0.5f } });
 
 juce::String fileText (const juce::String& name)
 {

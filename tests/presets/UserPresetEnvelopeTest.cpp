@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EnvelopeLists.h"
+
 #include "presets/PresetManager.h"
 #include "presets/UserPresetFiles.h"
 
@@ -9,16 +11,8 @@
 // test has a temporary home of its own (TemporaryHomeEnvironment).
 namespace
 {
-juce::Array<EnvelopePoint> points (std::initializer_list<EnvelopePoint> list)
-{
-    juce::Array<EnvelopePoint> result;
-    for (const auto& p : list)
-        result.add (p);
-    return result;
-}
-
 // Values a preset file holds at four decimals, so that they read back exactly.
-const auto matched = points ({ { 0.0f, 1.0f }, { 0.25f, 0.5f }, { 1.0f, 0.125f } });
+const auto matched = envelopeList ({ { 0.0f, 1.0f }, { 0.25f, 0.5f }, { 1.0f, 0.125f } });
 
 juce::File writeFile (const juce::String& fileName, const juce::String& text)
 {
@@ -64,7 +58,7 @@ TEST (UserPresetEnvelope, FilesReadTheEnvelopeAsTheStateDoes)
         { "<OSTK name=\"Blank\" ampEnv=\"\">", {} },
         // Malformed tokens are skipped one by one; a last point without ";" counts.
         { "<OSTK name=\"Mixed\" ampEnv=\"0,1;bad;0.5,nan;0.2,0.3,0.4;;1e9,1;1,0.25\">",
-          points ({ { 0.0f, 1.0f }, { 1.0f, 0.25f } }) },
+          envelopeList ({ { 0.0f, 1.0f }, { 1.0f, 0.25f } }) },
         { "<OSTK ampEnv=\"0.0000,1.0000;0.2500,0.5000;1.0000,0.1250;\">", matched },
     };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "EnvelopeLists.h"
+
 #include "KickEngineTestAccess.h"
 #include "ParameterGoldens.h"
 
@@ -77,11 +79,6 @@ juce::MemoryBlock framed (juce::uint32 length, const juce::String& text)
 juce::MemoryBlock framed (const juce::String& text)
 {
     return framed (static_cast<juce::uint32> (text.getNumBytesAsUTF8() + 1), text);
-}
-
-juce::Array<EnvelopePoint> points (std::initializer_list<EnvelopePoint> list)
-{
-    return juce::Array<EnvelopePoint> (list);
 }
 
 struct StateWithSamples : testing::Test
@@ -177,8 +174,8 @@ TEST (PluginState, ABlockWithoutTheNewerParametersRestoresThemAtTheirDefaults)
 
 TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
 {
-    EXPECT_EQ (envelopeToText (points ({ { 0.0f, 1.0f }, { 0.25f, 0.5f } })), "0.0000,1.0000;0.2500,0.5000;");
-    EXPECT_EQ (envelopeToText (points ({ { -0.123456f, 12.5f } })), "-0.1235,12.5000;");
+    EXPECT_EQ (envelopeToText (envelopeList ({ { 0.0f, 1.0f }, { 0.25f, 0.5f } })), "0.0000,1.0000;0.2500,0.5000;");
+    EXPECT_EQ (envelopeToText (envelopeList ({ { -0.123456f, 12.5f } })), "-0.1235,12.5000;");
     EXPECT_EQ (envelopeToText ({}), "");
 
     struct Case
@@ -188,15 +185,15 @@ TEST (PluginState, EnvelopeTextWritesFourDecimalsAndReadsTokenByToken)
     };
     const Case cases[] {
         // Empty, blank, one-part and three-part tokens are skipped; the last ";" is optional.
-        { "0.1,0.5;;x;0.2,0.3,0.4;  ;0.3,0.2", points ({ { 0.1f, 0.5f }, { 0.3f, 0.2f } }) },
+        { "0.1,0.5;;x;0.2,0.3,0.4;  ;0.3,0.2", envelopeList ({ { 0.1f, 0.5f }, { 0.3f, 0.2f } }) },
         { "", {} },
         // Numbers are read up to the first character that cannot continue them.
-        { " 0.7kg, 0.25;abc,1;", points ({ { 0.7f, 0.25f }, { 0.0f, 1.0f } }) },
+        { " 0.7kg, 0.25;abc,1;", envelopeList ({ { 0.7f, 0.25f }, { 0.0f, 1.0f } }) },
         // A point that is not finite would silence or blow up the kick.
-        { "nan,0.5;0.2,inf;0.4,0.1;", points ({ { 0.4f, 0.1f } }) },
+        { "nan,0.5;0.2,inf;0.4,0.1;", envelopeList ({ { 0.4f, 0.1f } }) },
         // So would a finite one far out of range; up to 1e6 each way is kept.
         { "0,3e38;0.5,-1000001;1000001,0.5;1,1000000;-1000000,-1000000;",
-          points ({ { 1.0f, 1.0e6f }, { -1.0e6f, -1.0e6f } }) },
+          envelopeList ({ { 1.0f, 1.0e6f }, { -1.0e6f, -1.0e6f } }) },
     };
     for (const auto& c : cases)
         EXPECT_EQ (envelopeFromText (c.text), c.expected) << c.text;
@@ -212,7 +209,7 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     for (int i = 0; i < 40; ++i) // longer than the engine uses: all of it is kept
         amp.add ({ static_cast<float> (i) / 39.0f, 1.0f / static_cast<float> (i + 3) });
     source.getLayers().setAmpEnvelope (amp);
-    source.getLayers().setPitchEnvelope (points ({ { 0.0f, 0.876543f }, { 1.0f, 0.123456f } }));
+    source.getLayers().setPitchEnvelope (envelopeList ({ { 0.0f, 0.876543f }, { 1.0f, 0.123456f } }));
     ASSERT_TRUE (source.getLayers().loadKickSample (kickFile));
     ASSERT_TRUE (source.getLayers().loadCustomTop (topFile));
     const auto block = save (source);
@@ -232,7 +229,7 @@ TEST_F (StateWithSamples, SaveAndRestoreKeepEverythingWithoutApplyingThePreset)
     ASSERT_EQ (restoredAmp.size(), 40);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ (restoredAmp[i], (EnvelopePoint { round4 (amp[i].x), round4 (amp[i].y) })) << i;
-    EXPECT_EQ (restored.getLayers().getPitchEnvelope(), points ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
+    EXPECT_EQ (restored.getLayers().getPitchEnvelope(), envelopeList ({ { 0.0f, 0.8765f }, { 1.0f, 0.1235f } }));
     EXPECT_EQ (KickEngineTestAccess::pendingAmp (engineOf (restored)).count, 32);
 
     EXPECT_TRUE (restored.getLayers().hasKickSample());
@@ -269,8 +266,8 @@ TEST_F (StateWithSamples, MissingAttributesRestoreTheirDefaultsAndTheTopFollowsT
 {
     KickProcessor processor;
     processor.getPresetSession().selectPreset (3);
-    processor.getLayers().setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
-    processor.getLayers().setPitchEnvelope (points ({ { 0.0f, 1.0f } }));
+    processor.getLayers().setAmpEnvelope (envelopeList ({ { 0.0f, 1.0f } }));
+    processor.getLayers().setPitchEnvelope (envelopeList ({ { 0.0f, 1.0f } }));
     setValue (processor, "topidx", 5.0f);
     const auto bare =
         edited (save (processor),
@@ -357,7 +354,7 @@ TEST (PluginState, BlocksThatHoldNoStateChangeNothing)
     KickProcessor processor;
     processor.getPresetSession().selectPreset (9);
     setValue (processor, "fstart", 1234.0f);
-    processor.getLayers().setAmpEnvelope (points ({ { 0.0f, 1.0f } }));
+    processor.getLayers().setAmpEnvelope (envelopeList ({ { 0.0f, 1.0f } }));
     const auto before = save (processor);
 
     juce::MemoryBlock randomBytes (1000);
