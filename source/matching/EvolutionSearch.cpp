@@ -89,8 +89,7 @@ EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, d
       sigma (stepScale),
       distortion (start.point.distortion),
       top (start.point.top),
-      topLevel (start.point.topLevel),
-      knee (start.point.knee)
+      topLevel (start.point.topLevel)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -175,7 +174,7 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
             points[k].distortion = distortion;
             points[k].top = top;
             points[k].topLevel = topLevel;
-            points[k].knee = knee;
+            points[k].knee = n > static_cast<size_t> (numKickDimensions);
         }
         evaluate (points, scores);
         for (size_t k = 0; k < samples.size(); ++k)

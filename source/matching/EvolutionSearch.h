@@ -57,14 +57,13 @@ public:
 
 private:
     SearchStep best;
-    size_t n; // the dimensions searched: the first n of the point's
+    size_t n; // the dimensions searched: the first n of the point's, the knee's among them or not
     Vector mean, pSigma {}, pc {}, scales {};
     Matrix covariance {}, basis {};
     double sigma;
     int distortion;
     int top;
     float topLevel;
-    bool knee;
     int generation = 0;
     int lambda = 0;
     std::vector<double> weights;

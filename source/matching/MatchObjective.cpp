@@ -20,13 +20,6 @@ Score MatchObjective::evaluate (const FitPoint& point)
         candidate.listen (paramsFor (point), reference.settled, reference.levelHops, ampEnvelopeFor (point)));
 }
 
-Score MatchObjective::evaluate (const KickParams& params)
-{
-    if (countAndCheckCancelled())
-        return { cancelledDistance, missingPitch };
-    return scoreOf (candidate.listen (params, reference.settled, reference.levelHops));
-}
-
 Heard MatchObjective::hear (const FitPoint& point)
 {
     Heard heard;

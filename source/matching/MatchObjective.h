@@ -45,7 +45,6 @@ public:
     }
 
     Score evaluate (const FitPoint& point);
-    Score evaluate (const KickParams& params);
     Heard hear (const FitPoint& point);
 
     int getEvaluations() const noexcept { return evaluations; }

@@ -129,7 +129,7 @@ void PresetSession::saveCurrentAsUserPreset()
     const bool keepEnvelope = ampEnvelope.fromPreset || presetHadEnvelope;
     const auto saved = keepEnvelope ? ampEnvelope.points : juce::Array<EnvelopePoint>();
     presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues(), saved));
-    if (! saved.isEmpty())
+    if (! saved.isEmpty() && ! ampEnvelope.fromPreset)
         layers.setPresetAmpEnvelope (saved);
     pendingPresetName.clear();
     tellHostPresetChanged();

@@ -96,6 +96,8 @@ private:
     // The engine's sample swaps, each counted as a new sound.
     void swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample);
     void swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample);
+    // Hands the envelope to the engine and counts it as a new sound.
+    void replaceAmpEnvelope (AmpEnvelope envelope);
 
     KickEngine& engine;
     juce::RangedAudioParameter& topIndex;
@@ -111,8 +113,6 @@ private:
     std::atomic<int> loadedBankTop { -1 };
     LockedValue<juce::String> kickSamplePath;
     LockedValue<juce::String> customTopPath;
-    void replaceAmpEnvelope (AmpEnvelope envelope);
-
     LockedValue<AmpEnvelope> ampEnvelope;
     LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
     std::atomic<juce::uint32> soundRevision { 0 };
