@@ -89,7 +89,8 @@ EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, d
       sigma (stepScale),
       distortion (start.point.distortion),
       top (start.point.top),
-      topLevel (start.point.topLevel)
+      topLevel (start.point.topLevel),
+      peakQ (start.point.peakQ)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -132,6 +133,7 @@ void EvolutionSearch::recentre (const SearchStep& better)
     distortion = better.point.distortion;
     top = better.point.top;
     topLevel = better.point.topLevel;
+    peakQ = better.point.peakQ;
 }
 
 void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::Random& random)
@@ -174,6 +176,7 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
             points[k].distortion = distortion;
             points[k].top = top;
             points[k].topLevel = topLevel;
+            points[k].peakQ = peakQ;
             points[k].knee = n > static_cast<size_t> (numKickDimensions);
         }
         evaluate (points, scores);

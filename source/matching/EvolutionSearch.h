@@ -26,8 +26,8 @@ struct SearchStep
 // time find the body's end meaningful again; the search itself learns from the sample as
 // drawn, since lifting them all onto the edge would squeeze its steps there. The distortion
 // and the top transient stay those of the point the search started from or was last
-// recentred on. The knee's settings are searched only when the starting point has a knee;
-// without one, they are left as they are. The same random sequence gives the same result.
+// recentred on, as does the shape of each EQ band. The knee's settings are searched only when the starting point has a
+// knee; without one, they are left as they are. The same random sequence gives the same result.
 class EvolutionSearch
 {
 public:
@@ -64,6 +64,7 @@ private:
     int distortion;
     int top;
     float topLevel;
+    std::array<float, numEqBands> peakQ;
     int generation = 0;
     int lambda = 0;
     std::vector<double> weights;

@@ -172,10 +172,12 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     }
     auto search = searches.front();
 
-    // A top transient, tried only once the synthesis has found the kick: tried earlier, one
-    // that covers a flaw of the first guess would stay and keep the search from the kick
-    // itself. A transient is over long before the early hearing ends.
+    // A top transient and a ringing mode, tried only once the synthesis has found the kick:
+    // tried earlier, one that covers a flaw of the first guess would stay and keep the search
+    // from the kick itself. A transient is over long before the early hearing ends, and a
+    // mode has rung down by then.
     search.recentre (screenTops (search.getBest(), static_cast<int> (tops->size()), evaluateEarly));
+    search.recentre (screenPeaks (search.getBest(), left() - movesReserve, evaluateEarly));
 
     // From here the whole kick is heard, and the best so far is scored anew to match.
     if (earlyScorer.has_value())

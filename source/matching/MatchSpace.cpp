@@ -14,6 +14,19 @@ constexpr double lowestHold = 1.0, highestHold = 1000.0;
 // Straight pieces of the knee's fall in the amplitude envelope.
 constexpr int kneeSegments = 8;
 
+// Each EQ band's parameters and the dimensions that search its gain and frequency.
+struct EqBand
+{
+    int type, freq, gain, q;
+    int gainDimension, freqDimension;
+};
+constexpr std::array<EqBand, numEqBands> eqBands { {
+    { ParamIndex::eqltype, ParamIndex::eqlfreq, ParamIndex::eqlgain, ParamIndex::eqlq, Fit::lowBandGain,
+      Fit::lowBandFreq },
+    { ParamIndex::eqrtype, ParamIndex::eqrfreq, ParamIndex::eqrgain, ParamIndex::eqrq, Fit::highBandGain,
+      Fit::highBandFreq },
+} };
+
 const FitDimension& dimensionAt (int dimension) noexcept
 {
     return fitDimensions[static_cast<size_t> (dimension)];
@@ -52,6 +65,14 @@ void keepBodyEndPastSweep (std::array<double, numFitDimensions>& unit) noexcept
     unit[Fit::bodyEnd] = std::max (unit[Fit::bodyEnd], edge);
 }
 
+void setPeak (FitPoint& point, int band, double hz, double gainDb, float q) noexcept
+{
+    const auto& eq = eqBands[static_cast<size_t> (band)];
+    point.peakQ[static_cast<size_t> (band)] = q;
+    point.unit[static_cast<size_t> (eq.freqDimension)] = toUnit (peakRange, hz);
+    point.unit[static_cast<size_t> (eq.gainDimension)] = toUnit (eq.gainDimension, gainDb);
+}
+
 double sweepCyclesOf (const KickParams& params) noexcept
 {
     const double vsweep = std::clamp (static_cast<double> (params[ParamIndex::vsweep]), 0.05, 1.0);
@@ -76,10 +97,19 @@ KickParams paramsFor (const FitPoint& point) noexcept
     params[ParamIndex::click] = static_cast<float> (valueAt (point, Fit::click));
     params[ParamIndex::tone] = static_cast<float> (valueAt (point, Fit::tone));
     params[ParamIndex::subosc] = static_cast<float> (valueAt (point, Fit::subosc));
-    params[ParamIndex::eqlgain] = static_cast<float> (valueAt (point, Fit::lowShelfGain));
-    params[ParamIndex::eqlfreq] = static_cast<float> (valueAt (point, Fit::lowShelfFreq));
-    params[ParamIndex::eqrgain] = static_cast<float> (valueAt (point, Fit::highShelfGain));
-    params[ParamIndex::eqrfreq] = static_cast<float> (valueAt (point, Fit::highShelfFreq));
+    for (size_t band = 0; band < numEqBands; ++band)
+    {
+        const auto& eq = eqBands[band];
+        const float q = point.peakQ[band];
+        params[eq.gain] = static_cast<float> (valueAt (point, eq.gainDimension));
+        params[eq.freq] = static_cast<float> (
+            fromUnit (q > 0.0f ? peakRange : eq.freqDimension, point.unit[static_cast<size_t> (eq.freqDimension)]));
+        if (q > 0.0f)
+        {
+            params[eq.type] = choiceValue (BandType::peak);
+            params[eq.q] = q;
+        }
+    }
     if (point.top > 0)
     {
         params[ParamIndex::topidx] = static_cast<float> (point.top);
@@ -137,15 +167,21 @@ FitPoint pointFor (const KickParams& params) noexcept
     values[Fit::tone] = params[ParamIndex::tone];
     values[Fit::subosc] = params[ParamIndex::subosc];
     values[Fit::drive] = params[ParamIndex::drive];
-    values[Fit::lowShelfGain] = params[ParamIndex::eqlgain];
-    values[Fit::lowShelfFreq] = params[ParamIndex::eqlfreq];
-    values[Fit::highShelfGain] = params[ParamIndex::eqrgain];
-    values[Fit::highShelfFreq] = params[ParamIndex::eqrfreq];
     values[Fit::kneeTime] = 20.0;
     values[Fit::kneeGain] = 0.0;
     FitPoint point;
     for (int i = 0; i < numFitDimensions; ++i)
         point.unit[static_cast<size_t> (i)] = toUnit (i, values[static_cast<size_t> (i)]);
+    // A cut, which the search does not try, reads as a shelf.
+    for (size_t band = 0; band < numEqBands; ++band)
+    {
+        const auto& eq = eqBands[band];
+        const auto freq = static_cast<size_t> (eq.freqDimension);
+        point.unit[static_cast<size_t> (eq.gainDimension)] = toUnit (eq.gainDimension, params[eq.gain]);
+        point.unit[freq] = toUnit (eq.freqDimension, params[eq.freq]);
+        if (params.choice (eq.type) == static_cast<int> (BandType::peak))
+            setPeak (point, static_cast<int> (band), params[eq.freq], params[eq.gain], params[eq.q]);
+    }
     point.distortion =
         params[ParamIndex::drive] >= driveOn ? params.choice (ParamIndex::distmode) : FitPoint::noDistortion;
     point.top = params.choice (ParamIndex::topidx);

@@ -11,9 +11,12 @@
 // default: the volume at 0 dB (the score hears the shape of a kick, not its level). The top
 // layer is one of the bank's transients, or none, at one of a few levels; both are chosen
 // by a screen of them all, not searched (a level that means nothing without a transient
-// would only slow the search). The EQ's two bands stay shelves,
-// at their default Q: their gain and corner tilt the kick's spectrum as a recording's room, microphone and mixing do,
-// and a flat EQ is the middle of each gain's range, where the instrument's own kicks start.
+// would only slow the search). The EQ's two bands are shelves at their default Q: their gain
+// and corner tilt the kick's spectrum as a recording's room, microphone and mixing do, and a
+// flat EQ is the middle of each gain's range, where the instrument's own kicks start. Either
+// band may instead be a narrow peak, chosen by a screen (screenPeaks): a recorded drum rings
+// on at a mode of its shell or its room besides its pitch, and a peak that the sweep excites
+// as it passes rings on as such a mode does.
 //
 // A kick may also fall from its first cycle, while its pitch still sweeps, where the body
 // holds its level through the sweep and its hold: for such a kick the match also fits a knee
@@ -61,10 +64,10 @@ enum : int
     tone,
     subosc,
     drive,
-    lowShelfGain,
-    lowShelfFreq,
-    highShelfGain,
-    highShelfFreq,
+    lowBandGain,
+    lowBandFreq,
+    highBandGain,
+    highBandFreq,
     kneeTime,
     kneeGain
 };
@@ -82,13 +85,18 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "tone", 200.0, 20000.0, true, 0.05 },
     { "subosc", 0.0, 1.0, false, 0.08 },
     { "drive", 0.0, 1.0, false, 0.06 },
-    { "low shelf gain", -18.0, 18.0, false, 0.05 },
-    { "low shelf freq", 20.0, 1000.0, true, 0.06 },
-    { "high shelf gain", -18.0, 18.0, false, 0.05 },
-    { "high shelf freq", 500.0, 20000.0, true, 0.06 },
+    { "low band gain", -18.0, 18.0, false, 0.05 },
+    { "low band freq", 20.0, 1000.0, true, 0.06 }, // a peak's too, on either band (peakRange)
+    { "high band gain", -18.0, 18.0, false, 0.05 },
+    { "high band freq", 500.0, 20000.0, true, 0.06 }, // as a shelf
     { "knee time", 2.0, 400.0, true, 0.05 },
     { "knee gain", -18.0, 0.0, false, 0.05 }, // dB, as far down as the envelope editor draws
 } };
+
+// A band that is a peak reads its frequency over the low band's range, where a drum's modes
+// lie, whichever band it is.
+inline constexpr int numEqBands = 2;
+inline constexpr int peakRange = Fit::lowBandFreq;
 
 // The search tries every mode the engine has.
 using ::numDistortionModes;
@@ -101,11 +109,15 @@ struct FitPoint
     static constexpr int noDistortion = -1;
 
     std::array<double, numFitDimensions> unit {};
-    int distortion = noDistortion; // or the distortion mode, 0 ... numDistortionModes - 1
-    int top = 0;                   // the top layer: 0 off, else the bank's transient top - 1
-    float topLevel = 0.4f;         // its level, with a transient
-    bool knee = false;             // the amplitude envelope falls to the knee; else it is empty
+    int distortion = noDistortion;          // or the distortion mode, 0 ... numDistortionModes - 1
+    int top = 0;                            // the top layer: 0 off, else the bank's transient top - 1
+    float topLevel = 0.4f;                  // its level, with a transient
+    bool knee = false;                      // the amplitude envelope falls to the knee; else it is empty
+    std::array<float, numEqBands> peakQ {}; // EQ band low, high: 0 a shelf, else a peak of this Q
 };
+
+// The point with EQ band `band` (0 low, 1 high) a peak at `hz` with `gainDb` and `q`.
+void setPeak (FitPoint& point, int band, double hz, double gainDb, float q) noexcept;
 
 // The dimensions a search of the point moves: the knee's only when it has one.
 inline int searchedDimensions (const FitPoint& point) noexcept

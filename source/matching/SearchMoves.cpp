@@ -15,6 +15,11 @@ constexpr int phaseSteps = 16;
 // A top transient faint under the kick, and as loud as the instrument's default.
 constexpr std::array<float, 4> screenedTopLevels { 0.1f, 0.2f, 0.4f, 0.7f };
 constexpr float topWorthDb = 0.3f, topWorthShare = 0.1f;
+// Peaks over a drum's modes, a third of an octave apart, broad and narrow, cut and boosted.
+constexpr double lowestScreenedPeak = 30.0;
+constexpr int screenedPeakFrequencies = 12; // up to 381 Hz
+constexpr std::array<float, 2> screenedPeakQs { 2.5f, 10.0f };
+constexpr std::array<double, 4> screenedPeakGains { -12.0, 6.0, 12.0, 18.0 };
 constexpr std::array<float, 4> gridStarts { 150.0f, 500.0f, 1500.0f, 5000.0f };
 constexpr std::array<float, 4> gridSweepTimes { 15.0f, 40.0f, 100.0f, 250.0f };
 constexpr std::array<float, 3> gridCurves { 0.15f, 0.4f, 0.9f };
@@ -115,6 +120,32 @@ SearchStep screenTops (const SearchStep& from, int tops, const EvaluateAll& eval
     return best.score.total() <= from.score.total() - needed ? best : from;
 }
 
+SearchStep screenPeaks (const SearchStep& from, int most, const EvaluateAll& evaluate)
+{
+    std::vector<FitPoint> points;
+    for (int band = 0; band < numEqBands; ++band)
+    {
+        if (from.point.peakQ[static_cast<size_t> (band)] > 0.0f)
+            continue;
+        for (int step = 0; step < screenedPeakFrequencies; ++step)
+        {
+            const double hz = lowestScreenedPeak * std::pow (2.0, step / 3.0);
+            for (const float q : screenedPeakQs)
+            {
+                for (const double gain : screenedPeakGains)
+                {
+                    auto point = from.point;
+                    setPeak (point, band, hz, gain, q);
+                    points.push_back (point);
+                }
+            }
+        }
+    }
+    if (static_cast<int> (points.size()) > most)
+        return from;
+    return bestOf (from, points, evaluate);
+}
+
 SearchStep screenDistortion (const SearchStep& from, const EvaluateAll& evaluate)
 {
     const auto choices = screenDistortions (from, evaluate);
@@ -155,6 +186,7 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
                 point.distortion = from.point.distortion;
                 point.top = from.point.top;
                 point.topLevel = from.point.topLevel;
+                point.peakQ = from.point.peakQ;
                 point.knee = from.point.knee;
                 point.unit[Fit::kneeTime] = from.point.unit[Fit::kneeTime];
                 point.unit[Fit::kneeGain] = from.point.unit[Fit::kneeGain];
@@ -167,9 +199,9 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
 
 SearchStep scanSynthesisDimensions (const SearchStep& from, double reach, const EvaluateAll& evaluate)
 {
-    static_assert (Fit::lowShelfGain + 4 == numKickDimensions, "the EQ's dimensions come last of the kick's");
+    static_assert (Fit::lowBandGain + 4 == numKickDimensions, "the EQ's dimensions come last of the kick's");
     auto best = from;
-    for (size_t i = 0; i < static_cast<size_t> (Fit::lowShelfGain); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (Fit::lowBandGain); ++i)
     {
         std::vector<FitPoint> points;
         for (int k = -scanPoints; k <= scanPoints; ++k)

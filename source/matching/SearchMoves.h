@@ -17,6 +17,12 @@ std::vector<SearchStep> screenDistortions (const SearchStep& from, const Evoluti
 // at once, when it comes clearly closer than `from` (by a tenth, at least 0.3 dB); else `from`.
 SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate);
 
+// The best of `from` and `from` with one of its EQ bands that is a shelf made a peak, at
+// each of a grid of frequencies over a drum's modes, Qs and gains. A peak at 0 dB is as flat
+// as a shelf, so the search can take back one that helped only by a little. Tries nothing
+// when that would take more than `most` candidates.
+SearchStep screenPeaks (const SearchStep& from, int most, const EvolutionSearch::EvaluateAll& evaluate);
+
 // The best of screenDistortions.
 SearchStep screenDistortion (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 

@@ -10,7 +10,7 @@
 
 // The search's ways of closing in on a kick: a phase that turns on past a whole cycle, a body
 // end that stays where it still means something, a knee in the level where it is searched,
-// and the refinement of the levels.
+// an EQ band made a peak where the kick rings at a mode, and the refinement of the levels.
 namespace
 {
 using namespace kickmatch;
@@ -198,9 +198,94 @@ TEST (KickSearchMoves, TheScansOfOneSettingAtATimeSetTheSynthesisRightAndLeaveTh
     const auto scanned = scanSynthesisDimensions (start, 4.0, heard.evaluate());
     EXPECT_LT (scanned.score.total(), start.score.total() - 1.0f);
     EXPECT_LT (paramsFor (scanned.point)[ParamIndex::tdecay], 300.0f); // toward the 220 ms, a little longer undriven
-    for (const int eq : { Fit::lowShelfGain, Fit::lowShelfFreq, Fit::highShelfGain, Fit::highShelfFreq })
+    for (const int eq : { Fit::lowBandGain, Fit::lowBandFreq, Fit::highBandGain, Fit::highBandFreq })
         EXPECT_EQ (scanned.point.unit[static_cast<size_t> (eq)], from.unit[static_cast<size_t> (eq)])
             << fitDimensions[static_cast<size_t> (eq)].name;
+}
+
+TEST (KickMatchSpace, AnEqBandIsAShelfOrAPeakOverADrumsModes)
+{
+    // Shelves on both bands, a peak on either, or on both: each comes back through its point.
+    // A peak reads its frequency over 20 Hz to 1 kHz on the high band too.
+    struct Band
+    {
+        float type, freq, gain, q;
+    };
+    const Band lowShelf { 0.0f, 90.0f, -6.0f, 0.71f }, highShelf { 0.0f, 6000.0f, 4.0f, 0.71f };
+    const Band lowPeak { 2.0f, 75.0f, 9.0f, 4.0f }, highPeak { 2.0f, 130.0f, -12.0f, 10.0f };
+    const std::array<std::array<Band, 2>, 4> cases {
+        { { lowShelf, highShelf }, { lowPeak, highShelf }, { lowShelf, highPeak }, { lowPeak, highPeak } }
+    };
+    for (const auto& bands : cases)
+    {
+        auto params = drivenKick();
+        for (size_t b = 0; b < 2; ++b)
+        {
+            const int type = b == 0 ? ParamIndex::eqltype : ParamIndex::eqrtype;
+            params[type] = bands[b].type;
+            params[type + 1] = bands[b].freq;
+            params[type + 2] = bands[b].gain;
+            params[type + 3] = bands[b].q;
+        }
+        const auto point = pointFor (params);
+        const auto back = paramsFor (point);
+        for (size_t b = 0; b < 2; ++b)
+        {
+            SCOPED_TRACE (bands[b].freq);
+            const int type = b == 0 ? ParamIndex::eqltype : ParamIndex::eqrtype;
+            EXPECT_EQ (point.peakQ[b] > 0.0f, equalsExactly (bands[b].type, 2.0f));
+            EXPECT_EQ (back[type], bands[b].type);
+            EXPECT_NEAR (back[type + 1], bands[b].freq, bands[b].freq * 1.0e-4f);
+            EXPECT_NEAR (back[type + 2], bands[b].gain, 1.0e-4f);
+            EXPECT_FLOAT_EQ (back[type + 3], bands[b].q);
+        }
+    }
+
+    auto point = pointFor (drivenKick());
+    setPeak (point, 1, 1000.0, 0.0, 2.5f);
+    EXPECT_EQ (point.unit[Fit::highBandFreq], 1.0);
+    setPeak (point, 1, 20.0, 0.0, 2.5f);
+    EXPECT_EQ (point.unit[Fit::highBandFreq], 0.0);
+    EXPECT_EQ (paramsFor (point)[ParamIndex::eqrfreq], 20.0f);
+}
+
+TEST (KickSearchMoves, APeakScreenFindsAModeTheKickRingsAt)
+{
+    // The reference rings at 120 Hz, where the sweep passes on its way down to 52 Hz, through a
+    // narrow peak on its high band; the search's point has shelves on both.
+    auto ringing = drivenKick();
+    ringing[ParamIndex::eqrtype] = 2.0f;
+    ringing[ParamIndex::eqrfreq] = 120.0f;
+    ringing[ParamIndex::eqrgain] = 15.0f;
+    ringing[ParamIndex::eqrq] = 10.0f;
+    const Reference heard (ringing);
+    const auto start = heard.at (pointFor (drivenKick()));
+    const auto screened = screenPeaks (start, 1000, heard.evaluate());
+    EXPECT_GT (start.score.total(), 2.0f);
+    EXPECT_LT (screened.score.total(), 0.5f * start.score.total());
+    const auto found = paramsFor (screened.point);
+    const int band = screened.point.peakQ[0] > 0.0f ? 0 : 1;
+    ASSERT_GT (screened.point.peakQ[static_cast<size_t> (band)], 0.0f);
+    const float hz = found[band == 0 ? ParamIndex::eqlfreq : ParamIndex::eqrfreq];
+    EXPECT_NEAR (std::log2 (hz / 120.0f), 0.0f, 1.0f / 3.0f) << hz;
+
+    // A band that is already a peak stays as it is, and with both peaks there is nothing to try.
+    const auto again = screenPeaks (screened, 1000, heard.evaluate());
+    EXPECT_EQ (again.point.peakQ[static_cast<size_t> (band)], screened.point.peakQ[static_cast<size_t> (band)]);
+    auto both = screened.point;
+    setPeak (both, 1 - band, 60.0, 0.0, 2.5f);
+    int tried = 0;
+    const EvolutionSearch::EvaluateAll counting = [&] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
+    {
+        tried += static_cast<int> (points.size());
+        heard.scorer->score (points, scores);
+    };
+    screenPeaks (heard.at (both), 1000, counting);
+    EXPECT_EQ (tried, 0);
+
+    // Nor does a screen that would take more than it may.
+    EXPECT_EQ (screenPeaks (start, 100, counting).point.peakQ, start.point.peakQ);
+    EXPECT_EQ (tried, 0);
 }
 
 TEST (KickLevelRefinement, ClosesInOnAKickFromNearbyWithinItsBudget)
@@ -214,7 +299,7 @@ TEST (KickLevelRefinement, ClosesInOnAKickFromNearbyWithinItsBudget)
     near.unit[Fit::tdecay] -= 0.05;
     near.unit[Fit::click] -= 0.12;
     near.unit[Fit::vsweep] += 0.06;
-    near.unit[Fit::highShelfGain] += 0.05;
+    near.unit[Fit::highBandGain] += 0.05;
     near.unit[Fit::subosc] += 0.08;
     const auto start = heard.at (near);
 
