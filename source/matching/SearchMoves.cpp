@@ -15,6 +15,8 @@ constexpr int phaseSteps = 16;
 // A top transient faint under the kick, and as loud as the instrument's default.
 constexpr std::array<float, 4> screenedTopLevels { 0.1f, 0.2f, 0.4f, 0.7f };
 constexpr float topWorthDb = 0.3f, topWorthShare = 0.1f;
+// Farther than this, as recordings are, any gain keeps a transient.
+constexpr float topAlwaysWorthFromDb = 3.0f;
 // Peaks over a drum's modes, a third of an octave apart, broad and narrow, cut and boosted.
 constexpr double lowestScreenedPeak = 30.0;
 constexpr int screenedPeakFrequencies = 12; // up to 381 Hz
@@ -115,7 +117,11 @@ SearchStep screenTops (const SearchStep& from, int tops, const EvaluateAll& eval
     const auto best = bestOf (from, points, evaluate);
 
     // A faint transient may smooth a near match by a little and then hold the search away
-    // from the kick without one: only a clear gain keeps it.
+    // from the kick without one: only a clear gain keeps it. A kick still far off, as a
+    // recording is, whose beater and room the synthesis lacks, goes on from the best: even a
+    // transient that gains little here leads its search closer.
+    if (from.score.total() > topAlwaysWorthFromDb)
+        return best;
     const float needed = std::max (topWorthDb, topWorthShare * from.score.total());
     return best.score.total() <= from.score.total() - needed ? best : from;
 }

@@ -14,7 +14,8 @@ namespace kickmatch
 std::vector<SearchStep> screenDistortions (const SearchStep& from, const EvolutionSearch::EvaluateAll& evaluate);
 
 // The best of every top transient 1 ... `tops` laid over `from` at a few levels, all scored
-// at once, when it comes clearly closer than `from` (by a tenth, at least 0.3 dB); else `from`.
+// at once, when it comes clearly closer than `from` (by a tenth, at least 0.3 dB), or at all
+// where `from` is more than 3 dB off; else `from`.
 SearchStep screenTops (const SearchStep& from, int tops, const EvolutionSearch::EvaluateAll& evaluate);
 
 // The best of `from` and `from` with one of its EQ bands that is a shelf made a peak, at

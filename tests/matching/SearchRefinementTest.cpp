@@ -288,6 +288,35 @@ TEST (KickSearchMoves, APeakScreenFindsAModeTheKickRingsAt)
     EXPECT_EQ (tried, 0);
 }
 
+TEST (KickSearchMoves, ATopTransientStaysForAClearGainOrWhereTheKickIsFarOff)
+{
+    // Scripted scores: one transient at one level comes closer by `gain`, every other is no
+    // closer than the point itself.
+    constexpr int tops = 10, helping = 7;
+    constexpr float helpingLevel = 0.2f;
+    struct Case
+    {
+        float from, gain;
+        bool kept;
+    };
+    for (const auto& c : { Case { 2.0f, 0.1f, false }, Case { 2.0f, 0.35f, true }, Case { 2.9f, 0.29f, false },
+                           Case { 5.0f, 0.05f, true }, Case { 3.5f, 0.0f, false } })
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " dB, " << c.gain << " dB closer");
+        const auto scripted = [&c] (const std::vector<FitPoint>& points, std::vector<Score>& scores)
+        {
+            for (size_t i = 0; i < points.size(); ++i)
+            {
+                const bool helps = points[i].top == helping && equalsExactly (points[i].topLevel, helpingLevel);
+                scores[i] = { helps ? c.from - c.gain : c.from + 1.0f, 0.0f };
+            }
+        };
+        const SearchStep from { pointFor (drivenKick()), { c.from, 0.0f } };
+        const auto screened = screenTops (from, tops, scripted);
+        EXPECT_EQ (screened.point.top, c.kept ? helping : 0);
+    }
+}
+
 TEST (KickLevelRefinement, ClosesInOnAKickFromNearbyWithinItsBudget)
 {
     const auto truth = pointFor (drivenKick());
