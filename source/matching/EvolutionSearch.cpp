@@ -87,10 +87,7 @@ EvolutionSearch::EvolutionSearch (const SearchStep& start, const Steps& steps, d
       n (static_cast<size_t> (searchedDimensions (start.point))),
       mean (start.point.unit),
       sigma (stepScale),
-      distortion (start.point.distortion),
-      top (start.point.top),
-      topLevel (start.point.topLevel),
-      peakQ (start.point.peakQ)
+      chosen (start.point)
 {
     // The usual settings of the strategy for n dimensions.
     lambda = 4 + static_cast<int> (3.0 * std::log (static_cast<double> (n)));
@@ -130,10 +127,7 @@ void EvolutionSearch::recentre (const SearchStep& better)
         return;
     best = better;
     mean = better.point.unit;
-    distortion = better.point.distortion;
-    top = better.point.top;
-    topLevel = better.point.topLevel;
-    peakQ = better.point.peakQ;
+    chosen = better.point;
 }
 
 void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::Random& random)
@@ -171,12 +165,9 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
         // gives the search the same result as scoring it one by one.
         for (size_t k = 0; k < samples.size(); ++k)
         {
+            points[k] = chosen;
             points[k].unit = samples[k].x;
             keepBodyEndPastSweep (points[k].unit);
-            points[k].distortion = distortion;
-            points[k].top = top;
-            points[k].topLevel = topLevel;
-            points[k].peakQ = peakQ;
             points[k].knee = n > static_cast<size_t> (numKickDimensions);
         }
         evaluate (points, scores);

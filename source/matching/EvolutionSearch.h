@@ -24,10 +24,11 @@ struct SearchStep
 // its sweep is scored, and kept as the best, lifted onto the edge where it ends just after
 // (keepBodyEndPastSweep): the same kick, from which the moves that change one setting at a
 // time find the body's end meaningful again; the search itself learns from the sample as
-// drawn, since lifting them all onto the edge would squeeze its steps there. The distortion
-// and the top transient stay those of the point the search started from or was last
-// recentred on, as does the shape of each EQ band. The knee's settings are searched only when the starting point has a
-// knee; without one, they are left as they are. The same random sequence gives the same result.
+// drawn, since lifting them all onto the edge would squeeze its steps there. The distortion,
+// the top transient and the shape of each EQ band stay those of the point the search started
+// from or was last recentred on. The knee's settings are searched only when the starting
+// point has a knee; without one, they are left as they are. The same random sequence gives
+// the same result.
 class EvolutionSearch
 {
 public:
@@ -61,10 +62,7 @@ private:
     Vector mean, pSigma {}, pc {}, scales {};
     Matrix covariance {}, basis {};
     double sigma;
-    int distortion;
-    int top;
-    float topLevel;
-    std::array<float, numEqBands> peakQ;
+    FitPoint chosen; // the point's choices that the search does not move: its samples start from it
     int generation = 0;
     int lambda = 0;
     std::vector<double> weights;
