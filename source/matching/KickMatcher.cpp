@@ -136,8 +136,12 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     { scorer.hear (points, heard); };
     const HearAll hearEarly = [&] (const std::vector<FitPoint>& points, std::vector<Heard>& heard)
     { earlyOrWhole.hear (points, heard); };
+    // A kick heard early only in part keeps a round of the whole kick back until the end: else
+    // the early rounds may spend it all, and its tail is never searched.
+    int keptBack = earlyScorer.has_value() ? share (finalRoundShare) : 0;
+    const auto spare = [&] { return left() - movesReserve - keptBack; };
     const auto runFor = [&] (EvolutionSearch& search, int wanted, const EvolutionSearch::EvaluateAll& how)
-    { search.run (how, std::min (wanted, left() - movesReserve), random); };
+    { search.run (how, std::min (wanted, spare()), random); };
 
     // From the analysis, or a sweep of a grid that does better: the phase between body and
     // sub turned right, each setting of the synthesis moved where it does best on its own,
@@ -164,8 +168,8 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
             // The last two choices are compared refined, as the winner will go on: a choice
             // whose search is still far off may be the closer one once refined.
             if (searches.size() <= 2)
-                search.recentre (refineLevels (search.getBest(), early, hearEarly,
-                                               std::min (share (finalistRefineShare), left() - movesReserve)));
+                search.recentre (
+                    refineLevels (search.getBest(), early, hearEarly, std::min (share (finalistRefineShare), spare())));
         }
         std::stable_sort (searches.begin(), searches.end(), scoresBetter);
         searches.erase (searches.begin() + static_cast<std::ptrdiff_t> ((searches.size() + 1) / 2), searches.end());
@@ -177,9 +181,10 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     // from the kick itself. A transient is over long before the early hearing ends, and a
     // mode has rung down by then.
     search.recentre (screenTops (search.getBest(), static_cast<int> (tops->size()), evaluateEarly));
-    search.recentre (screenPeaks (search.getBest(), left() - movesReserve, evaluateEarly));
+    search.recentre (screenPeaks (search.getBest(), spare(), evaluateEarly));
 
     // From here the whole kick is heard, and the best so far is scored anew to match.
+    keptBack = 0;
     if (earlyScorer.has_value())
         search.rehear (scoreOf (search.getBest().point, evaluate));
 
