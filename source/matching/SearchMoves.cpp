@@ -187,15 +187,11 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
                 params[ParamIndex::vsweep] = vsweep;
                 params[ParamIndex::tend] =
                     std::clamp (base[ParamIndex::tsweep] + base[ParamIndex::tend] - tsweep, 1.0f, 1000.0f);
-                auto point = pointFor (params);
-                point.unit[Fit::sweepPhase] = from.point.unit[Fit::sweepPhase];
-                point.distortion = from.point.distortion;
-                point.top = from.point.top;
-                point.topLevel = from.point.topLevel;
-                point.peakQ = from.point.peakQ;
-                point.knee = from.point.knee;
-                point.unit[Fit::kneeTime] = from.point.unit[Fit::kneeTime];
-                point.unit[Fit::kneeGain] = from.point.unit[Fit::kneeGain];
+                // Only the sweep and the body's end move; the phase and every choice stay.
+                const auto swept = pointFor (params);
+                auto point = from.point;
+                for (const int dimension : { Fit::sweepCycles, Fit::tsweep, Fit::vsweep, Fit::bodyEnd })
+                    point.unit[static_cast<size_t> (dimension)] = swept.unit[static_cast<size_t> (dimension)];
                 points.push_back (point);
             }
         }
