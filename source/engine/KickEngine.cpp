@@ -96,8 +96,7 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
     const OutputChainSettings settings (params, sampleRate);
 
     float* left = buffer.getWritePointer (0, start);
-    float* right = buffer.getWritePointer (1, start);
-    float peak = 0.0f;
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1, start) : nullptr;
 
     // Voices run one after another over short spans; the sums still add up voice by voice
     // in index order for every sample.
@@ -114,17 +113,15 @@ void KickEngine::render (juce::AudioBuffer<float>& buffer, int start, int count)
             if (voice.isBusy())
                 renderVoiceSpan (voice, context, kickSums, topSums, n);
 
-        processChainSpan (chain, settings, kickSums, topSums, kickSums, n);
-        for (int i = 0; i < n; ++i)
-        {
-            const float out = kickSums[i];
-            left[done + i] = out;
-            right[done + i] = out;
-            peak = std::max (peak, std::abs (out));
-        }
+        processChainSpan (chain, settings, kickSums, topSums, left + done, n);
+        if (right != nullptr)
+            std::copy (left + done, left + done + n, right + done);
     }
 
-    outputPeak.exchange (peak);
+    // Over the whole block at once: a running maximum sample by sample would make each sample
+    // wait on the one before it.
+    const auto range = juce::FloatVectorOperations::findMinAndMax (left, count);
+    outputPeak.exchange (std::max (-range.getStart(), range.getEnd()));
 }
 
 void KickEngine::setKickSample (std::shared_ptr<const SampleData> sample)

@@ -71,7 +71,8 @@ public:
     // decide what they change.
     void trigger (int note, float velocity = 1.0f);
 
-    // Renders `count` frames into channels 0 and 1 of `buffer`, starting at `start`.
+    // Renders `count` frames into channels 0 and 1 of `buffer`, starting at `start`; into
+    // channel 0 alone when it has only one.
     void render (juce::AudioBuffer<float>& buffer, int start, int count);
 
     // Fades every busy voice, or only those started by `note` when it is not negative.

@@ -20,7 +20,7 @@ constexpr float silentBelowPeak = 1.0e-4f; // -80 dB
 CandidateKick::CandidateKick (const TopSamples* topSamples)
     : tops (topSamples),
       analyser (candidateRate),
-      buffer (2, analyser.getFramesNeeded() + onsetRoom)
+      buffer (1, analyser.getFramesNeeded() + onsetRoom)
 {
 }
 
@@ -45,7 +45,7 @@ const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params,
     {
         const int count = std::min (kickrender::chunkFrames, frames - done);
         engine.render (buffer, done, count);
-        const float chunkPeak = buffer.getMagnitude (0, done, count);
+        const float chunkPeak = engine.getOutputPeak();
         done += count;
         if (engine.countBusyVoices() == 0 || (chunkPeak < silentBelowPeak * peak && done > onsetRoom))
             break;

@@ -232,7 +232,7 @@ namespace
 {
 // A busy scene: overlapping kicks (some fading), both envelopes, a kick sample and a top
 // sample, rendered with events at fixed positions in blocks of the given size.
-Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
+Signal renderBusyScene (double rate, int blockSize, bool withKickSample, int channels = 2)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
@@ -278,7 +278,7 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
                            { 2100, -1, true }, { 2600, 36, false }, { 7000, 45, true } };
     const int frames = framesFor (0.5, rate);
 
-    juce::AudioBuffer<float> buffer (2, frames);
+    juce::AudioBuffer<float> buffer (channels, frames);
     buffer.clear();
     size_t next = 0;
     for (int start = 0; start < frames; start += blockSize)
@@ -297,8 +297,13 @@ Signal renderBusyScene (double rate, int blockSize, bool withKickSample)
                 engine.trigger (e.note);
         }
         engine.render (buffer, cursor, end - cursor);
+        // The meter's peak is the block's own.
+        EXPECT_EQ (engine.getOutputPeak(), buffer.getMagnitude (0, cursor, end - cursor));
     }
     const float* data = buffer.getReadPointer (0);
+    for (int channel = 1; channel < channels; ++channel)
+        EXPECT_EQ (Signal (data, data + frames),
+                   Signal (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + frames));
     return Signal (data, data + frames);
 }
 } // namespace
@@ -314,6 +319,8 @@ TEST_P (BlockSizes, BusySceneDoesNotDependOnSegmentation)
         const auto segmented = renderBusyScene (rate, blockSize, withKickSample);
         EXPECT_EQ (reference, segmented) << "kick sample " << withKickSample;
         EXPECT_GT (peak (reference), 0.3f);
+        // A one-channel buffer gets what the first of two would.
+        EXPECT_EQ (renderBusyScene (rate, blockSize, withKickSample, 1), segmented);
     }
 }
 
