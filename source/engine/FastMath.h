@@ -79,6 +79,30 @@ inline float exp (float x) noexcept
     return exp2 (x * 1.4426950408889634f);
 }
 
+// tanh(x) for any x: an odd series near 0, where 1 - 2 / (e^2x + 1) would lose the low bits,
+// and that form beyond. Branch-free, so that the drive stage's loops vectorise. Within 1e-7
+// of the exact value; exactly 0 at 0, odd, and never past +-1.
+inline float tanh (float x) noexcept
+{
+    const float a = x < 0.0f ? -x : x;
+
+    // Taylor series to x^15: below the switch-over its first left-out term is under 5e-9.
+    const float z = a * a;
+    float p = -1.4558344e-3f; // -929569 / 638512875
+    p = p * z + 3.5921280e-3f;
+    p = p * z - 8.8632355e-3f;
+    p = p * z + 2.1869489e-2f;
+    p = p * z - 5.3968254e-2f;
+    p = p * z + 1.3333333e-1f;
+    p = p * z - 3.3333333e-1f;
+    const float near = a + a * z * p;
+
+    // exp2 saturates far out, which leaves exactly 1; a NaN gives 1 as well.
+    const float far = 1.0f - 2.0f / (exp2 (2.8853900817779268f * (a < 44.0f ? a : 44.0f)) + 1.0f);
+    const float t = a < 0.5f ? near : far;
+    return x < 0.0f ? -t : t;
+}
+
 // base^power for base > 0; 0 for base <= 0.
 inline float pow (float base, float power) noexcept
 {
@@ -103,6 +127,24 @@ inline float sinOfCentredPhase (float x) noexcept
     p = p * x2 + 8.3333333e-3f;
     p = p * x2 - 1.6666667e-1f;
     return -(x + x * x2 * p);
+}
+
+// sin(x) for any x of modest size (the drive stage's, up to some tens): reduced to -pi .. pi
+// in two steps, so that the reduction loses no more than an ulp of x. Branch-free.
+inline float sin (float x) noexcept
+{
+    constexpr float twoPiHigh = 6.28125f; // exact, and so is any small multiple of it
+    constexpr float twoPiLow = 1.9353071795864769e-3f;
+    constexpr float inverseTwoPi = 0.15915494309189535f;
+    constexpr float roundingShift = 12582912.0f; // 1.5 x 2^23: adding it rounds to a whole number
+    float turns = x * inverseTwoPi;
+    turns = turns > -4.0e6f ? turns : -4.0e6f; // where the shift still rounds; NaN too
+    turns = turns < 4.0e6f ? turns : 4.0e6f;
+    const float whole = (turns + roundingShift) - roundingShift;
+    float reduced = (x - whole * twoPiHigh) - whole * twoPiLow;
+    reduced = reduced > -3.14159265f ? reduced : -3.14159265f; // far out, and NaN
+    reduced = reduced < 3.14159265f ? reduced : 3.14159265f;
+    return -sinOfCentredPhase (reduced);
 }
 
 inline float sinOfPhase (double phase) noexcept

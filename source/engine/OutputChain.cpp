@@ -1,5 +1,8 @@
 #include "OutputChain.h"
 
+#include "FastMath.h"
+#include "WideVectors.h"
+
 #include <cmath>
 
 Shaper::Shaper (float driveAmount, int distMode) noexcept
@@ -12,15 +15,15 @@ Shaper::Shaper (float driveAmount, int distMode) noexcept
     {
         case DistortionMode::softClip:
             gain = 9.0f * d + 1.0f;
-            divisor = std::tanh (gain);
+            divisor = fastmath::tanh (gain);
             break;
         case DistortionMode::hardClip:
             gain = 9.0f * d + 1.0f;
             break;
         case DistortionMode::tube:
             gain = 7.0f * d + 1.0f;
-            offset = std::tanh (0.15f * gain);
-            divisor = std::tanh (1.15f * gain) - offset;
+            offset = fastmath::tanh (0.15f * gain);
+            divisor = fastmath::tanh (1.15f * gain) - offset;
             break;
         case DistortionMode::foldback:
             gain = 6.0f * d + 1.0f;
@@ -43,7 +46,10 @@ float Shaper::operator() (float x) const noexcept
     return y;
 }
 
-void Shaper::apply (const float* in, float* out, int n) const noexcept
+namespace
+{
+// The drive stage's loops, inlined into the baseline and the wide build alike (WideVectors.h).
+OSTRADA_INLINE_IN_BOTH_BUILDS void applyShaper (const Shaper& shaper, const float* in, float* out, int n) noexcept
 {
     const auto each = [in, out, n] (auto curve)
     {
@@ -51,27 +57,27 @@ void Shaper::apply (const float* in, float* out, int n) const noexcept
             out[i] = curve (in[i]);
     };
 
-    if (bypassed)
+    if (shaper.bypassed)
     {
         each ([] (float x) { return x; });
         return;
     }
 
-    const float g = gain, d = drive, o = offset, q = steps, div = divisor;
-    switch (mode)
+    const float g = shaper.gain, d = shaper.drive, o = shaper.offset, q = shaper.steps, div = shaper.divisor;
+    switch (shaper.mode)
     {
         case DistortionMode::softClip:
-            each ([g, div] (float x) { return std::tanh (g * x) / div; });
+            each ([g, div] (float x) { return fastmath::tanh (g * x) / div; });
             break;
         case DistortionMode::hardClip:
             each ([g] (float x) { return juce::jlimit (-1.0f, 1.0f, g * x); });
             break;
         case DistortionMode::tube:
             // Deliberately asymmetric: negative input runs down the steep side of the curve.
-            each ([g, o, div] (float x) { return (std::tanh ((x + 0.15f) * g) - o) / div; });
+            each ([g, o, div] (float x) { return (fastmath::tanh ((x + 0.15f) * g) - o) / div; });
             break;
         case DistortionMode::foldback:
-            each ([g] (float x) { return std::sin (g * x * juce::MathConstants<float>::halfPi); });
+            each ([g] (float x) { return fastmath::sin (g * x * juce::MathConstants<float>::halfPi); });
             break;
         case DistortionMode::bitcrush:
             each ([g, q] (float x) { return std::round (juce::jlimit (-1.0f, 1.0f, g * x) * q) / q; });
@@ -81,6 +87,31 @@ void Shaper::apply (const float* in, float* out, int n) const noexcept
             each ([g, d] (float x) { return juce::jlimit (-1.0f, 1.0f, (std::abs (x) * d + (1.0f - d) * x) * g); });
             break;
     }
+}
+
+void applyShaperBaseline (const Shaper& shaper, const float* in, float* out, int n) noexcept
+{
+    applyShaper (shaper, in, out, n);
+}
+
+#if OSTRADA_HAS_WIDE_BUILD
+OSTRADA_WIDE_BUILD void applyShaperWide (const Shaper& shaper, const float* in, float* out, int n) noexcept
+{
+    applyShaper (shaper, in, out, n);
+}
+#endif
+} // namespace
+
+void Shaper::apply (const float* in, float* out, int n) const noexcept
+{
+#if OSTRADA_HAS_WIDE_BUILD
+    if (widevectors::inUse())
+    {
+        applyShaperWide (*this, in, out, n);
+        return;
+    }
+#endif
+    applyShaperBaseline (*this, in, out, n);
 }
 
 float shape (float x, float drive, int mode) noexcept

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "FastMath.h"
 #include "KickParams.h"
 
 // Biquad coefficients, already divided by a0.
@@ -47,9 +48,9 @@ inline float softLimit (float v) noexcept
     constexpr float knee = 0.891f;
     constexpr float width = 1.0f - knee;
     if (v > knee)
-        return knee + width * std::tanh ((v - knee) / width);
+        return knee + width * fastmath::tanh ((v - knee) / width);
     if (v < -knee)
-        return -knee + width * std::tanh ((v + knee) / width);
+        return -knee + width * fastmath::tanh ((v + knee) / width);
     return v;
 }
 

@@ -31,6 +31,16 @@ constexpr double highestEdge = 0.49;                  // of the sample rate: a b
 // the rate, where the half-band low-pass has left no alias, and a hop still holds a sample.
 constexpr double bandEdgeOfRate = 0.25;
 
+// A cell's power in dB; silence comes out at -300 dB rather than minus infinity.
+constexpr double silentPower = 1.0e-30;
+float toDb (double power)
+{
+    return static_cast<float> (10.0 * std::log10 (power + silentPower));
+}
+
+// 65 dB down: a cell this far below the loudest ends on the floor, rounding and all.
+constexpr double farBelowFloor = 3.1622776601683795e-7;
+
 // Bilinear transform with s = (1 - 1/z) / (1 + 1/z); frequencies are prewarped by the caller.
 Complex toDigital (Complex s)
 {
@@ -318,15 +328,15 @@ OSTRADA_INLINE_IN_BOTH_BUILDS BandLevels BandLevelAnalyser::measureWith (const f
         std::fill (signal + signalEnd, signal + frames + padding, 0.0f);
     }
 
+    // Most cells lie far below the floor (the high bands, the late hops): they need no
+    // logarithm, only a value that ends on the floor as theirs would.
+    const double loudestPower = *std::max_element (power.begin(), power.end());
+    const float loudest = toDb (loudestPower);
+    const double surelyFloored = (loudestPower + silentPower) * farBelowFloor;
     BandLevels levelsDb;
-    float loudest = -1000.0f;
     for (size_t i = 0; i < power.size(); ++i)
-    {
-        levelsDb.db[i] = static_cast<float> (10.0 * std::log10 (power[i] + 1.0e-30));
-        loudest = std::max (loudest, levelsDb.db[i]);
-    }
-    for (auto& cell : levelsDb.db)
-        cell = std::max (cell - loudest, floorDb);
+        levelsDb.db[i] =
+            power[i] + silentPower < surelyFloored ? floorDb : std::max (toDb (power[i]) - loudest, floorDb);
     return levelsDb;
 }
 

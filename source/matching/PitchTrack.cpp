@@ -17,19 +17,22 @@ constexpr double clearCorrelation = 0.3;
 constexpr double nearBest = 0.9;
 
 // The normalised autocorrelation of y at each lag from `first` to `last` (indexed by lag).
-// Each lag's sums run over y in order, as one loop per lag would, to the same bits; but
-// several lags go side by side, so that their adds need not wait on each other. These sums
-// are most of the time a candidate's pitch takes.
+// Each lag's products run over y in order, as one loop per lag would, to the same bits; but
+// several lags go side by side, so that their adds need not wait on each other. The energies
+// of both sides come from running sums. These sums are most of the time a candidate's pitch
+// takes.
 std::vector<double> normalisedCorrelations (std::vector<double> y, int first, int last)
 {
     constexpr int lanes = 4;
     const auto length = static_cast<int> (y.size());
     y.resize (y.size() + lanes, 0.0); // read by the lanes past `last` only, whose sums are dropped
 
-    // The energy of the first k values, summed as the one-loop form sums the early side.
-    std::vector<double> energy (static_cast<size_t> (length) + 1, 0.0);
+    // The energy of the first k values, and of the values from k on.
+    std::vector<double> energy (static_cast<size_t> (length) + 1, 0.0), energyFrom (energy.size(), 0.0);
     for (size_t m = 0; m < static_cast<size_t> (length); ++m)
         energy[m + 1] = energy[m] + y[m] * y[m];
+    for (size_t m = static_cast<size_t> (length); m-- > 0;)
+        energyFrom[m] = energyFrom[m + 1] + y[m] * y[m];
 
     std::vector<double> r (static_cast<size_t> (last) + 1, 0.0);
     for (int lag = first; lag <= last; lag += lanes)
@@ -38,29 +41,23 @@ std::vector<double> normalisedCorrelations (std::vector<double> y, int first, in
         const int shared = std::max (0, length - (lag + used - 1)); // every used lane reaches this far
         const double* a = y.data();
         const double* b = y.data() + lag;
-        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0, l0 = 0.0, l1 = 0.0, l2 = 0.0, l3 = 0.0;
+        double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
         for (int m = 0; m < shared; ++m)
         {
-            const double b0 = b[m], b1 = b[m + 1], b2 = b[m + 2], b3 = b[m + 3];
-            p0 += a[m] * b0;
-            p1 += a[m] * b1;
-            p2 += a[m] * b2;
-            p3 += a[m] * b3;
-            l0 += b0 * b0;
-            l1 += b1 * b1;
-            l2 += b2 * b2;
-            l3 += b3 * b3;
+            p0 += a[m] * b[m];
+            p1 += a[m] * b[m + 1];
+            p2 += a[m] * b[m + 2];
+            p3 += a[m] * b[m + 3];
         }
-        const std::array<double, lanes> products { p0, p1, p2, p3 }, lates { l0, l1, l2, l3 };
+        const std::array<double, lanes> products { p0, p1, p2, p3 };
         for (int k = 0; k < used; ++k)
         {
-            double product = products[static_cast<size_t> (k)], late = lates[static_cast<size_t> (k)];
+            double product = products[static_cast<size_t> (k)];
             for (int m = shared; m + lag + k < length; ++m)
-            {
                 product += a[m] * b[m + k];
-                late += b[m + k] * b[m + k];
-            }
-            const auto early = energy[static_cast<size_t> (std::max (0, length - lag - k))];
+            const int overlap = std::max (0, length - lag - k);
+            const auto early = energy[static_cast<size_t> (overlap)];
+            const auto late = energyFrom[static_cast<size_t> (length - overlap)];
             r[static_cast<size_t> (lag + k)] = product / std::sqrt (early * late + 1.0e-30);
         }
     }

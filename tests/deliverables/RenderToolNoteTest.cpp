@@ -229,8 +229,8 @@ TEST_F (RenderToolNote, BadNotesAndVelocitiesFailWithOneLine)
     }
 }
 
-// Velocity and key tracking are off in every factory preset, so each preset's kick is the file
-// it was before they existed: all 577, byte for byte, as the tool writes them with --all.
+// Velocity and key tracking are off in every factory preset, so they change no preset's kick:
+// all 577 files, byte for byte, as the tool writes them with --all, are those of the build below.
 TEST_F (RenderToolNote, EveryFactoryPresetWritesTheFileItWroteBefore)
 {
     const auto folder = out.getChildFile ("all");
@@ -258,10 +258,12 @@ TEST_F (RenderToolNote, EveryFactoryPresetWritesTheFileItWroteBefore)
         }
     }
 #if defined(__GNUC__) && ! defined(__clang__)
-    // From GCC's build of the instrument before velocity and key tracking (another compiler
-    // may round the engine's arithmetic differently).
+    // From GCC's build of the instrument since the drive stage and the limiter use the engine's
+    // inline curves (another compiler may round the engine's arithmetic differently). Until
+    // then the files were the same as before velocity and key tracking; the inline curves
+    // moved samples by less than 1e-7.
     EXPECT_EQ (total, 71962644u);
-    EXPECT_EQ (hash, 0xf6d88f759542f250ull);
+    EXPECT_EQ (hash, 0xe3efeba05b272ec4ull);
 #else
     EXPECT_GT (total, 0u);
     [[maybe_unused]] const auto notCompared = hash;

@@ -39,6 +39,30 @@ TEST (FastMath, MatchesTheStandardFunctionsToAFewUlps)
     EXPECT_LT (worstPow, 1.0e-5); // relative error grows with the power: 20 * ulp(log)
 }
 
+// The drive stage's curves: tanh everywhere, sin of the folds' few turns.
+TEST (FastMath, TanhAndSinMatchTheStandardFunctions)
+{
+    double worstTanh = 0.0, worstSin = 0.0;
+    for (int i = -400000; i <= 400000; ++i)
+    {
+        // Both sides of the tanh's switch from its series, and its flat tails.
+        const float x = 2.0e-5f * static_cast<float> (i) * (std::abs (i) > 100000 ? 10.0f : 1.0f);
+        const float t = fastmath::tanh (x);
+        worstTanh = std::max (worstTanh, std::abs (t - std::tanh (static_cast<double> (x))));
+        ASSERT_LE (std::abs (t), 1.0f) << x;
+        ASSERT_EQ (fastmath::tanh (-x), -t) << x;
+
+        const float y = 5.0e-5f * static_cast<float> (i); // up to 20, three turns
+        worstSin = std::max (worstSin, std::abs (fastmath::sin (y) - std::sin (static_cast<double> (y))));
+    }
+    EXPECT_LT (worstTanh, 1.0e-7);
+    EXPECT_LT (worstSin, 1.0e-6);
+    EXPECT_EQ (fastmath::tanh (0.0f), 0.0f);
+    EXPECT_EQ (fastmath::tanh (1.0e-30f), 1.0e-30f);
+    EXPECT_EQ (fastmath::tanh (1.0e30f), 1.0f);
+    EXPECT_TRUE (std::isfinite (fastmath::sin (1.0e30f)));
+}
+
 TEST (FastMath, EdgesStayFiniteAndTiny)
 {
     EXPECT_LE (fastmath::exp2 (-200.0f), 1.2e-38f);

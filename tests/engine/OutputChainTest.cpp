@@ -2,6 +2,7 @@
 
 #include "KickMeasures.h"
 #include "engine/OutputChain.h"
+#include "engine/WideVectors.h"
 
 #include <complex>
 #include <vector>
@@ -48,6 +49,31 @@ TEST (Shape, TransferFunctions)
     };
     for (const auto& c : cases)
         EXPECT_NEAR (shape (c.x, c.drive, c.mode), c.expected, c.tolerance) << "mode " << c.mode << " x " << c.x;
+}
+
+// Where the processor has wide vectors the drive stage runs a build of its own for them; it
+// must drive every sample as the baseline build does, to the bit.
+TEST (Shape, EveryModeIsTheSameToTheBitInEitherBuild)
+{
+    widevectors::allow (true);
+    if (! widevectors::inUse())
+        GTEST_SKIP() << "this processor has no wide vectors";
+
+    std::vector<float> in (1001);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = -2.5f + 0.005f * static_cast<float> (i);
+    for (int mode = 0; mode < 6; ++mode)
+        for (float drive : { 0.1f, 0.55f, 1.0f })
+        {
+            const Shaper shaper (drive, mode);
+            std::vector<float> wide (in.size()), baseline (in.size());
+            shaper.apply (in.data(), wide.data(), static_cast<int> (in.size()));
+            widevectors::allow (false);
+            shaper.apply (in.data(), baseline.data(), static_cast<int> (in.size()));
+            widevectors::allow (true);
+            EXPECT_EQ (wide, baseline) << "mode " << mode << " drive " << drive;
+            EXPECT_EQ (baseline[500], shape (in[500], drive, mode)) << "mode " << mode; // the per-sample form too
+        }
 }
 
 namespace
