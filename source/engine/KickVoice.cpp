@@ -17,6 +17,9 @@ namespace
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr int maxSpan = 64;
+// Twice the level at which a body or sub ends: a falling curve that a span leaves above this
+// has not reached the end anywhere in it, whatever its last bits.
+constexpr float surelyAboveEnd = 0.0002f;
 // The pitch scale spans the start frequency's range.
 constexpr float lowestPitch = parameterTable[ParamIndex::fstart].start;
 constexpr float highestPitch = parameterTable[ParamIndex::fstart].end;
@@ -119,9 +122,10 @@ OSTRADA_INLINE_IN_BOTH_BUILDS int synthBodySpan (KickEngine::Voice& v, const Bod
     for (int i = 0; i < n; ++i)
         out[i] *= level[i];
 
-    // The body ends once past the hold and 80 dB down.
+    // The body ends once past the hold and 80 dB down. Its level only falls, so a span that
+    // ends well above that cannot hold the end.
     int sounding = n;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && level[n - 1] < surelyAboveEnd; ++i)
     {
         if (times[i + 1] > body.hold && level[i] < 0.0001f)
         {
@@ -211,7 +215,7 @@ OSTRADA_INLINE_IN_BOTH_BUILDS int subSpan (KickEngine::Voice& v, const VoiceCont
         out[i] *= decay[i];
 
     const double end = (p[ParamIndex::tdecay] + p[ParamIndex::tend]) * 0.001;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && decay[n - 1] < surelyAboveEnd; ++i)
     {
         if (times[i + 1] > end && decay[i] < 0.0001f)
         {
