@@ -254,6 +254,36 @@ OSTRADA_INLINE_IN_BOTH_BUILDS void ampGains (const VoiceContext& c, const double
     const auto* points = c.amp.points.data();
     const auto& first = points[0];
     const auto& last = points[count - 1];
+
+    // Most spans lie within one segment (or wholly before or after the points): then one loop
+    // without branches does the same sums for all of it.
+    const auto segmentOf = [&] (float at)
+    {
+        if (at <= first.x)
+            return 0;
+        if (at >= last.x)
+            return count;
+        int segment = 1;
+        while (points[segment].x < at)
+            ++segment;
+        return segment;
+    };
+    const int segment = n > 0 ? segmentOf (x[0]) : 0;
+    if (n > 0 && segmentOf (x[n - 1]) == segment)
+    {
+        if (segment == 0 || segment == count)
+        {
+            std::fill (out, out + n, segment == 0 ? first.y : last.y);
+            return;
+        }
+        const auto& a = points[segment - 1];
+        const auto& b = points[segment];
+        const float width = std::max (b.x - a.x, 0.000001f), rise = b.y - a.y;
+        for (int i = 0; i < n; ++i)
+            out[i] = a.y + (x[i] - a.x) / width * rise;
+        return;
+    }
+
     int k = 1;
     for (int i = 0; i < n; ++i)
     {
