@@ -124,8 +124,11 @@ python3 tests/windows/compare_wavs.py "$kicks/linux-all" "$kicks/windows-all" "$
 
 echo "== A kick match from an MP3, Windows against Linux"
 # A reference made from a preset with changed settings, as an MP3, which the Windows build
-# reads with JUCE's own decoder; both matches save a user preset in the documents folder,
-# and their distances must agree.
+# reads with JUCE's own decoder; both matches save a user preset in the documents folder.
+# Each platform's maths library rounds a few setup values (filter designs, levels in dB)
+# differently in the last bit, and the search, once one comparison comes out the other way,
+# takes another path to another end: so each match must come close to the reference, and
+# the two close to each other, not to the same figure.
 "$linux_render" --preset "$preset" --set drive=0.3 -o "$kicks/reference.wav" > /dev/null
 lame --quiet -b 192 "$kicks/reference.wav" "$kicks/reference.mp3"
 linux_match=$("$linux_render" --match "$kicks/reference.mp3" --name "Wine Check")
@@ -134,9 +137,9 @@ windows_match=$(wine "$render_exe" --match "$(winepath -w "$kicks/reference.mp3"
 echo "Linux: $linux_match"
 echo "Windows: $windows_match"
 distance() { sed -n 's/.*, \([0-9.]*\) dB from the reference$/\1/p' <<< "$1"; }
-python3 -c 'import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(abs(a - b) > 0.5)' \
+python3 -c 'import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(max(a, b) > 3.0 or abs(a - b) > 1.5)' \
   "$(distance "$linux_match")" "$(distance "$windows_match")" ||
-  fail "the Windows match is not within 0.5 dB of the Linux one"
+  fail "the matches are not both within 3 dB of the reference and 1.5 dB of each other"
 [ -f "$documents/Ostrada/User Presets/Wine Check.xml" ] ||
   fail "the matched preset is not in Documents\\Ostrada\\User Presets"
 # The hosts below list that preset after the factory ones, each platform's from its own
