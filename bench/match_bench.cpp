@@ -29,7 +29,8 @@
 // recorded kicks (when Debian's hydrogen-drumkits is installed) it also reports the distance
 // of the nearest factory preset, each rendered with its top layer off as the matcher's kicks
 // are, and how much closer the match comes. OSTRADA_MATCH_EVALUATIONS sets a smaller budget
-// for a quick run, and OSTRADA_WIDE_VECTORS=0 the baseline build (WideVectorsChoice.h).
+// for a quick run, OSTRADA_MATCH_SET_SEED other own and other-synthesis sets, and
+// OSTRADA_WIDE_VECTORS=0 the baseline build (WideVectorsChoice.h).
 namespace
 {
 using namespace matchreferences;
@@ -205,7 +206,10 @@ void registerMatches()
 {
     benchmark::RegisterBenchmark ("Candidate/ringing", hearRingingCandidate)->Unit (benchmark::kMillisecond);
 
-    const auto own = ownSettings (ownCount);
+    // Other references than the usual sets show whether the figures hold for kicks the
+    // matcher was not tuned on.
+    const char* setSeed = std::getenv ("OSTRADA_MATCH_SET_SEED");
+    const auto own = setSeed != nullptr ? ownSettings (ownCount, std::atoll (setSeed)) : ownSettings (ownCount);
     for (size_t i = 0; i < own.size(); ++i)
     {
         const auto params = own[i];
@@ -215,7 +219,7 @@ void registerMatches()
             ->Unit (benchmark::kSecond);
     }
 
-    const auto other = otherKicks (otherCount);
+    const auto other = setSeed != nullptr ? otherKicks (otherCount, std::atoll (setSeed)) : otherKicks (otherCount);
     for (size_t i = 0; i < other.size(); ++i)
     {
         const auto kick = other[i];
