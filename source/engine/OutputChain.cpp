@@ -89,6 +89,45 @@ OSTRADA_INLINE_IN_BOTH_BUILDS void applyShaper (const Shaper& shaper, const floa
     }
 }
 
+// The output gain and limiter over a span at a steady gain. The limiter leaves everything
+// up to its knee as it is, which most spans never leave.
+OSTRADA_INLINE_IN_BOTH_BUILDS void limitSpanOf (float gain, float* out, int n) noexcept
+{
+    bool overKnee = false;
+    for (int i = 0; i < n; ++i)
+    {
+        out[i] *= gain;
+        overKnee |= std::abs (out[i]) > softLimitKnee;
+    }
+    if (overKnee)
+        for (int i = 0; i < n; ++i)
+            out[i] = softLimit (out[i]);
+}
+
+void limitSpanBaseline (float gain, float* out, int n) noexcept
+{
+    limitSpanOf (gain, out, n);
+}
+
+#if OSTRADA_HAS_WIDE_BUILD
+OSTRADA_WIDE_BUILD void limitSpanWide (float gain, float* out, int n) noexcept
+{
+    limitSpanOf (gain, out, n);
+}
+#endif
+
+void limitSpan (float gain, float* out, int n) noexcept
+{
+#if OSTRADA_HAS_WIDE_BUILD
+    if (widevectors::inUse())
+    {
+        limitSpanWide (gain, out, n);
+        return;
+    }
+#endif
+    limitSpanBaseline (gain, out, n);
+}
+
 void applyShaperBaseline (const Shaper& shaper, const float* in, float* out, int n) noexcept
 {
     applyShaper (shaper, in, out, n);
@@ -226,7 +265,14 @@ void processChainSpan (OutputChainState& s, const OutputChainSettings& c, const 
     settings.shaper.apply (kickSums, out, n);
     for (int i = 0; i < n; ++i)
         out[i] = processChainAfterDrive (state, settings, out[i], topSums[i]);
-    for (int i = 0; i < n; ++i)
-        out[i] = softLimit (state.outputGain.getNextValue() * out[i]);
+    if (state.outputGain.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = softLimit (state.outputGain.getNextValue() * out[i]);
+    }
+    else
+    {
+        limitSpan (state.outputGain.getTargetValue(), out, n);
+    }
     s = state;
 }

@@ -43,15 +43,17 @@ BandCoefficients designBand (int band, int type, float frequency, float gainDb, 
 float outputGainForVolume (float volumeDb) noexcept;
 
 // Soft limiter with a knee at about -1 dB: approaches but never passes +-1.
+inline constexpr float softLimitKnee = 0.891f;
 inline float softLimit (float v) noexcept
 {
-    constexpr float knee = 0.891f;
+    constexpr float knee = softLimitKnee;
     constexpr float width = 1.0f - knee;
-    if (v > knee)
-        return knee + width * fastmath::tanh ((v - knee) / width);
-    if (v < -knee)
-        return -knee + width * fastmath::tanh ((v + knee) / width);
-    return v;
+    // Without branches, so that loops over it vectorise; the curve is odd to the bit, so the
+    // negative side is the positive one's mirror image.
+    const float a = std::abs (v);
+    const float over = knee + width * fastmath::tanh ((a - knee) / width);
+    const float limited = v < 0.0f ? -over : over;
+    return a > knee ? limited : v;
 }
 
 // Filter memories and the output gain ramp. They persist across blocks and notes and are

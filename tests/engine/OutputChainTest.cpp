@@ -241,8 +241,8 @@ TEST (Chain, VolumeStepRampsLinearlyOverFifteenMs)
 }
 
 // The engine runs the chain over spans, stage by stage; every sample must come out as it does
-// alone, to the bit, whatever the mode, the span lengths and a volume ramp under way, and with
-// the output written over the kick's sums.
+// alone, to the bit, whatever the mode, the span lengths, a volume ramp under way or ended, and
+// either build, and with the output written over the kick's sums.
 TEST (Chain, SpansGiveEverySampleAsItComesAlone)
 {
     for (int mode = 0; mode < 6; ++mode)
@@ -253,12 +253,13 @@ TEST (Chain, SpansGiveEverySampleAsItComesAlone)
         p[ParamIndex::eqlgain] = 6.0f;
         p[ParamIndex::eqrgain] = -4.0f;
         p[ParamIndex::toplevel] = 0.7f;
-        Chain alone (p), spans (p);
-        for (auto* chain : { &alone, &spans })
-            chain->state.outputGain.setTargetValue (outputGainForVolume (-3.0f));
 
-        constexpr int length = 400;
+        // Past the 661-sample ramp, at a steady gain, in spans that stay below the limiter's
+        // knee and spans that pass it.
+        constexpr int length = 900;
         std::vector<float> kick (length), top (length), expected (length);
+        Chain alone (p);
+        alone.state.outputGain.setTargetValue (outputGainForVolume (-3.0f));
         for (int i = 0; i < length; ++i)
         {
             // Loud enough in places for the limiter, with an offset for the DC blocker.
@@ -267,15 +268,23 @@ TEST (Chain, SpansGiveEverySampleAsItComesAlone)
             expected[static_cast<size_t> (i)] = alone (kick[static_cast<size_t> (i)], top[static_cast<size_t> (i)]);
         }
 
-        int done = 0;
-        for (const int span : { 1, 64, 37, 2, 64, 64, 63, 105 })
+        for (const bool wide : { false, true })
         {
-            processChainSpan (spans.state, spans.settings, kick.data() + done, top.data() + done, kick.data() + done,
-                              span);
-            done += span;
+            widevectors::allow (wide);
+            Chain spans (p);
+            spans.state.outputGain.setTargetValue (outputGainForVolume (-3.0f));
+            auto out = kick;
+            int done = 0;
+            for (const int span : { 1, 64, 37, 2, 64, 64, 63, 105, 64, 300, 64, 64, 8 })
+            {
+                processChainSpan (spans.state, spans.settings, out.data() + done, top.data() + done, out.data() + done,
+                                  span);
+                done += span;
+            }
+            ASSERT_EQ (done, length);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ (out[i], expected[i]) << "mode " << mode << ", sample " << i << (wide ? ", wide" : "");
         }
-        ASSERT_EQ (done, length);
-        for (size_t i = 0; i < kick.size(); ++i)
-            ASSERT_EQ (kick[i], expected[i]) << "mode " << mode << ", sample " << i;
+        widevectors::allow (true);
     }
 }
