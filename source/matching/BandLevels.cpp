@@ -197,6 +197,7 @@ OSTRADA_INLINE_IN_BOTH_BUILDS void BandLevelAnalyser::measureLevel (const Level&
     float s1First[lanes] {}, s2First[lanes] {}, s1Second[lanes] {}, s2Second[lanes] {};
     float y1[lanes] {}, y2[lanes] {};
     float b0f[lanes], a1f[lanes], a2f[lanes], b0s[lanes], a1s[lanes], a2s[lanes], scale[lanes];
+    float a1b0f[lanes], b0a2f[lanes], a1b0s[lanes], b0a2s[lanes];
     for (size_t k = 0; k < lanes; ++k)
     {
         b0f[k] = level.b0First[k];
@@ -206,6 +207,10 @@ OSTRADA_INLINE_IN_BOTH_BUILDS void BandLevelAnalyser::measureLevel (const Level&
         a1s[k] = level.a1Second[k];
         a2s[k] = level.a2Second[k];
         scale[k] = level.envelopeScale[k];
+        a1b0f[k] = a1f[k] * b0f[k];
+        b0a2f[k] = b0f[k] * (1.0f + a2f[k]);
+        a1b0s[k] = a1s[k] * b0s[k];
+        b0a2s[k] = b0s[k] * (1.0f + a2s[k]);
     }
 
     const auto settled = [&]
@@ -233,13 +238,18 @@ OSTRADA_INLINE_IN_BOTH_BUILDS void BandLevelAnalyser::measureLevel (const Level&
             const float x = signal[n];
             for (size_t k = 0; k < lanes; ++k)
             {
-                // Two transposed direct form II sections.
+                // Two transposed direct form II sections, each state worked out from the
+                // section's input and the states before, with the first state's product added
+                // last: a sample waits on the one before for one product and one subtraction,
+                // not for the output in between as well.
                 const float u = b0f[k] * x + s1First[k];
-                s1First[k] = s2First[k] - a1f[k] * u;
-                s2First[k] = -b0f[k] * x - a2f[k] * u;
+                const float first = s1First[k];
+                s1First[k] = (s2First[k] - a1b0f[k] * x) - a1f[k] * first;
+                s2First[k] = -b0a2f[k] * x - a2f[k] * first;
                 const float y = b0s[k] * u + s1Second[k];
-                s1Second[k] = s2Second[k] - a1s[k] * y;
-                s2Second[k] = -b0s[k] * u - a2s[k] * y;
+                const float second = s1Second[k];
+                s1Second[k] = (s2Second[k] - a1b0s[k] * u) - a1s[k] * second;
+                s2Second[k] = -b0a2s[k] * u - a2s[k] * second;
 
                 // Teager energy, A^2 sin^2 w for a sine of amplitude A whatever its phase, or
                 // the plain square.
