@@ -143,7 +143,9 @@ TEST (KickMatchSlow, ALongReferenceIsMatchedWithinItsShareOfTheBudget)
 // tail, the next hit would ask for a kick that rings far longer.
 TEST (KickMatchSlow, AKickHitAgainIsMatchedUpToTheNextHit)
 {
-    auto truth = matchreferences::ownSettings (20)[10];
+    // A kick whose match comes out close from any seed of the search, so that what this
+    // shows is the cut, not the luck of one path.
+    auto truth = matchreferences::ownSettings (20)[0];
     truth[ParamIndex::tdecay] = 150.0f;
     const auto kick = matchreferences::renderOwn (truth);
     const auto match = matchOf (matchreferences::withHitAfter (kick, kick, 0.35));
