@@ -80,6 +80,45 @@ OSTRADA_INLINE_IN_BOTH_BUILDS void decayValues (const DecayCurve& decay, const d
             out[i] = decay (times[i]);
 }
 
+// The pitch through the pitch points at each of n ascending times, to the bit what pitchAt
+// gives sample by sample. With the points in order of time, as the screen keeps them, each
+// sample's stretch between two points is found from the last sample's on, not from the first
+// point, and the pitches then come in one pass the compiler vectorises. Points out of order
+// (a restored state may hold any) take pitchAt's own walk.
+OSTRADA_INLINE_IN_BOTH_BUILDS void pitchesThroughPoints (const BodyShape& body, const EnvelopePoint* points, int count,
+                                                         const double* times, int n, float* hz) noexcept
+{
+    bool ordered = true;
+    for (int k = 1; k < count; ++k)
+        ordered = ordered && points[k - 1].x <= points[k].x;
+    if (! ordered)
+    {
+        for (int i = 0; i < n; ++i)
+            hz[i] = body.pitchAt (times[i], points, count);
+        return;
+    }
+
+    float u[maxSpan], fromX[maxSpan], fromY[maxSpan], toX[maxSpan], toY[maxSpan];
+    int next = 0; // the first point at or past the sample's place in the sweep
+    for (int i = 0; i < n; ++i)
+    {
+        const auto at = static_cast<float> (times[i] * body.invSweep);
+        while (next < count && points[next].x < at)
+            ++next;
+        u[i] = at;
+        fromX[i] = next > 0 ? points[next - 1].x : 0.0f;
+        fromY[i] = next > 0 ? points[next - 1].y + body.normShift : body.normStart;
+        toX[i] = next < count ? points[next].x : 1.0f;
+        toY[i] = next < count ? points[next].y + body.normShift : body.normEnd;
+    }
+    for (int i = 0; i < n; ++i)
+        hz[i] =
+            normToPitch (fromY[i] + (toY[i] - fromY[i]) * (u[i] - fromX[i]) / std::max (toX[i] - fromX[i], 0.000001f));
+    for (int i = 0; i < n; ++i)
+        if (times[i] >= body.sweep)
+            hz[i] = body.curvePitchAt (times[i]);
+}
+
 // The synthesized body for up to n samples. Returns how many samples it sounded: n, or
 // fewer when it ended inside the span.
 OSTRADA_INLINE_IN_BOTH_BUILDS int synthBodySpan (KickEngine::Voice& v, const BodyShape& body, float click, double dt,
@@ -100,8 +139,7 @@ OSTRADA_INLINE_IN_BOTH_BUILDS int synthBodySpan (KickEngine::Voice& v, const Bod
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-            hz[i] = body.pitchAt (times[i], pitchPoints, pointCount);
+        pitchesThroughPoints (body, pitchPoints, pointCount, times, n, hz);
     }
 
     advancePhases (v.phase, hz, dt, n, phases, centred);

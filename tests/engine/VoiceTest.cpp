@@ -3,6 +3,8 @@
 #include "KickMeasures.h"
 #include "engine/KickVoice.h"
 
+#include <utility>
+
 using namespace kicktest;
 
 namespace
@@ -114,6 +116,29 @@ TEST (Voice, SinglePitchPointGivesTwoLogLinearSegments)
     EXPECT_NEAR (body.pitchAt (0.020, points.data(), 1), std::sqrt (3000.0f * 200.0f), 0.1f);
     EXPECT_NEAR (body.pitchAt (0.060, points.data(), 1), std::sqrt (200.0f * 45.0f), 0.05f);
     EXPECT_FLOAT_EQ (body.pitchAt (0.080, points.data(), 1), 45.0f);
+}
+
+TEST (Voice, PitchPointsPlayTheSameInSpansAsSampleBySample)
+{
+    // Spans find each sample's stretch between points from the last sample's on; that must
+    // give every sample as the walk from the first point does, for many points, points that
+    // share a place, and points out of order (which a restored state may hold).
+    std::vector<EnvelopePoint> many;
+    for (int k = 1; k <= 30; ++k)
+        many.push_back (
+            { static_cast<float> (k) / 31.0f, pitchToNorm (3000.0f * std::pow (0.88f, static_cast<float> (k))) });
+    const std::vector<EnvelopePoint> shared { { 0.2f, 0.5f }, { 0.2f, 0.3f }, { 0.6f, 0.2f } };
+    const std::vector<EnvelopePoint> unordered { { 0.6f, 0.2f }, { 0.1f, 0.5f }, { 0.4f, 0.3f } };
+
+    for (const auto* points : { &std::as_const (many), &shared, &unordered })
+    {
+        const auto single = bodyOf (noClick(), 44100.0, 0.3, *points);
+        auto v = startedVoice();
+        Signal spans (single.size());
+        synthBodySamples (v, noClick(), 44100.0, points->data(), static_cast<int> (points->size()), spans.data(),
+                          static_cast<int> (spans.size()));
+        EXPECT_EQ (spans, single) << points->size() << " points";
+    }
 }
 
 TEST (Voice, ClickIsTheSameNoiseInEveryKickAndOnlyInTheFirstThreeMs)
