@@ -46,6 +46,8 @@ struct MatchResult
     KickParams params;
     // The amplitude envelope the settings go with: empty unless the match fitted a knee.
     std::vector<EnvelopePoint> ampEnvelope;
+    // The pitch envelope they go with: empty unless the sweep falls exponentially.
+    std::vector<EnvelopePoint> pitchEnvelope;
     Score score;
     int evaluations = 0;
     bool cancelled = false; // stopped through its control: the settings are not a match

@@ -111,10 +111,10 @@ void KickMatchJob::apply (const Outcome& finished)
         text = "No kick: " + kickmatch::describeCheck (match.check);
     else
     {
-        // The parameters reach the host as gestures it can undo; the envelope is no parameter,
-        // so an undo leaves the matched envelope in place.
+        // The parameters reach the host as gestures it can undo; the envelopes are no
+        // parameters, so an undo leaves the matched envelopes in place.
         presets.adoptAsNewUserPreset (sampleNameFor (finished.file), presetValuesFor (match.params),
-                                      presetEnvelopeFor (match.ampEnvelope));
+                                      presetEnvelopeFor (match.ampEnvelope), presetEnvelopeFor (match.pitchEnvelope));
         const auto distance = juce::String (match.score.distance, 1) + " dB";
         const bool rough = match.score.distance > kickmatch::roughMatchDb;
         if (match.firstHitSeconds > 0.0)

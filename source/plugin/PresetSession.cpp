@@ -3,6 +3,16 @@
 #include "SoundLayers.h"
 #include "engine/EqualsExactly.h"
 
+namespace
+{
+// A drawn envelope stays out of presets, as it always has; but one that came with the preset,
+// or an edit of the envelope the current preset carries, is part of that preset's sound.
+juce::Array<EnvelopePoint> envelopeToSave (const SoundLayers::EnvelopeAndOrigin& envelope, bool presetCarriesOne)
+{
+    return envelope.fromPreset || presetCarriesOne ? envelope.points : juce::Array<EnvelopePoint>();
+}
+} // namespace
+
 PresetSession::PresetSession (juce::AudioProcessorValueTreeState& parameters, SoundLayers& soundLayers,
                               std::function<void()> presetChanged)
     : layers (soundLayers),
@@ -22,7 +32,10 @@ PresetValues PresetSession::readPresetValues() const noexcept
 
 void PresetSession::applyPreset (int index)
 {
+    if (! juce::isPositiveAndBelow (index, presetManager.getNumPresets()))
+        return;
     applyPresetValues (index, true);
+    layers.takePitchEnvelopeOfPreset (presetManager.getPreset (index).pitchEnvelope);
 }
 
 void PresetSession::applyPresetValues (int index, bool tell)
@@ -65,7 +78,10 @@ void PresetSession::selectPreset (int index, bool tell)
 {
     applyPresetValues (index, tell);
     dropSamplesAfterPresetChange();
-    layers.setPitchEnvelope ({});
+    // Choosing a preset has always cleared the pitch points; a matched preset brings its own.
+    const bool listed = juce::isPositiveAndBelow (index, presetManager.getNumPresets());
+    layers.setPresetPitchEnvelope (listed ? presetManager.getPreset (index).pitchEnvelope
+                                          : juce::Array<EnvelopePoint>());
     tellHostPresetChanged();
 }
 
@@ -121,22 +137,28 @@ void PresetSession::resolveMissingPreset()
 void PresetSession::saveCurrentAsUserPreset()
 {
     const auto name = pendingPresetName.isNotEmpty() ? pendingPresetName : currentPresetName();
-    // A drawn envelope stays out of presets, as it always has; but one that came with the
-    // preset, or an edit of the envelope a preset brought, is part of that preset's sound.
+    // A missing preset's number belongs to another preset, whose envelopes say nothing.
+    const bool listed = ! presetManager.isCurrentPresetMissing();
+    const auto& current = presetManager.getPreset (presetManager.getCurrentIndex());
+    const bool presetCarriesAmp = listed && ! current.ampEnvelope.isEmpty();
+    const bool presetCarriesPitch = listed && ! current.pitchEnvelope.isEmpty();
     const auto ampEnvelope = layers.getAmpEnvelopeAndOrigin();
-    const bool presetHadEnvelope = ! presetManager.isCurrentPresetMissing() &&
-                                   ! presetManager.getPreset (presetManager.getCurrentIndex()).ampEnvelope.isEmpty();
-    const bool keepEnvelope = ampEnvelope.fromPreset || presetHadEnvelope;
-    const auto saved = keepEnvelope ? ampEnvelope.points : juce::Array<EnvelopePoint>();
-    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues(), saved));
-    if (! saved.isEmpty() && ! ampEnvelope.fromPreset)
-        layers.setPresetAmpEnvelope (saved);
+    const auto pitchEnvelope = layers.getPitchEnvelopeAndOrigin();
+    const auto savedAmp = envelopeToSave (ampEnvelope, presetCarriesAmp);
+    const auto savedPitch = envelopeToSave (pitchEnvelope, presetCarriesPitch);
+    presetManager.setCurrentIndex (presetManager.saveUserPreset (name, readPresetValues(), savedAmp, savedPitch));
+    // What was saved is now the preset's own, so that choosing another preset lets it go.
+    if (! savedAmp.isEmpty() && ! ampEnvelope.fromPreset)
+        layers.setPresetAmpEnvelope (savedAmp);
+    if (! savedPitch.isEmpty() && ! pitchEnvelope.fromPreset)
+        layers.setPresetPitchEnvelope (savedPitch);
     pendingPresetName.clear();
     tellHostPresetChanged();
 }
 
 int PresetSession::adoptAsNewUserPreset (const juce::String& name, const PresetValues& values,
-                                         const juce::Array<EnvelopePoint>& ampEnvelope)
+                                         const juce::Array<EnvelopePoint>& ampEnvelope,
+                                         const juce::Array<EnvelopePoint>& pitchEnvelope)
 {
     // A parameter left as it was is not touched, so a host's undo holds only what changed.
     for (size_t i = 0; i < soundParameters.size(); ++i)
@@ -155,12 +177,13 @@ int PresetSession::adoptAsNewUserPreset (const juce::String& name, const PresetV
     // take none of theirs.
     refreshUserPresets();
     const auto trimmed = name.trim();
-    const auto index = presetManager.saveUserPreset (
-        presetManager.findFreeName (trimmed.isNotEmpty() ? trimmed : "Matched Kick"), values, ampEnvelope);
+    const auto index =
+        presetManager.saveUserPreset (presetManager.findFreeName (trimmed.isNotEmpty() ? trimmed : "Matched Kick"),
+                                      values, ampEnvelope, pitchEnvelope);
     presetManager.setCurrentIndex (index);
     dropSamplesAfterPresetChange();
     layers.setPresetAmpEnvelope (ampEnvelope);
-    layers.setPitchEnvelope ({});
+    layers.setPresetPitchEnvelope (pitchEnvelope);
     tellHostPresetChanged();
     return index;
 }

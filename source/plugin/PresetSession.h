@@ -24,31 +24,33 @@ public:
                    std::function<void()> presetChanged);
 
     // Choosing or stepping a preset drops the kick sample, the custom top and the pending
-    // name, and loads the bank top of the preset's topidx; choosing one also clears the pitch
-    // envelope. With tell false the parameters are set without telling the host, which then
-    // hears of them later (HostParameterSync).
+    // name, and loads the bank top of the preset's topidx; choosing one also replaces the
+    // pitch envelope with the preset's own (none for a preset without one). With tell false
+    // the parameters are set without telling the host, which then hears of them later
+    // (HostParameterSync).
     void selectPreset (int index, bool tell = true);
     // Sets the sound parameters to the preset's values, as host-notified gestures, and
-    // makes it current; the amplitude envelope follows the preset (SoundLayers::
-    // takeAmpEnvelopeOfPreset) and nothing else changes. An index outside the list does
-    // nothing.
+    // makes it current; the amplitude and pitch envelopes follow the preset (SoundLayers::
+    // takeAmpEnvelopeOfPreset, takePitchEnvelopeOfPreset) and nothing else changes. An index
+    // outside the list does nothing.
     void applyPreset (int index);
     int stepPreset (int delta, int category);
     // The current plain values of the sound parameters.
     PresetValues readPresetValues() const noexcept;
 
     // Saves under the name on the screen: the pending name, or the current preset's (also
-    // a missing one's, which is then written again). The amplitude envelope is saved with it
-    // when it came with a preset or the current preset has one (an edit of it); one the user
-    // drew over a preset without an envelope is not part of a preset.
+    // a missing one's, which is then written again). Each envelope, amplitude and pitch, is
+    // saved with it when it came with a preset or the current preset has one (an edit of
+    // it); one the user drew over a preset without one is not part of a preset.
     void saveCurrentAsUserPreset();
     // Makes values the sound, telling the host of each parameter they change in a gesture
-    // of its own, saves them with ampEnvelope as a new user preset under the first free name
-    // of name, "name 2", ... (never over another preset) and selects it, as choosing it from
-    // the list would. ampEnvelope replaces the amplitude envelope even when empty: the sound
+    // of its own, saves them with the envelopes as a new user preset under the first free
+    // name of name, "name 2", ... (never over another preset) and selects it, as choosing it
+    // from the list would. The envelopes replace the sound's even when empty: the sound
     // must be the one that was matched. Returns its index. Message thread.
     int adoptAsNewUserPreset (const juce::String& name, const PresetValues& values,
-                              const juce::Array<EnvelopePoint>& ampEnvelope = {});
+                              const juce::Array<EnvelopePoint>& ampEnvelope = {},
+                              const juce::Array<EnvelopePoint>& pitchEnvelope = {});
     bool isPresetNameTaken() const;
     juce::String getPresetDisplayName() const;
     // The name the editor's name field holds for the next save; empty uses the current

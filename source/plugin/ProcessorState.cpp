@@ -80,7 +80,9 @@ PluginState captureState (const KickProcessor& processor)
     const auto ampEnvelope = layers.getAmpEnvelopeAndOrigin();
     state.ampEnvelope = ampEnvelope.points;
     state.ampEnvelopeFromPreset = ampEnvelope.fromPreset;
-    state.pitchEnvelope = layers.getPitchEnvelope();
+    const auto pitchEnvelope = layers.getPitchEnvelopeAndOrigin();
+    state.pitchEnvelope = pitchEnvelope.points;
+    state.pitchEnvelopeFromPreset = pitchEnvelope.fromPreset;
     return state;
 }
 
@@ -107,7 +109,10 @@ void applyState (KickProcessor& processor, const PluginState& state)
         layers.setPresetAmpEnvelope (state.ampEnvelope);
     else
         layers.setAmpEnvelope (state.ampEnvelope);
-    layers.setPitchEnvelope (state.pitchEnvelope);
+    if (state.pitchEnvelopeFromPreset)
+        layers.setPresetPitchEnvelope (state.pitchEnvelope);
+    else
+        layers.setPitchEnvelope (state.pitchEnvelope);
 
     restoreKickSample (layers, state.kickPath);
     restoreTop (layers, state.customTopPath);

@@ -141,7 +141,7 @@ void SoundLayers::swapTopSample (std::shared_ptr<const KickEngine::SampleData> s
     ++soundRevision;
 }
 
-void SoundLayers::replaceAmpEnvelope (AmpEnvelope envelope)
+void SoundLayers::replaceAmpEnvelope (EnvelopeAndOrigin envelope)
 {
     engine.setAmpEnvelope (envelope.points.getRawDataPointer(), envelope.points.size());
     ampEnvelope.set (std::move (envelope));
@@ -166,9 +166,27 @@ void SoundLayers::takeAmpEnvelopeOfPreset (const juce::Array<EnvelopePoint>& pre
         setPresetAmpEnvelope (presetEnvelope);
 }
 
+void SoundLayers::replacePitchEnvelope (EnvelopeAndOrigin envelope)
+{
+    engine.setPitchEnvelope (envelope.points.getRawDataPointer(), envelope.points.size());
+    pitchEnvelope.set (std::move (envelope));
+    ++soundRevision;
+}
+
 void SoundLayers::setPitchEnvelope (const juce::Array<EnvelopePoint>& points)
 {
-    pitchEnvelope.set (points);
-    engine.setPitchEnvelope (points.getRawDataPointer(), points.size());
-    ++soundRevision;
+    replacePitchEnvelope ({ points, false });
+}
+
+void SoundLayers::setPresetPitchEnvelope (const juce::Array<EnvelopePoint>& points)
+{
+    replacePitchEnvelope ({ points, ! points.isEmpty() });
+}
+
+void SoundLayers::takePitchEnvelopeOfPreset (const juce::Array<EnvelopePoint>& presetEnvelope)
+{
+    // A matched sweep's envelope would bend the next preset's sweep; points the user drew
+    // stay when stepping, as they always have.
+    if (! presetEnvelope.isEmpty() || isPitchEnvelopeFromPreset())
+        setPresetPitchEnvelope (presetEnvelope);
 }

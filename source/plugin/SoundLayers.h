@@ -58,9 +58,9 @@ public:
     // only the final value of a burst is loaded. The processor's timer calls it.
     void reloadSettledBankTop();
 
-    // The amplitude envelope and whether it is the current preset's own (a matched kick's)
-    // rather than one the user drew.
-    struct AmpEnvelope
+    // An envelope and whether it is the current preset's own (a matched kick's) rather than
+    // one the user drew.
+    struct EnvelopeAndOrigin
     {
         juce::Array<EnvelopePoint> points;
         bool fromPreset = false;
@@ -75,12 +75,20 @@ public:
     // A preset was chosen: the envelope it carries becomes the sound's. One that carries none
     // drops an envelope that came with an earlier preset, and keeps one the user drew.
     void takeAmpEnvelopeOfPreset (const juce::Array<EnvelopePoint>& presetEnvelope);
-    void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
     juce::Array<EnvelopePoint> getAmpEnvelope() const { return ampEnvelope.get().points; }
     bool isAmpEnvelopeFromPreset() const { return ampEnvelope.get().fromPreset; }
     // Both at once, as a host saving on its own thread must see them.
-    AmpEnvelope getAmpEnvelopeAndOrigin() const { return ampEnvelope.get(); }
-    juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get(); }
+    EnvelopeAndOrigin getAmpEnvelopeAndOrigin() const { return ampEnvelope.get(); }
+
+    // The pitch envelope takes its origin the same way: the user's (the editor's points, a
+    // tool's option), or the preset's own (a matched kick's sweep).
+    void setPitchEnvelope (const juce::Array<EnvelopePoint>& points);
+    void setPresetPitchEnvelope (const juce::Array<EnvelopePoint>& points);
+    // A preset was stepped to: as takeAmpEnvelopeOfPreset, for the pitch envelope.
+    void takePitchEnvelopeOfPreset (const juce::Array<EnvelopePoint>& presetEnvelope);
+    juce::Array<EnvelopePoint> getPitchEnvelope() const { return pitchEnvelope.get().points; }
+    bool isPitchEnvelopeFromPreset() const { return pitchEnvelope.get().fromPreset; }
+    EnvelopeAndOrigin getPitchEnvelopeAndOrigin() const { return pitchEnvelope.get(); }
 
     // Counts the changes to the sound that are not parameter changes: a new amplitude or
     // pitch envelope, kick sample or top sample. Displays that poll the sound compare it
@@ -97,7 +105,8 @@ private:
     void swapKickSample (std::shared_ptr<const KickEngine::SampleData> sample);
     void swapTopSample (std::shared_ptr<const KickEngine::SampleData> sample);
     // Hands the envelope to the engine and counts it as a new sound.
-    void replaceAmpEnvelope (AmpEnvelope envelope);
+    void replaceAmpEnvelope (EnvelopeAndOrigin envelope);
+    void replacePitchEnvelope (EnvelopeAndOrigin envelope);
 
     KickEngine& engine;
     juce::RangedAudioParameter& topIndex;
@@ -113,8 +122,8 @@ private:
     std::atomic<int> loadedBankTop { -1 };
     LockedValue<juce::String> kickSamplePath;
     LockedValue<juce::String> customTopPath;
-    LockedValue<AmpEnvelope> ampEnvelope;
-    LockedValue<juce::Array<EnvelopePoint>> pitchEnvelope;
+    LockedValue<EnvelopeAndOrigin> ampEnvelope;
+    LockedValue<EnvelopeAndOrigin> pitchEnvelope;
     std::atomic<juce::uint32> soundRevision { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundLayers)

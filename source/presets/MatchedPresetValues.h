@@ -9,5 +9,5 @@
 // does not search stays at the row's default.
 PresetValues presetValuesFor (const KickParams& kick);
 
-// A matched amplitude envelope as a preset carries it.
+// A matched envelope (the amplitude or the pitch one) as a preset carries it.
 juce::Array<EnvelopePoint> presetEnvelopeFor (const std::vector<EnvelopePoint>& matched);

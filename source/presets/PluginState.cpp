@@ -17,6 +17,7 @@ const juce::Identifier ampEnvAttribute ("ampEnv");
 const juce::Identifier pitchEnvAttribute ("pitchEnv");
 const juce::Identifier presetNameAttribute ("presetName");
 const juce::Identifier ampEnvFromPresetAttribute ("ampEnvFromPreset");
+const juce::Identifier pitchEnvFromPresetAttribute ("pitchEnvFromPreset");
 
 // The parameters in the byte order of their ids, the order in which the parameter tree has
 // always written them.
@@ -75,6 +76,8 @@ void writePluginState (const PluginState& state, juce::MemoryBlock& destData)
         root.setAttribute (presetNameAttribute, state.presetName);
     if (state.ampEnvelopeFromPreset)
         root.setAttribute (ampEnvFromPresetAttribute, "1");
+    if (state.pitchEnvelopeFromPreset)
+        root.setAttribute (pitchEnvFromPresetAttribute, "1");
 
     static const auto order = parametersInIdOrder();
     for (const auto index : order)
@@ -113,5 +116,6 @@ std::optional<PluginState> readPluginState (const void* data, int sizeInBytes)
     state.ampEnvelope = envelopeFromText (root->getStringAttribute (ampEnvAttribute));
     state.ampEnvelopeFromPreset = root->getStringAttribute (ampEnvFromPresetAttribute) == "1";
     state.pitchEnvelope = envelopeFromText (root->getStringAttribute (pitchEnvAttribute));
+    state.pitchEnvelopeFromPreset = root->getStringAttribute (pitchEnvFromPresetAttribute) == "1";
     return state;
 }

@@ -31,14 +31,16 @@ struct PluginState
     // user: choosing another preset drops it. False in blocks written before it was kept.
     bool ampEnvelopeFromPreset = false;
     juce::Array<EnvelopePoint> pitchEnvelope;
+    // Likewise for the pitch envelope (a matched kick's sweep). False in older blocks.
+    bool pitchEnvelopeFromPreset = false;
 };
 
 // The block: the framework's binary framing (as JUCE's copyXmlToBinary writes it) of one line
 // of XML, a root "PARAMS" with five attributes (presetIndex, kickPath, customTopPath, ampEnv,
 // pitchEnv), then presetName when the state names a user preset, ampEnvFromPreset="1" when
-// the amplitude envelope came from the preset, and one "PARAM" child (id, value) per
-// parameter, in the byte order of the ids. Readers that know nothing of presetName or
-// ampEnvFromPreset skip them and read the rest, as before.
+// the amplitude envelope came from the preset, pitchEnvFromPreset="1" when the pitch envelope
+// did, and one "PARAM" child (id, value) per parameter, in the byte order of the ids. Readers
+// that know nothing of presetName or the origin flags skip them and read the rest, as before.
 void writePluginState (const PluginState& state, juce::MemoryBlock& destData);
 
 // The state a saved block holds, or nothing when the block does not hold such XML. A

@@ -14,13 +14,15 @@ using PresetValues = std::array<float, numSoundParameters>;
 
 // One entry of the preset list: a name unique within the list (exact comparison), an
 // index into categoryNames and the sound. A matched kick keeps the amplitude envelope it was
-// matched with; every other preset carries none (empty).
+// matched with, and the pitch envelope of the sweep it fitted; every other preset carries
+// none (empty).
 struct Preset
 {
     juce::String name;
     int32_t category = 0;
     PresetValues values {};
     juce::Array<EnvelopePoint> ampEnvelope {};
+    juce::Array<EnvelopePoint> pitchEnvelope {};
 };
 
 inline constexpr int32_t numFactoryCategories = 8;

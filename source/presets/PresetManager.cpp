@@ -54,6 +54,7 @@ void PresetManager::refreshUserPresets()
         {
             preset.values = onDisk->values;
             preset.ampEnvelope = onDisk->ampEnvelope;
+            preset.pitchEnvelope = onDisk->pitchEnvelope;
         }
     }
 
@@ -132,7 +133,8 @@ std::optional<int> PresetManager::findStep (int delta, int category) const
 }
 
 int PresetManager::saveUserPreset (const juce::String& name, const PresetValues& values,
-                                   const juce::Array<EnvelopePoint>& ampEnvelope)
+                                   const juce::Array<EnvelopePoint>& ampEnvelope,
+                                   const juce::Array<EnvelopePoint>& pitchEnvelope)
 {
     auto trimmed = name.trim();
     if (trimmed.isEmpty())
@@ -145,13 +147,14 @@ int PresetManager::saveUserPreset (const juce::String& name, const PresetValues&
         {
             preset.values = values;
             preset.ampEnvelope = ampEnvelope;
+            preset.pitchEnvelope = pitchEnvelope;
             writeUserPresetFile (preset, fileForUserPreset (preset.name));
             return static_cast<int> (i);
         }
     }
 
     const auto freeName = findFreeName (trimmed);
-    Preset preset { freeName, userCategory, values, ampEnvelope };
+    Preset preset { freeName, userCategory, values, ampEnvelope, pitchEnvelope };
     writeUserPresetFile (preset, fileForUserPreset (freeName));
     append (std::move (preset));
     return getNumPresets() - 1;

@@ -30,7 +30,7 @@ public:
 
     // Brings the list up to the folder as it is now, for presets other instances or tools
     // saved meanwhile: new files are appended, listed presets take their file's values (and
-    // amplitude envelope) again.
+    // envelopes) again.
     // Nothing moves, so the current preset keeps its number. Parameters a new file does not
     // name take the values loadUserPresets was given. Message thread.
     void refreshUserPresets();
@@ -69,10 +69,11 @@ public:
     // preset of that name, or adds one under the first free name of name, "name 2",
     // "name 3", ... Writes its file (an update rewrites the same file; a new preset gets a
     // file no other preset uses) and returns its index. A failed write keeps the preset.
-    // ampEnvelope: the amplitude envelope the preset carries (a matched kick's), replacing
-    // the one an updated preset had; empty, it carries none.
+    // ampEnvelope, pitchEnvelope: the envelopes the preset carries (a matched kick's),
+    // replacing the ones an updated preset had; empty, it carries none.
     int saveUserPreset (const juce::String& name, const PresetValues& values,
-                        const juce::Array<EnvelopePoint>& ampEnvelope = {});
+                        const juce::Array<EnvelopePoint>& ampEnvelope = {},
+                        const juce::Array<EnvelopePoint>& pitchEnvelope = {});
 
     // The first of name, "name 2", "name 3", ... that no preset has.
     juce::String findFreeName (const juce::String& name) const;

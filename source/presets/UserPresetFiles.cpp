@@ -12,6 +12,7 @@ const juce::Identifier rootTag ("OSTK");
 const juce::Identifier nameAttribute ("name");
 // Older versions of the instrument skip attributes they do not know.
 const juce::Identifier ampEnvelopeAttribute ("ampEnv");
+const juce::Identifier pitchEnvelopeAttribute ("pitchEnv");
 const juce::Identifier valueTag ("p");
 const juce::Identifier idAttribute ("id");
 const juce::Identifier valueAttribute ("v");
@@ -118,6 +119,7 @@ std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetVa
                                                     : file.getFileNameWithoutExtension();
     preset.values = startValues;
     preset.ampEnvelope = envelopeFromText (xml->getStringAttribute (ampEnvelopeAttribute));
+    preset.pitchEnvelope = envelopeFromText (xml->getStringAttribute (pitchEnvelopeAttribute));
     for (int i = 0; i < numSoundParameters; ++i)
         if (parameterInfo (i).addedLater)
             preset.values[static_cast<size_t> (i)] = parameterInfo (i).defaultValue;
@@ -145,6 +147,8 @@ bool writeUserPresetFile (const Preset& preset, const juce::File& file)
     root.setAttribute (nameAttribute, preset.name);
     if (! preset.ampEnvelope.isEmpty())
         root.setAttribute (ampEnvelopeAttribute, envelopeToText (preset.ampEnvelope));
+    if (! preset.pitchEnvelope.isEmpty())
+        root.setAttribute (pitchEnvelopeAttribute, envelopeToText (preset.pitchEnvelope));
 
     for (int i = 0; i < numSoundParameters; ++i)
     {

@@ -31,12 +31,13 @@ juce::Array<juce::File> findUserPresetFiles();
 // or its root is not "OSTK" (in any case). Parameters the file does not name keep their
 // value from startValues, or take their default when they were added later than the file; a
 // value that holds no number reads as 0. An "ampEnv" root attribute, in the state's envelope
-// text, is the preset's amplitude envelope; without it the preset carries none.
+// text, is the preset's amplitude envelope, and a "pitchEnv" one its pitch envelope; without
+// them the preset carries none.
 std::optional<Preset> readUserPresetFile (const juce::File& file, const PresetValues& startValues);
 
-// Writes the preset into file, creating the user preset folder if needed; its amplitude
-// envelope goes into an "ampEnv" root attribute only when it carries one, so that files of
-// presets without one stay as they always were. The framework
+// Writes the preset into file, creating the user preset folder if needed; its amplitude and
+// pitch envelopes go into "ampEnv" and "pitchEnv" root attributes only when it carries them,
+// so that files of presets without them stay as they always were. The framework
 // writes a temporary file and then replaces the target, so a failed write leaves an
 // existing file intact. Returns whether the file was written.
 bool writeUserPresetFile (const Preset& preset, const juce::File& file);

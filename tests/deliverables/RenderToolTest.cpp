@@ -490,6 +490,38 @@ TEST_F (RenderTool, RendersAUserPresetWithTheAmplitudeEnvelopeItCarries)
     EXPECT_EQ (bytesOf (flat), plain);
 }
 
+// A matched kick's preset carries the pitch envelope of its sweep the same way; --pitch-env
+// still wins.
+TEST_F (RenderTool, RendersAUserPresetWithThePitchEnvelopeItCarries)
+{
+    writeUserPreset ("Plain", "plain.xml", 55.0f);
+    ASSERT_TRUE (getUserPresetFolder()
+                     .getChildFile ("swept.xml")
+                     .replaceWithText ("<OSTK name=\"Swept\" pitchEnv=\"0.0000,0.9000;0.2000,0.3000;0.9000,0.1000;\">"
+                                       "<p id=\"fend\" v=\"55\"/></OSTK>\n"));
+
+    const auto plain = renderedPreset ("Plain");
+    const auto swept = renderedPreset ("Swept");
+    EXPECT_NE (swept, plain);
+    EXPECT_EQ (swept,
+               exportedBy (
+                   [&] (KickProcessor& p)
+                   {
+                       p.setCurrentProgram (p.getPresetSession().getPresetManager().findPresetIndex ("Plain"));
+                       p.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> {
+                           EnvelopePoint { 0.0f, 0.9f }, EnvelopePoint { 0.2f, 0.3f }, EnvelopePoint { 0.9f, 0.1f } });
+                   }));
+
+    const auto given = [&] (const juce::String& preset)
+    {
+        const auto file = out.getChildFile (preset + " given.wav");
+        EXPECT_EQ (
+            runTool ({ "--preset", preset, "--pitch-env", "0,0.5;1,0.4;", "-o", file.getFullPathName() }).exitCode, 0);
+        return bytesOf (file);
+    };
+    EXPECT_EQ (given ("Swept"), given ("Plain"));
+}
+
 TEST_F (RenderTool, ShowsAPresetAsTheValuesThatRebuildIt)
 {
     KickProcessor reference;

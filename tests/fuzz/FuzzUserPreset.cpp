@@ -44,9 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         for (float v : preset->values)
             if (! std::isfinite (v))
                 __builtin_trap();
-        for (const auto& point : preset->ampEnvelope)
-            if (! std::isfinite (point.x) || ! std::isfinite (point.y))
-                __builtin_trap();
+        for (const auto* envelope : { &preset->ampEnvelope, &preset->pitchEnvelope })
+            for (const auto& point : *envelope)
+                if (! std::isfinite (point.x) || ! std::isfinite (point.y))
+                    __builtin_trap();
     }
 
     for (const auto& found : findUserPresetFiles())

@@ -121,9 +121,10 @@ TEST_F (KickMatchJobTest, AMatchBecomesTheSoundAsANewSelectedUserPresetThatAHost
 {
     const auto file = writeKick ("Thump.wav");
     kicktest::setValue (processor, "drive", 0.4f);
-    // Drawn by the user: the match replaces it.
+    // Drawn by the user: the match replaces them.
     processor.getLayers().setAmpEnvelope (
         juce::Array<EnvelopePoint> { EnvelopePoint { 0.0f, 0.5f }, EnvelopePoint { 1.0f, 0.5f } });
+    processor.getLayers().setPitchEnvelope (juce::Array<EnvelopePoint> { EnvelopePoint { 0.3f, 0.6f } });
     const auto before = currentValues();
     GestureRecorder host;
     processor.addListener (&host);
@@ -172,10 +173,15 @@ TEST_F (KickMatchJobTest, AMatchBecomesTheSoundAsANewSelectedUserPresetThatAHost
     const auto direct = kickmatch::matchKick (read->buffer.getReadPointer (0), read->buffer.getNumSamples(),
                                               read->sampleRate, settings);
     EXPECT_EQ (presetValuesFor (direct.params), preset.values);
-    // The envelope it fitted, if any, is the preset's and the sound's.
+    // The envelopes it fitted, if any, are the preset's and the sound's.
     EXPECT_EQ (preset.ampEnvelope, presetEnvelopeFor (direct.ampEnvelope));
     EXPECT_EQ (processor.getLayers().getAmpEnvelope(), preset.ampEnvelope);
     EXPECT_EQ (processor.getLayers().isAmpEnvelopeFromPreset(), ! preset.ampEnvelope.isEmpty());
+    EXPECT_EQ (preset.pitchEnvelope, presetEnvelopeFor (direct.pitchEnvelope));
+    EXPECT_EQ (processor.getLayers().getPitchEnvelope(), preset.pitchEnvelope);
+    EXPECT_EQ (processor.getLayers().isPitchEnvelopeFromPreset(), ! preset.pitchEnvelope.isEmpty());
+    EXPECT_EQ (readUserPresetFile (home.presetFolder().getChildFile ("Thump.xml"), {})->pitchEnvelope,
+               preset.pitchEnvelope);
 }
 
 TEST_F (KickMatchJobTest, ATakenNameGetsTheNextFreeNumberAndNoPresetIsOverwritten)

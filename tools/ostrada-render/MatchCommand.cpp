@@ -76,7 +76,8 @@ juce::Result runMatch (KickProcessor& processor, const RenderRequest& request)
                                    kickmatch::describeCheck (match.check));
 
     const int index =
-        presets.saveUserPreset (name, presetValuesFor (match.params), presetEnvelopeFor (match.ampEnvelope));
+        presets.saveUserPreset (name, presetValuesFor (match.params), presetEnvelopeFor (match.ampEnvelope),
+                                presetEnvelopeFor (match.pitchEnvelope));
     const auto presetFile = getUserPresetFolder().getChildFile (userPresetFileName (name));
     if (! presetFile.existsAsFile())
         return juce::Result::fail ("cannot write the user preset file " + presetFile.getFullPathName());
