@@ -92,8 +92,9 @@ double distanceOf (const Signal& reference, const kickmatch::MatchResult& matche
 {
     const int top = matched.params.choice (ParamIndex::topidx);
     const auto topSample = top > 0 ? topSamples()[static_cast<size_t> (top - 1)] : nullptr;
-    return kickmatch::levelDistance (levelsOf (reference),
-                                     levelsOf (renderOwn (matched.params, topSample, matched.ampEnvelope)));
+    return kickmatch::levelDistance (
+        levelsOf (reference),
+        levelsOf (renderOwn (matched.params, topSample, matched.ampEnvelope, matched.pitchEnvelope)));
 }
 
 // Every factory preset as the matcher's own kicks sound: the top layer off.

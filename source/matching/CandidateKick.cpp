@@ -25,12 +25,14 @@ CandidateKick::CandidateKick (const TopSamples* topSamples)
 }
 
 const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params, int levelHops,
-                                                       const std::vector<EnvelopePoint>& ampEnvelope)
+                                                       const std::vector<EnvelopePoint>& ampEnvelope,
+                                                       const std::vector<EnvelopePoint>& pitchEnvelope)
 {
     const juce::ScopedNoDenormals noDenormals;
     KickEngine engine;
     engine.setParams (params.wholeKick());
     engine.setAmpEnvelope (ampEnvelope.data(), static_cast<int> (ampEnvelope.size()));
+    engine.setPitchEnvelope (pitchEnvelope.data(), static_cast<int> (pitchEnvelope.size()));
     const int top = params.choice (ParamIndex::topidx);
     if (tops != nullptr && top > 0 && top <= static_cast<int> (tops->size()))
         engine.setTopSample ((*tops)[static_cast<size_t> (top - 1)]);
@@ -56,9 +58,10 @@ const juce::AudioBuffer<float>& CandidateKick::render (const KickParams& params,
 }
 
 KickSound CandidateKick::listen (const KickParams& params, const HopSet& settled, int levelHops,
-                                 const std::vector<EnvelopePoint>& ampEnvelope)
+                                 const std::vector<EnvelopePoint>& ampEnvelope,
+                                 const std::vector<EnvelopePoint>& pitchEnvelope)
 {
-    const auto& kick = render (params, levelHops, ampEnvelope);
+    const auto& kick = render (params, levelHops, ampEnvelope, pitchEnvelope);
     return analyser.analyse (kick.getReadPointer (0), rendered, &settled, levelHops);
 }
 } // namespace kickmatch

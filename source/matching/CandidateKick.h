@@ -27,11 +27,13 @@ public:
     // The kick as the export renders it, over its first `levelHops` hops and a little more for
     // its onset, up to where it has died away; the buffer beyond that is left as it was.
     const juce::AudioBuffer<float>& render (const KickParams& params, int levelHops = numLevelHops,
-                                            const std::vector<EnvelopePoint>& ampEnvelope = {});
+                                            const std::vector<EnvelopePoint>& ampEnvelope = {},
+                                            const std::vector<EnvelopePoint>& pitchEnvelope = {});
 
     // The kick's sound over the reference's level hops, its settled pitch read over `settled`.
     KickSound listen (const KickParams& params, const HopSet& settled, int levelHops = numLevelHops,
-                      const std::vector<EnvelopePoint>& ampEnvelope = {});
+                      const std::vector<EnvelopePoint>& ampEnvelope = {},
+                      const std::vector<EnvelopePoint>& pitchEnvelope = {});
 
 private:
     const TopSamples* tops;

@@ -168,7 +168,6 @@ void EvolutionSearch::run (const EvaluateAll& evaluate, int evaluations, juce::R
             points[k] = chosen;
             points[k].unit = samples[k].x;
             keepBodyEndPastSweep (points[k].unit);
-            points[k].knee = n > static_cast<size_t> (numKickDimensions);
         }
         evaluate (points, scores);
         for (size_t k = 0; k < samples.size(); ++k)

@@ -153,6 +153,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
         start = scanSynthesisDimensions (start, scanReach, evaluateEarly);
     start = scanSweepPhase (start, evaluateEarly);
     start.point.knee = paramsFor (start.point)[ParamIndex::tend] < kneeBelowHoldMs;
+    start.point.bent = true;
     const auto choices = screenDistortions (start, evaluateEarly);
 
     // Each distortion choice gets a search of its own: a kick that sounds best undistorted
@@ -204,6 +205,7 @@ MatchResult matchKick (const float* samples, int count, double sampleRate, const
     const auto& best = search.getBest();
     result.params = paramsFor (best.point);
     result.ampEnvelope = ampEnvelopeFor (best.point);
+    result.pitchEnvelope = pitchEnvelopeFor (best.point);
     result.score = best.score;
     result.evaluations = spent();
     result.cancelled = settings.control != nullptr && settings.control->cancelled.load();

@@ -30,6 +30,8 @@ bool moves (size_t dimension, const FitPoint& point) noexcept
     if (dimension == static_cast<size_t> (Fit::sweepCycles) ||
         dimension >= static_cast<size_t> (searchedDimensions (point)))
         return false;
+    if (dimension == static_cast<size_t> (Fit::sweepBend) && ! point.bent)
+        return false;
     return dimension != static_cast<size_t> (Fit::drive) || point.distortion != FitPoint::noDistortion;
 }
 

@@ -16,8 +16,8 @@ Score MatchObjective::evaluate (const FitPoint& point)
 {
     if (countAndCheckCancelled())
         return { cancelledDistance, missingPitch };
-    return scoreOf (
-        candidate.listen (paramsFor (point), reference.settled, reference.levelHops, ampEnvelopeFor (point)));
+    return scoreOf (candidate.listen (paramsFor (point), reference.settled, reference.levelHops, ampEnvelopeFor (point),
+                                      pitchEnvelopeFor (point)));
 }
 
 Heard MatchObjective::hear (const FitPoint& point)
@@ -28,8 +28,8 @@ Heard MatchObjective::hear (const FitPoint& point)
         heard.score = { cancelledDistance, missingPitch };
         return heard;
     }
-    const auto sound =
-        candidate.listen (paramsFor (point), reference.settled, reference.levelHops, ampEnvelopeFor (point));
+    const auto sound = candidate.listen (paramsFor (point), reference.settled, reference.levelHops,
+                                         ampEnvelopeFor (point), pitchEnvelopeFor (point));
     heard.score = scoreOf (sound);
     heard.levels = sound.levels;
     heard.settledPitch = sound.settledPitch;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/KickVoice.h"
+
 namespace kickmatch
 {
 namespace
@@ -37,11 +39,33 @@ double valueAt (const FitPoint& point, int dimension) noexcept
     return fromUnit (dimension, point.unit[static_cast<size_t> (dimension)]);
 }
 
-// The share of (fstart - fend) x tsweep that the curve sweeps: the integral of (1 - u)^(1/v).
-double curveArea (double vsweep) noexcept
+// The share of the way from fstart to fend that a sweep has left at u (0 ... 1 of the sweep):
+// the curve's (1 - u)^(1/v), bent by e^(-rate u).
+double sweepLeft (double vsweep, double bendRate, double u) noexcept
 {
-    return vsweep / (1.0 + vsweep);
+    return std::pow (1.0 - u, 1.0 / std::clamp (vsweep, 0.05, 1.0)) * std::exp (-bendRate * u);
 }
+
+// The share of (fstart - fend) x tsweep that the sweep covers: the integral of sweepLeft over
+// the sweep, v / (1 + v) for the curve itself.
+double curveArea (double vsweep, double bendRate) noexcept
+{
+    if (bendRate <= 0.0)
+        return vsweep / (1.0 + vsweep);
+    // Simpson's rule, fine enough for the steepest bend.
+    constexpr int steps = 256;
+    double sum = sweepLeft (vsweep, bendRate, 0.0) + sweepLeft (vsweep, bendRate, 1.0);
+    for (int i = 1; i < steps; ++i)
+        sum += (i % 2 == 1 ? 4.0 : 2.0) * sweepLeft (vsweep, bendRate, static_cast<double> (i) / steps);
+    return sum / (3.0 * steps);
+}
+
+// A bent sweep is drawn through pitch points, spread evenly along it as drawn (time across,
+// normalised pitch up), so that the straight lines the engine draws between them stay close
+// to it where it bends fast and where it levels out alike: as many as the screen keeps.
+constexpr int sweepPoints = 30;
+constexpr double highestBendRate = 40.0;
+constexpr double bendDeadZone = 0.3;
 } // namespace
 
 double toUnit (int dimension, double value) noexcept
@@ -73,11 +97,11 @@ void setPeak (FitPoint& point, int band, double hz, double gainDb, float q) noex
     point.unit[static_cast<size_t> (eq.gainDimension)] = toUnit (eq.gainDimension, gainDb);
 }
 
-double sweepCyclesOf (const KickParams& params) noexcept
+double sweepCyclesOf (const KickParams& params, double bendRate) noexcept
 {
     const double vsweep = std::clamp (static_cast<double> (params[ParamIndex::vsweep]), 0.05, 1.0);
     return (static_cast<double> (params[ParamIndex::fstart]) - params[ParamIndex::fend]) * params[ParamIndex::tsweep] *
-           0.001 * curveArea (vsweep);
+           0.001 * curveArea (vsweep, bendRate);
 }
 
 KickParams paramsFor (const FitPoint& point) noexcept
@@ -88,8 +112,9 @@ KickParams paramsFor (const FitPoint& point) noexcept
     params[ParamIndex::vsweep] = static_cast<float> (valueAt (point, Fit::vsweep));
     const double cycles =
         std::max (std::floor (valueAt (point, Fit::sweepCycles)) + valueAt (point, Fit::sweepPhase), 0.0);
-    const double fstart = params[ParamIndex::fend] +
-                          cycles / (params[ParamIndex::tsweep] * 0.001 * curveArea (params[ParamIndex::vsweep]));
+    const double fstart =
+        params[ParamIndex::fend] +
+        cycles / (params[ParamIndex::tsweep] * 0.001 * curveArea (params[ParamIndex::vsweep], sweepBendRate (point)));
     params[ParamIndex::fstart] = static_cast<float> (std::clamp (fstart, lowestStart, highestStart));
     const double hold = valueAt (point, Fit::bodyEnd) - params[ParamIndex::tsweep];
     params[ParamIndex::tend] = static_cast<float> (std::clamp (hold, lowestHold, highestHold));
@@ -149,11 +174,59 @@ std::vector<EnvelopePoint> ampEnvelopeFor (const FitPoint& point)
     return points;
 }
 
-FitPoint pointFor (const KickParams& params) noexcept
+double sweepBendRate (const FitPoint& point) noexcept
+{
+    const double unit = point.unit[Fit::sweepBend];
+    if (! point.bent || unit <= bendDeadZone)
+        return 0.0;
+    const double share = (unit - bendDeadZone) / (1.0 - bendDeadZone);
+    return highestBendRate * share * share;
+}
+
+std::vector<EnvelopePoint> pitchEnvelopeFor (const FitPoint& point)
+{
+    const double rate = sweepBendRate (point);
+    if (rate <= 0.0)
+        return {};
+    const auto params = paramsFor (point);
+    const double fstart = params[ParamIndex::fstart], fend = params[ParamIndex::fend];
+    const double vsweep = params[ParamIndex::vsweep];
+    const auto normAt = [&] (double u)
+    {
+        return static_cast<double> (
+            pitchToNorm (static_cast<float> (fend + (fstart - fend) * sweepLeft (vsweep, rate, u))));
+    };
+
+    // The length along the sweep as drawn, in fine steps, then a point at each even share of it.
+    constexpr int fine = 1024;
+    std::array<double, fine + 1> along {};
+    double previous = normAt (0.0);
+    for (int i = 1; i <= fine; ++i)
+    {
+        const double norm = normAt (static_cast<double> (i) / fine);
+        along[static_cast<size_t> (i)] = along[static_cast<size_t> (i - 1)] + std::hypot (1.0 / fine, norm - previous);
+        previous = norm;
+    }
+    std::vector<EnvelopePoint> points;
+    int i = 0;
+    for (int k = 1; k <= sweepPoints; ++k)
+    {
+        const double wanted = along[fine] * k / (sweepPoints + 1);
+        while (along[static_cast<size_t> (i + 1)] < wanted)
+            ++i;
+        const auto u = static_cast<float> (i) / fine;
+        // Each point a step on from the last: the engine takes them in order of time.
+        if (u > (points.empty() ? 0.0f : points.back().x))
+            points.push_back ({ u, static_cast<float> (normAt (u)) });
+    }
+    return points;
+}
+
+FitPoint pointFor (const KickParams& params, const FitPoint* bendFrom) noexcept
 {
     // The whole cycles go in at the middle of their unit, where rounding down stays put
     // however the unit scale rounds.
-    const double cycles = std::max (sweepCyclesOf (params), 0.0);
+    const double cycles = std::max (sweepCyclesOf (params, bendFrom != nullptr ? sweepBendRate (*bendFrom) : 0.0), 0.0);
     const double whole = std::floor (cycles);
     std::array<double, numFitDimensions> values {};
     values[Fit::sweepCycles] = whole + 0.5;
@@ -186,6 +259,11 @@ FitPoint pointFor (const KickParams& params) noexcept
         params[ParamIndex::drive] >= driveOn ? params.choice (ParamIndex::distmode) : FitPoint::noDistortion;
     point.top = params.choice (ParamIndex::topidx);
     point.topLevel = params[ParamIndex::toplevel];
+    if (bendFrom != nullptr)
+    {
+        point.unit[Fit::sweepBend] = bendFrom->unit[Fit::sweepBend];
+        point.bent = bendFrom->bent;
+    }
     return point;
 }
 } // namespace kickmatch

@@ -20,7 +20,10 @@
 //
 // A kick may also fall from its first cycle, while its pitch still sweeps, where the body
 // holds its level through the sweep and its hold: for such a kick the match also fits a knee
-// in the amplitude envelope (ampEnvelopeFor).
+// in the amplitude envelope (ampEnvelopeFor). And many kicks' pitch falls exponentially,
+// fast at first and ever slower toward its end, as an analogue circuit's does, which the
+// curve's power law follows only roughly: the sweep may bend that way too, drawn through
+// pitch points (pitchEnvelopeFor).
 //
 // Each dimension is searched on a unit scale, logarithmic for times, frequencies and counts,
 // so that a step means the same at both ends of its range. The start pitch is not searched
@@ -44,9 +47,10 @@ struct FitDimension
     double step; // on the unit scale: a change that is clearly heard, but not a different kick
 };
 
-inline constexpr int numFitDimensions = 17;
-// Every match searches these; the knee's two come after them, searched only for a point with
-// a knee.
+inline constexpr int numFitDimensions = 18;
+// Every match searches these; the sweep's bend comes after them, searched from the first
+// search on (the scans before leave the sweep the curve), and the knee's two last, searched
+// only for a point with a knee.
 inline constexpr int numKickDimensions = 15;
 
 namespace Fit
@@ -68,6 +72,7 @@ enum : int
     lowBandFreq,
     highBandGain,
     highBandFreq,
+    sweepBend,
     kneeTime,
     kneeGain
 };
@@ -89,6 +94,7 @@ inline constexpr std::array<FitDimension, numFitDimensions> fitDimensions { {
     { "low band freq", 20.0, 1000.0, true, 0.06 }, // a peak's too, on either band (peakRange)
     { "high band gain", -18.0, 18.0, false, 0.05 },
     { "high band freq", 500.0, 20000.0, true, 0.06 }, // as a shelf
+    { "sweep bend", 0.0, 1.0, false, 0.05 },          // see sweepBendRate
     { "knee time", 2.0, 400.0, true, 0.05 },
     { "knee gain", -18.0, 0.0, false, 0.05 }, // dB, as far down as the envelope editor draws
 } };
@@ -113,6 +119,7 @@ struct FitPoint
     int top = 0;                            // the top layer: 0 off, else the bank's transient top - 1
     float topLevel = 0.4f;                  // its level, with a transient
     bool knee = false;                      // the amplitude envelope falls to the knee; else it is empty
+    bool bent = false;                      // the sweep may bend (sweepBendRate); else it is the curve
     std::array<float, numEqBands> peakQ {}; // EQ band low, high: 0 a shelf, else a peak of this Q
 };
 
@@ -122,7 +129,7 @@ void setPeak (FitPoint& point, int band, double hz, double gainDb, float q) noex
 // The dimensions a search of the point moves: the knee's only when it has one.
 inline int searchedDimensions (const FitPoint& point) noexcept
 {
-    return point.knee ? numFitDimensions : numKickDimensions;
+    return point.knee ? numFitDimensions : (point.bent ? Fit::sweepBend + 1 : numKickDimensions);
 }
 
 // The amplitude envelope of a point: with a knee, full gain at the trigger, falling evenly in
@@ -130,6 +137,15 @@ inline int searchedDimensions (const FitPoint& point) noexcept
 // own decay then goes on from that level, so a knee at the end of the hold with the gain the
 // decay would have reached there makes the kick fall from its first cycle.
 std::vector<EnvelopePoint> ampEnvelopeFor (const FitPoint& point);
+
+// How much faster than the curve a bent point's sweep falls early on: the sweep's share of the
+// way left, (1 - u)^(1/v), is bent by e^(-rate u). 0, the engine's own curve, up to 0.3 of the
+// bend's unit, so that the curve is a stretch the search can rest on, not a point it passes
+// through: the instrument's own kicks lie there.
+double sweepBendRate (const FitPoint& point) noexcept;
+
+// The pitch envelope of a point: with a bent sweep, points along it; else empty, the curve.
+std::vector<EnvelopePoint> pitchEnvelopeFor (const FitPoint& point);
 
 // Lifts a point whose body would end before its sweep does onto the edge where it ends just
 // after: the hold is at its shortest either way, so the kick is the same, but below the edge
@@ -141,11 +157,12 @@ double fromUnit (int dimension, double unit) noexcept;
 
 // Cycles of the sweep beyond the end pitch: the integral of (pitch - fend) over the sweep,
 // (fstart - fend) x tsweep x vsweep / (1 + vsweep) for the engine's curve.
-double sweepCyclesOf (const KickParams& params) noexcept;
+double sweepCyclesOf (const KickParams& params, double bendRate = 0.0) noexcept;
 
 // The kick of a point: the defaults with the fitted settings in place (the start pitch
 // limited to its parameter's range). Without distortion the drive is 0 and the mode is
 // left at its default.
 KickParams paramsFor (const FitPoint& point) noexcept;
-FitPoint pointFor (const KickParams& params) noexcept;
+// A sweep bent as `bendFrom`'s, when given; else the curve.
+FitPoint pointFor (const KickParams& params, const FitPoint* bendFrom = nullptr) noexcept;
 } // namespace kickmatch

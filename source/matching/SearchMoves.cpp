@@ -188,7 +188,7 @@ SearchStep scanSweepShapes (const SearchStep& from, const EvaluateAll& evaluate)
                 params[ParamIndex::tend] =
                     std::clamp (base[ParamIndex::tsweep] + base[ParamIndex::tend] - tsweep, 1.0f, 1000.0f);
                 // Only the sweep and the body's end move; the phase and every choice stay.
-                const auto swept = pointFor (params);
+                const auto swept = pointFor (params, &from.point);
                 auto point = from.point;
                 for (const int dimension : { Fit::sweepCycles, Fit::tsweep, Fit::vsweep, Fit::bodyEnd })
                     point.unit[static_cast<size_t> (dimension)] = swept.unit[static_cast<size_t> (dimension)];

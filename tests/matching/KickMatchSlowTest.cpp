@@ -16,14 +16,15 @@ namespace
 using namespace kickmatch;
 using Signal = matchreferences::Signal;
 
-// How close the matched kick, rendered as its preset plays it (with its amplitude envelope),
+// How close the matched kick, rendered as its preset plays it (with its envelopes),
 // sounds to the reference.
 float distanceOf (const Signal& reference, const KickParams& matched,
-                  const std::vector<EnvelopePoint>& ampEnvelope = {})
+                  const std::vector<EnvelopePoint>& ampEnvelope = {},
+                  const std::vector<EnvelopePoint>& pitchEnvelope = {})
 {
     KickAnalyser analyser (matchreferences::sampleRate);
     const auto wanted = analyser.analyse (reference.data(), static_cast<int> (reference.size()));
-    const auto played = matchreferences::renderOwn (matched, nullptr, ampEnvelope);
+    const auto played = matchreferences::renderOwn (matched, nullptr, ampEnvelope, pitchEnvelope);
     return levelDistance (wanted.levels, analyser.analyse (played.data(), static_cast<int> (played.size())).levels);
 }
 
@@ -45,7 +46,7 @@ TEST (KickMatchSlow, OwnKicksMatchThemselves)
         const auto match = matchOf (reference);
         ASSERT_EQ (match.check, KickCheck::kick);
 
-        const float distance = distanceOf (reference, match.params, match.ampEnvelope);
+        const float distance = distanceOf (reference, match.params, match.ampEnvelope, match.pitchEnvelope);
         EXPECT_NEAR (distance, match.score.distance, 0.01f) << "the score is the distance of the kick it saves";
         EXPECT_LE (distance, 4.0f);
         distances.push_back (distance);
@@ -72,7 +73,7 @@ TEST (KickMatchSlow, AnotherSynthesisComesClose)
     const auto match = matchOf (reference);
     ASSERT_EQ (match.check, KickCheck::kick);
     EXPECT_FALSE (match.ampEnvelope.empty()) << "its level falls from the first cycle, as only a knee makes it";
-    const float distance = distanceOf (reference, match.params, match.ampEnvelope);
+    const float distance = distanceOf (reference, match.params, match.ampEnvelope, match.pitchEnvelope);
     EXPECT_LE (distance, 3.0f);
 
     // Far closer than the instrument's default kick.
@@ -110,7 +111,7 @@ TEST (KickMatchSlow, ALongTailIsMatchedWhole)
     const auto reference = matchreferences::renderOther (settings);
     const auto match = matchOf (reference);
     ASSERT_EQ (match.check, KickCheck::kick);
-    const auto played = matchreferences::renderOwn (match.params, nullptr, match.ampEnvelope);
+    const auto played = matchreferences::renderOwn (match.params, nullptr, match.ampEnvelope, match.pitchEnvelope);
     for (const double seconds : { 1.0, 1.2 })
     {
         SCOPED_TRACE (seconds);

@@ -3,6 +3,7 @@
 #include "MatchReferenceKicks.h"
 #include "matching/KickMatcher.h"
 #include "matching/MatchSpace.h"
+#include "engine/KickVoice.h"
 #include "engine/WideVectors.h"
 
 #include <cmath>
@@ -93,34 +94,76 @@ TEST (KickMatchSpace, WholeSweepCyclesKeepTheBodyInPhaseWithTheSub)
 {
     // After the sweep the body and the sub oscillator share the end pitch; the cycles the
     // sweep ran beyond it decide whether they add up or cancel. The search moves whole
-    // cycles and the phase apart, so a whole cycle more must leave the tail as it was.
-    const auto base = pointFor (someKick());
-    const auto withCycles = [&base] (double extraCycles, double extraPhase)
+    // cycles and the phase apart, so a whole cycle more must leave the tail as it was. A bent
+    // sweep, drawn through pitch points, must count its cycles as the engine plays them too.
+    for (const double bend : { 0.0, 0.6, 1.0 })
     {
-        auto point = base;
-        const double whole = std::floor (fromUnit (Fit::sweepCycles, point.unit[Fit::sweepCycles]));
-        point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + extraCycles + 0.5);
-        point.unit[Fit::sweepPhase] =
-            toUnit (Fit::sweepPhase, fromUnit (Fit::sweepPhase, point.unit[Fit::sweepPhase]) + extraPhase);
-        return matchreferences::renderOwn (paramsFor (point));
-    };
+        SCOPED_TRACE (bend);
+        FitPoint bent;
+        bent.bent = true;
+        bent.unit[Fit::sweepBend] = bend;
+        const auto base = pointFor (someKick(), &bent);
+        EXPECT_NEAR (paramsFor (base)[ParamIndex::fstart], someKick()[ParamIndex::fstart], 0.1f);
+        const auto withCycles = [&base] (double extraCycles, double extraPhase)
+        {
+            auto point = base;
+            const double whole = std::floor (fromUnit (Fit::sweepCycles, point.unit[Fit::sweepCycles]));
+            point.unit[Fit::sweepCycles] = toUnit (Fit::sweepCycles, whole + extraCycles + 0.5);
+            point.unit[Fit::sweepPhase] =
+                toUnit (Fit::sweepPhase, fromUnit (Fit::sweepPhase, point.unit[Fit::sweepPhase]) + extraPhase);
+            return matchreferences::renderOwn (paramsFor (point), nullptr, {}, pitchEnvelopeFor (point));
+        };
 
-    const auto reference = withCycles (0.0, 0.0);
-    const auto oneMore = withCycles (1.0, 0.0);
-    const auto threeMore = withCycles (3.0, 0.0);
-    const auto halfMore = withCycles (0.0, 0.5);
-    const size_t from = 4410, to = 13230; // 100 ms to 300 ms: past the sweep, before the decay
+        const auto reference = withCycles (0.0, 0.0);
+        const auto oneMore = withCycles (1.0, 0.0);
+        const auto threeMore = withCycles (3.0, 0.0);
+        const auto halfMore = withCycles (0.0, 0.5);
+        const size_t from = 4410, to = 13230; // 100 ms to 300 ms: past the sweep, before the decay
 
-    Signal difference (reference.size());
-    const auto differenceTo = [&] (const Signal& other)
+        Signal difference (reference.size());
+        const auto differenceTo = [&] (const Signal& other)
+        {
+            for (size_t n = from; n < to; ++n)
+                difference[n] = other[n] - reference[n];
+            return rms (difference, from, to) / rms (reference, from, to);
+        };
+        // Drawn in straight pieces, the steepest bend may miss a whole cycle by a fiftieth.
+        const double sameTail = bend > 0.0 ? 0.15 : 0.05;
+        EXPECT_LT (differenceTo (oneMore), sameTail);
+        EXPECT_LT (differenceTo (threeMore), sameTail);
+        EXPECT_GT (differenceTo (halfMore), 0.5);
+    }
+}
+
+TEST (KickMatchSpace, ABentSweepFallsFasterThroughPitchPointsTheScreenKeeps)
+{
+    // Unbent, the sweep is the engine's own curve: no points. Bent, the points run from the
+    // start pitch down toward the end pitch, below the curve all the way, and no more of them
+    // than the screen keeps.
+    auto point = pointFor (someKick());
+    point.unit[Fit::sweepBend] = 0.8;
+    EXPECT_TRUE (pitchEnvelopeFor (point).empty()); // a point whose sweep may not bend
+    point.bent = true;
+    point.unit[Fit::sweepBend] = 0.25; // within the curve's own stretch of the bend
+    EXPECT_TRUE (pitchEnvelopeFor (point).empty());
+
+    point.unit[Fit::sweepBend] = 0.8;
+    const auto params = paramsFor (point);
+    const BodyShape curve (params);
+    const auto points = pitchEnvelopeFor (point);
+    ASSERT_FALSE (points.empty());
+    EXPECT_LE (points.size(), 30u);
+    float lastX = 0.0f, lastY = pitchToNorm (params[ParamIndex::fstart]);
+    for (const auto p : points)
     {
-        for (size_t n = from; n < to; ++n)
-            difference[n] = other[n] - reference[n];
-        return rms (difference, from, to) / rms (reference, from, to);
-    };
-    EXPECT_LT (differenceTo (oneMore), 0.05);
-    EXPECT_LT (differenceTo (threeMore), 0.05);
-    EXPECT_GT (differenceTo (halfMore), 0.5);
+        EXPECT_GT (p.x, lastX);
+        EXPECT_LT (p.x, 1.0f);
+        EXPECT_LE (p.y, lastY);
+        EXPECT_GE (p.y, pitchToNorm (params[ParamIndex::fend]));
+        EXPECT_LT (p.y, pitchToNorm (curve.curvePitchAt (p.x * params[ParamIndex::tsweep] * 0.001)));
+        lastX = p.x;
+        lastY = p.y;
+    }
 }
 
 TEST (KickMatcher, NoKickMeansNoSearch)

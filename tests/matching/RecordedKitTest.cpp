@@ -18,16 +18,17 @@ using namespace matchreferences;
     if (const auto missing = recordedKicksMissing(); missing.isNotEmpty())                                             \
     GTEST_SKIP() << missing
 
-// How close the matched kick, rendered as its preset plays it (with its amplitude envelope),
+// How close the matched kick, rendered as its preset plays it (with its envelopes),
 // sounds to the reference.
 float distanceOf (const RecordedKick& kick, const KickParams& matched,
-                  const std::vector<EnvelopePoint>& ampEnvelope = {})
+                  const std::vector<EnvelopePoint>& ampEnvelope = {},
+                  const std::vector<EnvelopePoint>& pitchEnvelope = {})
 {
     const auto reference =
         resample (kick.samples.data(), static_cast<int> (kick.samples.size()), kick.rate, sampleRate);
     KickAnalyser analyser (sampleRate);
     const auto wanted = analyser.analyse (reference.data(), static_cast<int> (reference.size()));
-    const auto played = renderOwn (matched, nullptr, ampEnvelope);
+    const auto played = renderOwn (matched, nullptr, ampEnvelope, pitchEnvelope);
     return levelDistance (wanted.levels, analyser.analyse (played.data(), static_cast<int> (played.size())).levels);
 }
 } // namespace
@@ -55,7 +56,7 @@ TEST (RecordedKitSlow, AMachineKickAndAnAcousticKickComeFarCloserThanTheDefaultK
         const auto kick = readRecordedKick (path);
         const auto match = matchKick (kick.samples.data(), static_cast<int> (kick.samples.size()), kick.rate);
         ASSERT_EQ (match.check, KickCheck::kick);
-        const float distance = distanceOf (kick, match.params, match.ampEnvelope);
+        const float distance = distanceOf (kick, match.params, match.ampEnvelope, match.pitchEnvelope);
         EXPECT_LE (distance, 6.5f);
         EXPECT_LT (distance, distanceOf (kick, KickParams {}) - 3.0f);
     }

@@ -57,13 +57,16 @@ inline std::vector<KickParams> ownSettings (int count, juce::int64 seed = 202406
 // The instrument's own kick, whole, as its export renders it (channel 0), with the top
 // transient its settings choose and the amplitude envelope when given.
 inline Signal renderOwn (const KickParams& params, std::shared_ptr<const KickEngine::SampleData> top = nullptr,
-                         const std::vector<EnvelopePoint>& ampEnvelope = {})
+                         const std::vector<EnvelopePoint>& ampEnvelope = {},
+                         const std::vector<EnvelopePoint>& pitchEnvelope = {})
 {
     kickrender::Source source;
     source.params = params;
     source.topSample = params.choice (ParamIndex::topidx) > 0 ? std::move (top) : nullptr;
     for (const auto point : ampEnvelope)
         source.ampEnvelope.add (point);
+    for (const auto point : pitchEnvelope)
+        source.pitchEnvelope.add (point);
     const auto kick = kickrender::render (source);
     const float* data = kick.audio.getReadPointer (0);
     return Signal (data, data + kick.renderedFrames);
