@@ -46,7 +46,7 @@ struct MatchResult
     KickParams params;
     // The amplitude envelope the settings go with: empty unless the match fitted a knee.
     std::vector<EnvelopePoint> ampEnvelope;
-    // The pitch envelope they go with: empty unless the sweep falls exponentially.
+    // The pitch envelope they go with: empty unless the match bent the sweep (sweepBendRate).
     std::vector<EnvelopePoint> pitchEnvelope;
     Score score;
     int evaluations = 0;

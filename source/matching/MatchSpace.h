@@ -126,7 +126,8 @@ struct FitPoint
 // The point with EQ band `band` (0 low, 1 high) a peak at `hz` with `gainDb` and `q`.
 void setPeak (FitPoint& point, int band, double hz, double gainDb, float q) noexcept;
 
-// The dimensions a search of the point moves: the knee's only when it has one.
+// The dimensions a search of the point moves: the bend's when its sweep may bend, the knee's
+// only when it has one (with a knee the bend's is moved too, and heard only when bent).
 inline int searchedDimensions (const FitPoint& point) noexcept
 {
     return point.knee ? numFitDimensions : (point.bent ? Fit::sweepBend + 1 : numKickDimensions);
@@ -156,7 +157,8 @@ double toUnit (int dimension, double value) noexcept;
 double fromUnit (int dimension, double unit) noexcept;
 
 // Cycles of the sweep beyond the end pitch: the integral of (pitch - fend) over the sweep,
-// (fstart - fend) x tsweep x vsweep / (1 + vsweep) for the engine's curve.
+// (fstart - fend) x tsweep x vsweep / (1 + vsweep) for the engine's curve; a sweep bent at
+// `bendRate` (sweepBendRate) covers fewer.
 double sweepCyclesOf (const KickParams& params, double bendRate = 0.0) noexcept;
 
 // The kick of a point: the defaults with the fitted settings in place (the start pitch
